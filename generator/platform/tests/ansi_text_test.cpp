@@ -1,0 +1,29 @@
+#include "ansi_text.hpp"
+#include "scrambler.hpp"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace tivolda {
+namespace {
+
+TEST(AnsiText, SystemCodePageIsChinese) { EXPECT_EQ(GetACP(), 936u); }
+
+TEST(AnsiText, ChineseTextInCodePage936Bytes) {
+  EXPECT_EQ(To_Ansi(L"斯诺克台球"), "\xCB\xB9\xC5\xB5\xBF\xCB\xCC\xA8\xC7\xF2");
+  EXPECT_EQ(From_Ansi("\xA1\xBE\xA1\xBF"), L"【】");
+  EXPECT_EQ(To_Ansi(L""), "");
+  EXPECT_EQ(From_Ansi(""), L"");
+}
+
+TEST(AnsiText, ChineseSettingSurvivesScramblingThroughTheCodePage) {
+  const std::wstring value = L"d:\\游戏\\斯诺克台球 (v2)=【正式版】";
+  const std::string ansi = To_Ansi(value);
+  const std::string stored = Scramble_Value(ansi);
+  EXPECT_EQ(stored.size(), ansi.size() * 2);
+  EXPECT_EQ(stored.find_first_not_of(kScrambleAlphabet), std::string::npos);
+  EXPECT_EQ(From_Ansi(Unscramble_Value(stored)), value);
+}
+
+}  // namespace
+}  // namespace tivolda

@@ -1,0 +1,49 @@
+#include "refusal.hpp"
+
+namespace tivolda {
+namespace {
+
+// The messages' tails in code page 936.
+std::string_view reason_text(Refusal_Reason reason) {
+  switch (reason) {
+    case Refusal_Reason::Not_Whole_Number:  // " 的值不是整数，此游戏未生成。"
+      return " \xB5\xC4\xD6\xB5\xB2\xBB\xCA\xC7\xD5\xFB\xCA\xFD\xA3\xAC\xB4\xCB\xD3\xCE\xCF\xB7\xCE\xB4\xC9\xFA\xB3\xC9\xA1\xA3";
+    case Refusal_Reason::Unsafe_Path:  // " 的路径含有双引号或控制字符，此游戏未生成。"
+      return " \xB5\xC4\xC2\xB7\xBE\xB6\xBA\xAC\xD3\xD0\xCB\xAB\xD2\xFD\xBA\xC5\xBB\xF2\xBF\xD8\xD6\xC6\xD7\xD6\xB7\xFB"
+             "\xA3\xAC\xB4\xCB\xD3\xCE\xCF\xB7\xCE\xB4\xC9\xFA\xB3\xC9\xA1\xA3";
+    case Refusal_Reason::Unsafe_Version:  // " 只能含有数字、逗号、空格和点，此游戏未生成。"
+      return " \xD6\xBB\xC4\xDC\xBA\xAC\xD3\xD0\xCA\xFD\xD7\xD6\xA1\xA2\xB6\xBA\xBA\xC5\xA1\xA2\xBF\xD5\xB8\xF1\xBA\xCD\xB5\xE3"
+             "\xA3\xAC\xB4\xCB\xD3\xCE\xCF\xB7\xCE\xB4\xC9\xFA\xB3\xC9\xA1\xA3";
+  }
+  return {};
+}
+
+}  // namespace
+
+Refusal Refuse(std::string_view field, std::string_view label, Refusal_Reason reason) {
+  // "<label> (<field>) <reason>"
+  std::string message(label);
+  message += " (";
+  message += field;
+  message += ")";
+  message += reason_text(reason);
+  return {std::string(field), message};
+}
+
+bool Is_Whole_Number(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool Holds_Quote_Or_Control(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte < 32) return true;
+  }
+  return false;
+}
+
+}  // namespace tivolda

@@ -1,0 +1,46 @@
+// A writer's refusal: a value that would change what the generated code or
+// script does is never written; nothing is written for that game and the
+// build counts it as failed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tivolda {
+
+struct Refusal {
+  std::string field;    // the setting key or game input holding the value, e.g. "Wait_Time"
+  std::string message;  // for the compiler output box, code page 936
+};
+
+// What a refused value is missing.
+enum class Refusal_Reason {
+  Not_Whole_Number,   // an optional minus sign and digits only
+  Unsafe_Path,        // a path holding a double quote or a control character
+  Unsafe_Version,     // digits, commas, blanks and dots only
+};
+
+// `label` is the field's caption as the user sees it (code page 936).
+Refusal Refuse(std::string_view field, std::string_view label, Refusal_Reason reason);
+
+// A generated text, or why it could not be generated.
+struct Generated_Text {
+  std::string text;
+  std::optional<Refusal> refusal;
+};
+
+// The result of a writer: whether every byte reached the file, or the
+// refusal that kept it from writing anything.
+struct Write_Outcome {
+  bool written = false;
+  std::optional<Refusal> refusal;
+};
+
+// Whether the text is an optional minus sign followed by at least one digit.
+bool Is_Whole_Number(std::string_view text);
+
+// Whether the text holds a double quote or a character below 32.
+bool Holds_Quote_Or_Control(std::string_view text);
+
+}  // namespace tivolda

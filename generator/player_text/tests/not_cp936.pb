@@ -1,0 +1,2 @@
+
+MessageRequester("提示", "ᐁ 🎮")

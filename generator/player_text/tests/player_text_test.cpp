@@ -1,0 +1,285 @@
+#include "player_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tivolda {
+namespace {
+
+struct Variant_Case {
+  Player_Variant variant;
+  const char* name;
+  bool skin;
+};
+const Variant_Case kVariants[] = {{Player_Variant::Skin, "skin", true}, {Player_Variant::Plain, "plain", false}};
+
+// Code page 936 as the generator writes it: single bytes below 0x80, or a
+// lead byte 81..FE with a trail byte 40..FE other than 7F.
+bool is_cp936(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) continue;
+    if (b == 0x80 || b == 0xFF || i + 1 == text.size()) return false;
+    const auto t = static_cast<unsigned char>(text[++i]);
+    if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
+  }
+  return true;
+}
+
+bool crlf_only(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", start)) {
+    lines.emplace_back(text.substr(start, at - start));
+    start = at + 2;
+  }
+  return lines;
+}
+
+std::string trimmed(const std::string& line) {
+  const auto first = line.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : line.substr(first);
+}
+
+bool name_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+// Whether `name` stands in the text as a whole name (so that "Wait_Time"
+// does not match inside "Wait_Time$" or "Old_Wait_Time").
+bool has_name(std::string_view text, std::string_view name) {
+  for (auto at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+    const bool starts = at == 0 || !name_char(text[at - 1]);
+    const bool ends = at + name.size() == text.size() || !name_char(text[at + name.size()]);
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// The text of every "Global" line.
+std::string globals_of(std::string_view text) {
+  std::string globals;
+  for (const auto& line : lines_of(text))
+    if (line.rfind("Global ", 0) == 0) globals += line + "\n";
+  return globals;
+}
+
+TEST(PlayerText, EveryTextIsCodePage936WithCrLfAndNoByteOrderMark) {
+  for (const auto& v : kVariants) {
+    const auto text = Player_Text_For(v.variant);
+    for (const auto piece : {text.prologue, text.body}) {
+      EXPECT_TRUE(is_cp936(piece)) << v.name;
+      EXPECT_TRUE(crlf_only(piece)) << v.name;
+      EXPECT_NE(piece.substr(0, 3), "\xEF\xBB\xBF") << v.name;
+      EXPECT_EQ(piece.find('\t'), std::string_view::npos) << v.name;
+    }
+  }
+}
+
+TEST(PlayerText, PrologueHoldsTheDeclarationsAndTheFirstStartUpStepsInOrder) {
+  const char* const order[] = {
+      "\r\nEnableExplicit\r\n",
+      "Import \"atl.lib\"",
+      "  AtlAxWinInit()\r\n",
+      "  AtlAxCreateControl(url.p-unicode, win.l, stream.l, iunknown.l)\r\n",
+      "  AtlAxGetControl(win.l, iunknown.l)\r\n",
+      "EndImport",
+      "Interface IShockwaveFlash Extends IDispatch",
+      "EndInterface",
+      "Enumeration",
+      "EndEnumeration",
+      "UseJPEGImageDecoder()",
+      "Global ",
+      "CatchImage(0, ?ImageLogo)",
+      "InitSound()",
+      "CatchSound(0, ?Click_Sound)",
+  };
+  for (const auto& v : kVariants) {
+    const auto prologue = Player_Text_For(v.variant).prologue;
+    EXPECT_EQ(prologue.substr(0, 16), "\r\nEnableExplicit") << "a line break, then EnableExplicit first";
+    EXPECT_EQ(prologue.substr(prologue.size() - 2), "\r\n");
+    std::size_t at = 0;
+    for (const char* piece : order) {
+      const auto found = prologue.find(piece, at);
+      ASSERT_NE(found, std::string_view::npos) << v.name << ": " << piece;
+      at = found;
+    }
+    // Nothing of the body: no data, no procedures, no window.
+    for (const char* foreign : {"DataSection", "Procedure", "OpenWindow", "Temp_Dir$ ="})
+      EXPECT_EQ(prologue.find(foreign), std::string_view::npos) << v.name << ": " << foreign;
+  }
+}
+
+TEST(PlayerText, BodyOpensWithTheInterfaceIdAndClosesTheDataSection) {
+  for (const auto& v : kVariants) {
+    const auto body = Player_Text_For(v.variant).body;
+    const std::string start = v.skin ? "" : "\r\n";
+    const std::string opening = start +
+                                "   IID_ShockwaveFlash:\r\n"
+                                "      Data.l $D27CDB6C\r\n"
+                                "      Data.u $AE6D, $11CF\r\n"
+                                "      Data.a $96, $B8, $44, $45, $53, $54, $00, $00\r\n"
+                                "EndDataSection\r\n";
+    EXPECT_EQ(body.substr(0, opening.size()), opening) << v.name;
+    EXPECT_EQ(body.substr(body.size() - 7), "\r\nEnd\r\n") << v.name;
+    EXPECT_EQ(body.find("DataSection\r\n", opening.size()), std::string_view::npos) << "one data section";
+    EXPECT_EQ(globals_of(body), "") << "program-wide variables live in the prologue";
+  }
+}
+
+TEST(PlayerText, SettingsConstantsAreDeclaredInThePrologueAndReadInTheBody) {
+  const char* const constants[] = {"Home_Page$", "New_Game_URL$", "Hot_Game_URL$", "Game_List_URL$",
+                                   "Discuss_URL$", "AD_URL$", "RequestName$", "Program_Title$",
+                                   "Wait_Time", "Flash_AD$", "Flash_ID$"};
+  const char* const run_time[] = {"ImageLogo", "Temp_Dir$", "Movie$", "Game_HowTo_URL$", "Quit", "Fullscreen"};
+  for (const auto& v : kVariants) {
+    const auto text = Player_Text_For(v.variant);
+    const std::string globals = globals_of(text.prologue);
+    for (const char* name : constants) {
+      EXPECT_TRUE(has_name(globals, name)) << v.name << ": " << name;
+      EXPECT_TRUE(has_name(text.body, name)) << v.name << ": " << name;
+    }
+    for (const char* name : run_time) EXPECT_TRUE(has_name(globals, name)) << v.name << ": " << name;
+    for (const char* name : {"Skin_File$", "Skin_Library$"}) {
+      EXPECT_EQ(has_name(globals, name), v.skin) << v.name << ": " << name;
+      EXPECT_EQ(has_name(text.body, name), v.skin) << v.name << ": " << name;
+    }
+  }
+}
+
+TEST(PlayerText, DataLabelsAreReadWhereTheyBelong) {
+  const char* const prologue_labels[] = {"?Click_Sound", "?ImageLogo"};
+  const char* const body_labels[] = {"?Flash_Game_Resource", "?Flash_Game_Resource_End", "?Flash_AD_Resource",
+                                     "?Flash_AD_Resource_End", "?Game_HowTo", "?Game_HowTo_End",
+                                     "?IID_ShockwaveFlash"};
+  const char* const skin_labels[] = {"?Skin_Library", "?Skin_Library_End", "?Skin_File", "?Skin_File_End"};
+  for (const auto& v : kVariants) {
+    const auto text = Player_Text_For(v.variant);
+    for (const char* label : prologue_labels) {
+      EXPECT_TRUE(has_name(text.prologue, label)) << v.name << ": " << label;
+      EXPECT_FALSE(has_name(text.body, label)) << v.name << ": " << label;
+    }
+    for (const char* label : body_labels) {
+      EXPECT_TRUE(has_name(text.body, label)) << v.name << ": " << label;
+      EXPECT_FALSE(has_name(text.prologue, label)) << v.name << ": " << label;
+    }
+    for (const char* label : skin_labels) EXPECT_EQ(has_name(text.body, label), v.skin) << v.name << ": " << label;
+  }
+}
+
+TEST(PlayerText, ObjectNumbersComeFromOneEnumerationInTheirOrder) {
+  std::vector<std::string> expected = {
+      "#Timer_Show_AD", "#File_ID", "#Window_Main", "#Frame3D_Main", "#WebGadget_New", "#WebGadget_Hot",
+      "#Image_Logo", "#Panel_Left", "#Web_Discuss", "#Button_Begin", "#Button_New", "#Button_Hot", "#Web_AD",
+      "#Web_Game_HowTo", "#Web_Game_List", "#Button_Up", "#Button_Down", "#Button_NoSound", "#Button_FullScreen",
+      "#Button_Reload"};
+  for (const auto& v : kVariants) {
+    const auto text = Player_Text_For(v.variant);
+    std::vector<std::string> names;
+    int enumerations = 0;
+    bool inside = false;
+    for (const auto& line : lines_of(std::string(text.prologue) + std::string(text.body))) {
+      const std::string word = trimmed(line);
+      if (word == "Enumeration") {
+        ++enumerations;
+        inside = true;
+      } else if (word == "EndEnumeration") {
+        inside = false;
+      } else if (inside && !word.empty() && word[0] != ';') {
+        names.push_back(word);
+      }
+    }
+    EXPECT_EQ(enumerations, 1) << v.name;
+    std::vector<std::string> want = expected;
+    if (v.skin) want.push_back("#Skin_Library");
+    EXPECT_EQ(names, want) << v.name;
+  }
+}
+
+TEST(PlayerText, FlashInterfaceKeepsTheCalledMethodsAtTheirVtablePlaces) {
+  for (const auto& v : kVariants) {
+    std::vector<std::string> methods;
+    bool inside = false;
+    for (const auto& line : lines_of(Player_Text_For(v.variant).prologue)) {
+      if (line == "Interface IShockwaveFlash Extends IDispatch") {
+        inside = true;
+      } else if (line == "EndInterface") {
+        inside = false;
+      } else if (inside) {
+        methods.push_back(trimmed(line).substr(0, trimmed(line).find('(')));
+      }
+    }
+    // The type library's order (after the seven methods of IDispatch).
+    ASSERT_EQ(methods.size(), 97u) << v.name;
+    EXPECT_EQ(methods[0], "get_ReadyState");
+    EXPECT_EQ(methods[21], "Play");
+    EXPECT_EQ(methods[51], "LoadMovie");
+    EXPECT_EQ(methods[96], "put_IsDependent");
+  }
+}
+
+TEST(PlayerText, CarriesTheMessagesCaptionsAndValuesOfThePlayer) {
+  // Code page 936 bytes.
+  const char* const both[] = {
+    "Can't open DirectX or no sound card is available",
+    "The Flash can't be loaded (",
+    "\xCA\xA7\xB0\xDC",  // 失败
+    "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xC1\xD9\xCA\xB1\xCE\xC4\xBC\xFE!",  // 无法写入临时文件!
+    "\xD1\xAF\xCE\xCA",  // 询问
+    "\xC4\xFA\xC8\xB7\xB6\xA8\xD2\xAA\xB9\xD8\xB1\xD5\xD3\xCE\xCF\xB7\xC2\xF0 \xA3\xBF",  // 您确定要关闭游戏吗 ？
+    "\xCC\xE1\xCA\xBE",  // 提示
+    "\xC8\xE7\xB9\xFB\xCD\xCB\xB3\xF6\xC8\xAB\xC6\xC1\xCF\xD4\xCA\xBE\xC4\xA3\xCA\xBD\xA3\xAC\xC7\xEB\xB0\xB4 ESC \xBC\xFC \xA3\xA1",  // 如果退出全屏显示模式，请按 ESC 键 ！
+    "  \xD3\xCE\xCF\xB7\xBD\xE9\xC9\xDC  ",  //   游戏介绍
+    "  \xD3\xCE\xCF\xB7\xC1\xD0\xB1\xED  ",  //   游戏列表
+    "\xB5\xB1\xC7\xB0\xD3\xCE\xCF\xB7",  // 当前游戏
+    "\xD7\xEE\xD0\xC2\xD3\xCE\xCF\xB7",  // 最新游戏
+    "\xD7\xEE\xC8\xC8\xD3\xCE\xCF\xB7",  // 最热游戏
+    "\xD4\xF6\xBC\xD3\xD2\xF4\xC1\xBF",  // 增加音量
+    "\xBC\xF5\xD0\xA1\xD2\xF4\xC1\xBF",  // 减小音量
+    "\xB9\xD8\xB1\xD5\xC9\xF9\xD2\xF4",  // 关闭声音
+    "\xC8\xAB\xC6\xC1\xCF\xD4\xCA\xBE",  // 全屏显示
+    "\xD6\xD8\xD0\xC2\xD4\xD9\xCD\xE6",  // 重新再玩
+    "\"+\"",
+    "\"-\"",
+    "\"\xA1\xC1\"",  // "×"
+    "\"\xA1\xF2\"",  // "◎"
+    "\"\xA1\xD7\"",  // "∽"
+    "{D27CDB6E-AE6D-11cf-96B8-444553540000}",
+    "197266, 10 * 65536",
+    "197266, 9 * 65536",
+    "2100912, 8 * 65536",
+    "44, 70, 924, 550",
+    "\"open\"",
+    "#SW_SHOWMAXIMIZED",
+    "#PB_Shortcut_Escape, 1)",
+    "\"?\" + RequestName$ + \"=\" + Flash_ID$",
+  };
+  const char* const skin_only[] = {
+    "\"MagicSkin.dll\"",
+    "\"MainFrame\"",
+    "\"InitSkinMagicLib\"",
+    "\"LoadSkinFile\"",
+    "\"SetWindowSkin\"",
+    "\"ExitSkinMagicLib\"",
+    "Delay(500)",
+  };
+  for (const auto& v : kVariants) {
+    const auto text = Player_Text_For(v.variant);
+    const std::string whole = std::string(text.prologue) + std::string(text.body);
+    for (const char* piece : both) EXPECT_NE(whole.find(piece), std::string::npos) << v.name << ": " << piece;
+    for (const char* piece : skin_only) EXPECT_EQ(whole.find(piece) != std::string::npos, v.skin) << v.name << ": " << piece;
+  }
+}
+
+}  // namespace
+}  // namespace tivolda

@@ -74,6 +74,40 @@ std::string globals_of(std::string_view text) {
   return globals;
 }
 
+// Where the first piece that does not follow the ones before it stands in
+// the list, or -1 when all appear in this order.
+int first_out_of_order(std::string_view text, const std::vector<std::string>& pieces) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const auto found = text.find(pieces[i], at);
+    if (found == std::string_view::npos) return static_cast<int>(i);
+    at = found + pieces[i].size();
+  }
+  return -1;
+}
+
+// The pieces of a variant: common ones, and those of the skin or the plain variant only.
+struct Piece {
+  std::string text;
+  enum { Both, Skin, Plain } in;
+};
+
+std::vector<std::string> pieces_for(const std::vector<Piece>& pieces, bool skin) {
+  std::vector<std::string> out;
+  for (const auto& p : pieces)
+    if (p.in == Piece::Both || (p.in == Piece::Skin) == skin) out.push_back(p.text);
+  return out;
+}
+
+void expect_in_order(const std::vector<Piece>& pieces) {
+  for (const auto& v : kVariants) {
+    const auto body = Player_Text_For(v.variant).body;
+    const auto wanted = pieces_for(pieces, v.skin);
+    const int missing = first_out_of_order(body, wanted);
+    EXPECT_EQ(missing, -1) << v.name << ": " << (missing < 0 ? "" : wanted[static_cast<std::size_t>(missing)]);
+  }
+}
+
 TEST(PlayerText, EveryTextIsCodePage936WithCrLfAndNoByteOrderMark) {
   for (const auto& v : kVariants) {
     const auto text = Player_Text_For(v.variant);
@@ -278,6 +312,140 @@ TEST(PlayerText, CarriesTheMessagesCaptionsAndValuesOfThePlayer) {
     const std::string whole = std::string(text.prologue) + std::string(text.body);
     for (const char* piece : both) EXPECT_NE(whole.find(piece), std::string::npos) << v.name << ": " << piece;
     for (const char* piece : skin_only) EXPECT_EQ(whole.find(piece) != std::string::npos, v.skin) << v.name << ": " << piece;
+  }
+}
+
+TEST(PlayerText, StartUpRunsItsStepsInOrder) {
+  expect_in_order({
+      {"Temp_Dir$ = Long_Temp_Folder()\r\n", Piece::Both},
+      {"Movie$ = Temp_Dir$ + Flash_AD$\r\n", Piece::Both},
+      {"Write_Block(Movie$, ?Flash_AD_Resource, ?Flash_AD_Resource_End)", Piece::Both},
+      {"Game_HowTo_URL$ = Temp_Dir$ + Flash_ID$ + \".htm\"\r\n", Piece::Both},
+      {"Write_Block(Game_HowTo_URL$, ?Game_HowTo, ?Game_HowTo_End)", Piece::Both},
+      {"Skin_Library$ = Temp_Dir$ + \"MagicSkin.dll\"\r\n", Piece::Skin},
+      {"Write_Block(Skin_Library$, ?Skin_Library, ?Skin_Library_End)", Piece::Skin},
+      {"Skin_File$ = Temp_Dir$ + Skin_File$\r\n", Piece::Skin},
+      {"Write_Block(Skin_File$, ?Skin_File, ?Skin_File_End)", Piece::Skin},
+      {"If OpenWindow(#Window_Main, 44, 70, 924, 550, Program_Title$, #PB_Window_SystemMenu | "
+       "#PB_Window_MinimizeGadget | #PB_Window_MaximizeGadget | #PB_Window_SizeGadget | #PB_Window_ScreenCentered)",
+       Piece::Both},
+      {"  Start_Skin_Library()\r\n", Piece::Skin},
+      {"  Fullscreen = #False\r\n", Piece::Both},
+      {"  AddKeyboardShortcut(#Window_Main, #PB_Shortcut_Escape, 1)\r\n", Piece::Both},
+      {"  Open_Window_Main()\r\n", Piece::Both},
+      {"Select WaitWindowEvent()", Piece::Both},
+      {"Until Quit\r\n", Piece::Both},
+  });
+}
+
+TEST(PlayerText, WindowContentsAreBuiltInTheirOrderAndPlaces) {
+  expect_in_order({
+      {"Procedure Open_Window_Main()", Piece::Both},
+      {"WebGadget(#WebGadget_New, 202, 0, 567, 425, New_Game_URL$)", Piece::Both},
+      {"WebGadget(#WebGadget_Hot, 202, 0, 567, 425, Hot_Game_URL$)", Piece::Both},
+      {"HideGadget(#WebGadget_New, #True)", Piece::Both},
+      {"HideGadget(#WebGadget_Hot, #True)", Piece::Both},
+      {"FrameGadget(#Frame3D_Main, 202, 0, 567, 425, \"\")", Piece::Both},
+      {"CoInitialize_(#Null)", Piece::Both},
+      {"AtlAxWinInit()", Piece::Both},
+      {"AtlAxCreateControl(\"{D27CDB6E-AE6D-11cf-96B8-444553540000}\", GadgetID(#Frame3D_Main), 0, 0)", Piece::Both},
+      {"If Movie_Load(Movie$)\r\n    Start_Switch_Timer()\r\n  EndIf", Piece::Both},
+      {"WebGadget(#Web_Discuss, 202, 424, 567, 124, Discuss_URL$ + \"?\" + RequestName$ + \"=\" + Flash_ID$)", Piece::Both},
+      {"ButtonGadget(#Button_Begin, 31, 76, 135, 30, \"\xB5\xB1\xC7\xB0\xD3\xCE\xCF\xB7\")", Piece::Both},
+      {"ButtonGadget(#Button_New, 31, 110, 135, 30, \"\xD7\xEE\xD0\xC2\xD3\xCE\xCF\xB7\")", Piece::Both},
+      {"ButtonGadget(#Button_Hot, 31, 144, 135, 30, \"\xD7\xEE\xC8\xC8\xD3\xCE\xCF\xB7\")", Piece::Both},
+      {"ButtonGadget(#Button_Up, 29, 178, 27, 27, \"+\")", Piece::Both},
+      {"ButtonGadget(#Button_Down, 57, 178, 27, 27, \"-\")", Piece::Both},
+      {"ButtonGadget(#Button_NoSound, 85, 178, 27, 27, \"\xA1\xC1\")", Piece::Both},
+      {"ButtonGadget(#Button_FullScreen, 113, 178, 27, 27, \"\xA1\xF2\")", Piece::Both},
+      {"ButtonGadget(#Button_Reload, 141, 178, 27, 27, \"\xA1\xD7\")", Piece::Both},
+      {"Skin_Main_Window()", Piece::Skin},
+      {"ImageGadget(#Image_Logo, 0, 0, 206, 67, ImageLogo)", Piece::Both},
+      {"GadgetToolTip(#Button_Up, \"\xD4\xF6\xBC\xD3\xD2\xF4\xC1\xBF\")", Piece::Both},
+      {"GadgetToolTip(#Button_Down, \"\xBC\xF5\xD0\xA1\xD2\xF4\xC1\xBF\")", Piece::Both},
+      {"GadgetToolTip(#Button_NoSound, \"\xB9\xD8\xB1\xD5\xC9\xF9\xD2\xF4\")", Piece::Both},
+      {"GadgetToolTip(#Button_FullScreen, \"\xC8\xAB\xC6\xC1\xCF\xD4\xCA\xBE\")", Piece::Both},
+      {"GadgetToolTip(#Button_Reload, \"\xD6\xD8\xD0\xC2\xD4\xD9\xCD\xE6\")", Piece::Both},
+      {"WebGadget(#Web_AD, 771, 3, 154, 546, AD_URL$)", Piece::Both},
+      {"PanelGadget(#Panel_Left, 1, 212, 197, 367)", Piece::Both},
+      {"AddGadgetItem(#Panel_Left, -1, \"  \xD3\xCE\xCF\xB7\xBD\xE9\xC9\xDC  \")", Piece::Both},
+      {"WebGadget(#Web_Game_HowTo, 4, 4, 186, 336, Game_HowTo_URL$)", Piece::Both},
+      {"AddGadgetItem(#Panel_Left, -1, \"  \xD3\xCE\xCF\xB7\xC1\xD0\xB1\xED  \")", Piece::Both},
+      {"WebGadget(#Web_Game_List, 4, 4, 186, 336, Game_List_URL$)", Piece::Both},
+      {"CloseGadgetList()", Piece::Both},
+      {"Hand = LoadCursor_(0, #IDC_HAND)", Piece::Both},
+      {"SetClassLong_(GadgetID(#Image_Logo), #GCL_HCURSOR, Hand)", Piece::Both},
+      {"SetClassLong_(GadgetID(#Button_Begin), #GCL_HCURSOR, Hand)", Piece::Both},
+      {"SetClassLong_(GadgetID(#Button_New), #GCL_HCURSOR, Hand)", Piece::Both},
+      {"SetClassLong_(GadgetID(#Button_Hot), #GCL_HCURSOR, Hand)", Piece::Both},
+      {"SetClassLong_(GadgetID(#Panel_Left), #GCL_HCURSOR, Hand)", Piece::Both},
+      {"EndProcedure", Piece::Both},
+  });
+}
+
+TEST(PlayerText, LayoutRuleMovesEveryGadgetInItsOrder) {
+  expect_in_order({
+      {"Procedure ReSize()", Piece::Both},
+      {"ResizeGadget(#Panel_Left, 1, 212, 197, H - 212 - 2)", Piece::Both},
+      {"ResizeGadget(#Web_Game_HowTo, 4, 4, 186, GadgetHeight(#Panel_Left) - 31)", Piece::Both},
+      {"ResizeGadget(#Web_Game_List, 4, 4, 186, GadgetHeight(#Web_Game_HowTo))", Piece::Both},
+      {"ResizeGadget(#Frame3D_Main, 202, 0, W - 202 - 154, H - 124 - 4)", Piece::Both},
+      {"ResizeGadget(#WebGadget_New, 202, 0, GadgetWidth(#Frame3D_Main), GadgetHeight(#Frame3D_Main))", Piece::Both},
+      {"ResizeGadget(#WebGadget_Hot, 202, 0, GadgetWidth(#Frame3D_Main), GadgetHeight(#Frame3D_Main))", Piece::Both},
+      {"ResizeGadget(#Web_Discuss, 202, GadgetHeight(#Frame3D_Main), W - 202 - 154, 124)", Piece::Both},
+      {"ResizeGadget(#Web_AD, GadgetX(#Frame3D_Main) + GadgetWidth(#Frame3D_Main), 0, 154, H - 2)", Piece::Both},
+      {"EndProcedure", Piece::Both},
+  });
+}
+
+TEST(PlayerText, ReloadDiffersByVariant) {
+  expect_in_order({
+      {"Procedure Movie_Load(Path$, Reload = #False)", Piece::Both},
+      {"AtlAxGetControl(GadgetID(#Frame3D_Main), @Unknown)", Piece::Both},
+      {"Unknown\\QueryInterface(?IID_ShockwaveFlash, @Flash) = 0", Piece::Both},
+      {"Flash\\LoadMovie(0, Temp_Dir$ + Flash_AD$)\r\n      Delay(500)", Piece::Skin},
+      {"Flash\\LoadMovie(1, Path$)", Piece::Plain},
+      {"Flash\\LoadMovie(0, Path$)", Piece::Both},
+      {"Check_Ready_State(Flash, Path$)", Piece::Both},
+      {"Flash\\Release()", Piece::Both},
+      {"Unknown\\Release()", Piece::Both},
+      {"Procedure Reload_Movie()\r\n  Movie_Load(Movie$, #True)", Piece::Both},
+  });
+}
+
+TEST(PlayerText, SwitchWritesTheGameAndLoadsItOnce) {
+  expect_in_order({
+      {"Procedure TimerEvent()", Piece::Both},
+      {"RemoveWindowTimer(#Window_Main, #Timer_Show_AD)", Piece::Both},
+      {"Write_Block(Temp_Dir$ + Flash_ID$ + \".swf\", ?Flash_Game_Resource, ?Flash_Game_Resource_End) = #False",
+       Piece::Both},
+      {"Quit = #True", Piece::Both},
+      {"Movie$ = Temp_Dir$ + Flash_ID$ + \".swf\"", Piece::Both},
+      {"Movie_Load(Movie$)", Piece::Both},
+      {"EndProcedure", Piece::Both},
+  });
+}
+
+TEST(PlayerText, ShutdownRemovesTheShortcutThenTheTemporaryFiles) {
+  expect_in_order({
+      {"Until Quit", Piece::Both},
+      {"RemoveKeyboardShortcut(#Window_Main, #PB_Shortcut_Escape)", Piece::Both},
+      {"Stop_Skin_Library()", Piece::Skin},
+      {"DeleteFile(Temp_Dir$ + Flash_AD$)\r\n", Piece::Both},
+      {"DeleteFile(Movie$)\r\n", Piece::Both},
+      {"DeleteFile(Game_HowTo_URL$)\r\n", Piece::Both},
+      {"DeleteFile(Skin_Library$)\r\n", Piece::Skin},
+      {"DeleteFile(Skin_File$)\r\n", Piece::Skin},
+      {"End\r\n", Piece::Both},
+  });
+}
+
+TEST(PlayerText, ProceduresNamedInTheDescriptionAreDefined) {
+  for (const auto& v : kVariants) {
+    const auto body = Player_Text_For(v.variant).body;
+    for (const char* name : {"Procedure Open_Window_Main()", "Procedure ReSize()", "Procedure HideAllGadget()",
+                             "Procedure ShowAllGadget()", "Procedure TimerEvent()"})
+      EXPECT_NE(body.find(name), std::string_view::npos) << v.name << ": " << name;
   }
 }
 

@@ -43,8 +43,9 @@ std::vector<Constant_Line> constant_lines(const Player_Settings& s, const Player
   return lines;
 }
 
-// One line of the data section: a label line, an IncludeBinary line (with
-// the embedded file's field, key and caption) or an empty line.
+// One line of the data section: a label line, an empty line, or an
+// IncludeBinary line with the embedded file and, for a refusal, the field
+// that holds it and its caption.
 struct Data_Line {
   std::string_view text;        // literal text; for an IncludeBinary line, the text before the path
   const std::string* path;      // the embedded file, or nullptr
@@ -139,31 +140,44 @@ Generated_Text Data_Section_Text(const Player_Settings& s, const Player_Game& ga
   return {text, std::nullopt};
 }
 
-Generated_Text Player_Source_Text(const Player_Settings& settings, const Player_Game& game) {
+namespace {
+
+// The three parts of a player source: the fixed prologue, the generated
+// text (settings constants, then the data section) and the fixed body.
+struct Source_Parts {
+  std::string_view prologue;
+  std::string generated;
+  std::string_view body;
+  std::optional<Refusal> refusal;
+};
+
+Source_Parts source_parts(const Player_Settings& settings, const Player_Game& game) {
   Generated_Text constants = Settings_Constants_Text(settings, game);
-  if (constants.refusal) return constants;
+  if (constants.refusal) return {{}, {}, {}, constants.refusal};
   Generated_Text data = Data_Section_Text(settings, game);
-  if (data.refusal) return data;
+  if (data.refusal) return {{}, {}, {}, data.refusal};
   const Player_Program_Text fixed = Player_Text_For(variant_of(settings));
-  std::string text(fixed.prologue);
-  text += constants.text;
-  text += data.text;
-  text += fixed.body;
+  return {fixed.prologue, constants.text + data.text, fixed.body, std::nullopt};
+}
+
+}  // namespace
+
+Generated_Text Player_Source_Text(const Player_Settings& settings, const Player_Game& game) {
+  const Source_Parts parts = source_parts(settings, game);
+  if (parts.refusal) return {{}, parts.refusal};
+  std::string text(parts.prologue);
+  text += parts.generated;
+  text += parts.body;
   return {text, std::nullopt};
 }
 
 Write_Outcome Write_Player_Source(const std::string& source_path, const Player_Game& game,
                                   const Player_Settings& settings) {
-  Generated_Text constants = Settings_Constants_Text(settings, game);
-  if (constants.refusal) return {false, constants.refusal};
-  Generated_Text data = Data_Section_Text(settings, game);
-  if (data.refusal) return {false, data.refusal};
-
-  const Player_Program_Text fixed = Player_Text_For(variant_of(settings));
-  if (!Write_File_Bytes(source_path, fixed.prologue)) return {false, std::nullopt};
-  std::string rest = std::move(constants.text);
-  rest += data.text;
-  rest += fixed.body;
+  const Source_Parts parts = source_parts(settings, game);
+  if (parts.refusal) return {false, parts.refusal};
+  if (!Write_File_Bytes(source_path, parts.prologue)) return {false, std::nullopt};
+  std::string rest = parts.generated;
+  rest += parts.body;
   return {Append_File_Bytes(source_path, rest), std::nullopt};
 }
 

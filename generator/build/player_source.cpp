@@ -55,14 +55,17 @@ struct Data_Line {
 
 }  // namespace
 
-std::string Quoted_Constant(std::string_view value) {
+std::string Quoted_Constant(std::string_view value, LeadBytePredicate is_lead) {
   std::string out = "\"";
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '"' || byte < 32) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (Double_Byte_At(value, i, is_lead)) {
+      out += value.substr(i, 2);
+      ++i;
+    } else if (byte == '"' || byte < 32 || is_lead(byte)) {
       out += "\" + Chr(" + std::to_string(byte) + ") + \"";
     } else {
-      out += c;
+      out += value[i];
     }
   }
   out += '"';

@@ -38,17 +38,18 @@ struct Player_Game {
 };
 
 // A PureBasic string expression whose value is `value`: the text between
-// double quotes, with each double quote and each character below 32 joined
-// in as Chr(code), so that no value can end its string early or start a new
-// line of code.
-std::string Quoted_Constant(std::string_view value);
+// double quotes, with each double quote, each character below 32 and each
+// lead byte without its trail byte joined in as Chr(code), so that no value
+// can end its string early or start a new line of code.
+std::string Quoted_Constant(std::string_view value, LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
 
 // One line break, then "Name = value" for every settings constant, each
 // followed by two line breaks. Refuses a wait time that is not a whole number.
 Generated_Text Settings_Constants_Text(const Player_Settings& settings, const Player_Game& game);
 
 // "DataSection" and one IncludeBinary block per media file. Refuses a path
-// holding a double quote or a character below 32.
+// holding a double quote, a character below 32 or a lead byte without its
+// trail byte.
 Generated_Text Data_Section_Text(const Player_Settings& settings, const Player_Game& game);
 
 // The whole player source as Write_Player_Source writes it.

@@ -38,10 +38,20 @@ bool Is_Whole_Number(std::string_view text) {
   return true;
 }
 
-bool Holds_Quote_Or_Control(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '"' || byte < 32) return true;
+bool Double_Byte_At(std::string_view text, std::size_t at, LeadBytePredicate is_lead) {
+  if (at + 1 >= text.size() || !is_lead(static_cast<unsigned char>(text[at]))) return false;
+  const auto trail = static_cast<unsigned char>(text[at + 1]);
+  return trail >= 0x40 && trail != 0x7F && trail != 0xFF;
+}
+
+bool Holds_Quote_Or_Control(std::string_view text, LeadBytePredicate is_lead) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (Double_Byte_At(text, i, is_lead)) {
+      ++i;
+    } else if (byte == '"' || byte < 32 || is_lead(byte)) {
+      return true;
+    }
   }
   return false;
 }

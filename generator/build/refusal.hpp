@@ -3,6 +3,8 @@
 // build counts it as failed.
 #pragma once
 
+#include "bracketed_title.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +42,13 @@ struct Write_Outcome {
 // Whether the text is an optional minus sign followed by at least one digit.
 bool Is_Whole_Number(std::string_view text);
 
-// Whether the text holds a double quote or a character below 32.
-bool Holds_Quote_Or_Control(std::string_view text);
+// Whether a double-byte character starts at `at`: a lead byte followed by a
+// trail byte (40..FE, not 7F). A lead byte without one could swallow the
+// byte after it in a reader that pairs bytes, a closing quote above all.
+bool Double_Byte_At(std::string_view text, std::size_t at, LeadBytePredicate is_lead);
+
+// Whether the text holds a double quote, a character below 32 or a lead
+// byte without its trail byte: anything that could end a quoted string.
+bool Holds_Quote_Or_Control(std::string_view text, LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
 
 }  // namespace tivolda

@@ -65,15 +65,26 @@ std::string octal_escape(unsigned char byte) {
 
 std::string Resource_String(std::string_view value, LeadBytePredicate is_lead) {
   std::string out;
+  // Whether the last character written was a double-byte one whose trail
+  // byte is "\". A resource compiler that does not know double-byte
+  // characters reads that byte as the start of an escape, so a "\" or a
+  // double quote right after it is written as an octal escape, which both
+  // kinds of reader take as text.
+  bool after_trail_backslash = false;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const auto byte = static_cast<unsigned char>(value[i]);
-    if (is_lead(byte) && i + 1 < value.size()) {
+    const bool follows_trail = after_trail_backslash;
+    after_trail_backslash = false;
+    if (Double_Byte_At(value, i, is_lead)) {
       out += value.substr(i, 2);
+      after_trail_backslash = value[i + 1] == '\\';
       ++i;
+    } else if (is_lead(byte)) {
+      out += octal_escape(byte);  // a lead byte without its trail byte
     } else if (byte == '"') {
-      out += "\"\"";
+      out += follows_trail ? octal_escape(byte) : std::string("\"\"");
     } else if (byte == '\\') {
-      out += "\\\\";
+      out += follows_trail ? octal_escape(byte) : std::string("\\\\");
     } else if (byte < 32) {
       out += octal_escape(byte);
     } else {

@@ -13,7 +13,9 @@ namespace tivolda {
 // The text between the double quotes of a resource-script string: double
 // quotes and backslashes doubled, characters below 32 as octal escapes.
 // Double-byte characters pass whole, so a trail byte that equals "\" stays
-// as it is.
+// as it is; a lead byte without its trail byte becomes an octal escape, and
+// so do a "\" or a double quote right after a trail byte "\", which a
+// resource compiler that does not pair bytes would read as an escape.
 std::string Resource_String(std::string_view value, LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
 
 // Refuses a version text holding anything but digits, commas, blanks and dots.

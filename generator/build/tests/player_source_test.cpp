@@ -103,8 +103,10 @@ std::string data_of(const Player_Settings& s, const Player_Game& g) {
 
 // The value of a PureBasic string expression made of "..." literals and
 // Chr(n) joined by " + "; fails the test on anything else, in particular a
-// line break outside a Chr() or a literal that ends early.
-std::string evaluate(const std::string& expression) {
+// line break outside a Chr() or a literal that ends early. A pairing reader
+// takes every byte from 81 to FE inside a literal together with the byte
+// after it, as a reader of double-byte text might.
+std::string evaluate(const std::string& expression, bool pairing) {
   std::string value;
   std::size_t i = 0;
   bool first = true;
@@ -118,8 +120,12 @@ std::string evaluate(const std::string& expression) {
     }
     first = false;
     if (expression[i] == '"') {
-      const std::size_t end = expression.find('"', i + 1);
-      if (end == std::string::npos) {
+      std::size_t end = i + 1;
+      while (end < expression.size() && expression[end] != '"') {
+        const auto b = static_cast<unsigned char>(expression[end]);
+        end += pairing && b >= 0x81 && b <= 0xFE ? 2 : 1;
+      }
+      if (end >= expression.size()) {
         ADD_FAILURE() << "unterminated literal in " << expression;
         return {};
       }
@@ -150,6 +156,8 @@ TEST(QuotedConstant, JoinsQuotesAndControlCharactersWithChr) {
       {"a\r\nb", "\"a\" + Chr(13) + \"\" + Chr(10) + \"b\""},
       {"tab\there", "\"tab\" + Chr(9) + \"here\""},
       {"; not a comment", "\"; not a comment\""},
+      {"\x81\"", "\"\" + Chr(129) + \"\" + Chr(34) + \"\""},  // a lead byte without its trail byte
+      {"x\x81", "\"x\" + Chr(129) + \"\""},
   };
   for (const auto& c : cases) EXPECT_EQ(Quoted_Constant(c.value), c.written) << c.value;
 }
@@ -161,7 +169,19 @@ TEST(QuotedConstant, NoValueEndsItsStringOrAddsALine) {
   values.push_back("x\" : End : \"");
   values.push_back("\n\n\"\"\r");
   values.push_back(SNOOKER "\"" GAMES "\n");
-  for (const auto& value : values) EXPECT_EQ(evaluate(Quoted_Constant(value)), value);
+  // Every string of up to three bytes from a set of troublemakers.
+  const char pieces[] = {'\x81', '\xFE', '"', '\\', '\r', '\n', 'a', '\x40', '\x7F', '\x5C', '\0'};
+  for (const char a : pieces) {
+    for (const char b : pieces) {
+      values.push_back({a, b});
+      for (const char c : pieces) values.push_back({a, b, c});
+    }
+  }
+  for (const auto& value : values) {
+    const std::string written = Quoted_Constant(value);
+    EXPECT_EQ(evaluate(written, false), value);
+    EXPECT_EQ(evaluate(written, true), value);
+  }
 }
 
 TEST(SettingsConstants, ExampleGameInBothVariants) {
@@ -254,7 +274,8 @@ const Path_Field kPathFields[] = {
 };
 
 TEST(DataSection, APathThatCouldEndItsStringIsRefusedByItsField) {
-  const std::string bad_paths[] = {"C:\\a\"b.swf", "C:\\a\r\n   End\r\n.swf", "C:\\a\tb", std::string("C:\\a\0b", 6)};
+  const std::string bad_paths[] = {"C:\\a\"b.swf", "C:\\a\r\n   End\r\n.swf", "C:\\a\tb", std::string("C:\\a\0b", 6),
+                                   "C:\\a\x81 b"};
   for (const auto& field : kPathFields) {
     for (const auto& bad : bad_paths) {
       for (const bool skin : {true, false}) {

@@ -68,7 +68,12 @@ TEST(VersionScript, StringValuesAreEscaped) {
       {"one\r\ntwo", "one\\015\\012two"},
       {"tab\t", "tab\\011"},
       {SNOOKER, SNOOKER},
-      {TRAIL_BACKSLASH "\\", TRAIL_BACKSLASH "\\\\"},
+      {"\x81\"", "\\201\"\""},
+      {"x\x81", "x\\201"},
+      {TRAIL_BACKSLASH "\"", TRAIL_BACKSLASH "\\042"},
+      {TRAIL_BACKSLASH "\\", TRAIL_BACKSLASH "\\134"},
+      {TRAIL_BACKSLASH "\\\"", TRAIL_BACKSLASH "\\134\"\""},
+      {TRAIL_BACKSLASH "n", TRAIL_BACKSLASH "n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Resource_String(c.value), c.written) << c.value;
 
@@ -80,6 +85,49 @@ TEST(VersionScript, StringValuesAreEscaped) {
   std::size_t breaks = 0;
   for (const char c : script.text) breaks += c == '\n';
   EXPECT_EQ(breaks, 25u) << "no value adds a line";
+}
+
+// Where a resource compiler's reader ends the string that starts at 0 (the
+// opening quote already read): at the first double quote that is not
+// doubled. A pairing reader takes a lead byte with the byte after it; a
+// plain one reads "\" with the byte after it as an escape.
+std::size_t string_end(const std::string& text, bool pairing) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (pairing && b >= 0x81 && b <= 0xFE) {
+      i += 2;
+    } else if (b == '\\') {
+      i += 2;
+    } else if (b == '"') {
+      if (i + 1 < text.size() && text[i + 1] == '"') {
+        i += 2;
+      } else {
+        return i;
+      }
+    } else {
+      ++i;
+    }
+  }
+  return text.size();
+}
+
+TEST(VersionScript, NoValueEndsItsStringEarlyForEitherKindOfReader) {
+  const std::string pieces[] = {TRAIL_BACKSLASH, SNOOKER, "\x81", "\"", "\\", "\r\n", "a", "0"};
+  std::vector<std::string> values;
+  for (const auto& a : pieces) {
+    for (const auto& b : pieces) {
+      values.push_back(a + b);
+      for (const auto& c : pieces) values.push_back(a + b + c);
+    }
+  }
+  for (const auto& value : values) {
+    // As the script writes it: the value, "\0" and the closing quote.
+    const std::string line = Resource_String(value) + "\\0\", x";
+    for (const bool pairing : {true, false})
+      EXPECT_EQ(string_end(line, pairing), line.size() - 4) << ::testing::PrintToString(value) << pairing;
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+  }
 }
 
 TEST(VersionScript, AVersionTextOutsideDigitsCommasBlanksAndDotsIsRefused) {

@@ -440,7 +440,7 @@ TEST(PlayerText, ShutdownRemovesTheShortcutThenTheTemporaryFiles) {
   });
 }
 
-TEST(PlayerText, ProceduresNamedInTheDescriptionAreDefined) {
+TEST(PlayerText, ProceduresOfThePlayerAreDefined) {
   for (const auto& v : kVariants) {
     const auto body = Player_Text_For(v.variant).body;
     for (const char* name : {"Procedure Open_Window_Main()", "Procedure ReSize()", "Procedure HideAllGadget()",

@@ -44,7 +44,7 @@ Window_Kind window_kind_of(Kind kind) {
     case Kind::Radio: return {L"BUTTON", child | WS_TABSTOP | BS_AUTORADIOBUTTON, 0};
     case Kind::Check: return {L"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
     case Kind::List_Box:
-      return {L"LISTBOX", child | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS, WS_EX_CLIENTEDGE};
+      return {L"LISTBOX", child | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE};
     case Kind::List_View:
       return {WC_LISTVIEWW, child | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
               WS_EX_CLIENTEDGE};

@@ -69,6 +69,17 @@ int decimal_of(const std::wstring& text) {
   return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
 }
 
+// A settings file that is a plain, writable file: opened (or created) for
+// writing and closed again.
+bool can_write(const std::wstring& file) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    return false;
+  const Unique_File probe(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(probe);
+}
+
 }  // namespace
 
 std::wstring Read_Ini_Value(const std::wstring& file, const char* key, const std::wstring& fallback) {
@@ -127,8 +138,11 @@ void Load_Settings(Generator_Context& context) {
 
 void Save_Settings(Generator_Context& context) {
   const std::wstring& file = context.settings_file;
-  bool all_written = true;
+  // Some INI implementations cache writes and report success even when the
+  // file cannot be written, so the file itself is tried first.
+  bool all_written = can_write(file);
   for (const Setting_Row& row : Settings_Keys()) {
+    if (!all_written) break;
     const std::wstring stored = From_Ansi(Scramble_Value(To_Ansi(page_value(context.form, row))));
     if (!WritePrivateProfileStringW(kSettingsSection, wide_key(row.key).c_str(), stored.c_str(),
                                     file.c_str()))

@@ -241,6 +241,10 @@ void Main_Window::Build_Controls() {
   link_font_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, GB2312_CHARSET,
                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                DEFAULT_PITCH | FF_DONTCARE, L"宋体"));
+  // The instructions text is set a little larger, so that its last lines meet
+  // the links and the version label placed beside them.
+  text_font_.reset(CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体"));
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   tooltips_ = std::make_unique<Tooltips>(window);
 
@@ -271,8 +275,10 @@ void Main_Window::Build_Controls() {
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), options_.instance,
                                    nullptr);
     SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SendMessageW(control, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(row.kind == Kind::Link ? link_font_.get() : font_.get()), FALSE);
+    HFONT font = font_.get();
+    if (row.kind == Kind::Link) font = link_font_.get();
+    if (row.caption == kInstructionsText) font = text_font_.get();
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (!row.enabled) EnableWindow(control, FALSE);
     if (row.kind == Kind::Tab) tab_ = control;
     if (row.kind == Kind::Tab || row.kind == Kind::Group)

@@ -53,6 +53,7 @@ class Main_Window {
   std::unique_ptr<Tooltips> tooltips_;
   Unique_Font font_;
   Unique_Font link_font_;
+  Unique_Font text_font_;
   Unique_Module skin_library_;
   std::vector<std::pair<HWND, int>> page_members_;  // control, page index
   HWND tab_ = nullptr;

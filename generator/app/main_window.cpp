@@ -6,6 +6,7 @@
 
 #include "ansi_text.hpp"
 #include "controls.hpp"
+#include "game_entries.hpp"
 #include "instructions.hpp"
 #include "inventory.hpp"
 #include "picture.hpp"
@@ -107,6 +108,12 @@ constexpr Command_Row kCommands[] = {
   {L"皮肤列表框",         LBN_SELCHANGE, Show_Skin_Preview},
   {L"保存设置按钮",       BN_CLICKED,    Save_Settings},
   {L"Logo图片框",         STN_CLICKED,   open_portal_home},
+  {L"浏览按钮",           BN_CLICKED,    Browse_Game_File},
+  {L"添加文件按钮",       BN_CLICKED,    Add_Game_File},
+  {L"添加目录按钮",       BN_CLICKED,    Add_Game_Folder},
+  {L"删除选中按钮",       BN_CLICKED,    Delete_Ticked_Rows},
+  {L"全选按钮",           BN_CLICKED,    Tick_All_Rows},
+  {L"反选按钮",           BN_CLICKED,    Invert_Ticks},
 };
 // clang-format on
 
@@ -286,6 +293,7 @@ void Main_Window::Build_Controls() {
     if (page >= 0) page_members_.emplace_back(control, page);
     context_.form.Add(row.name, control);
   }
+  Set_Up_Task_List(context_);
   // The output choice starts at "the same folder as the source".
   Set_Checked(Control(L"与来源相同单选框"), true);
   Set_Picture(Control(L"Logo图片框"), Decode_Picture(Resource_Bytes(options_.instance, IDR_BANNER)));
@@ -321,6 +329,8 @@ void Main_Window::On_Command(HWND control, UINT code) {
 
 LRESULT Main_Window::On_Notify(const NMHDR& header) {
   if (header.hwndFrom == tab_ && header.code == TCN_SELCHANGE) Show_Page(Current_Page());
+  if (header.hwndFrom == Control(L"Flash文件列表框") && header.code == NM_DBLCLK)
+    Open_Title_Dialog_On_Double_Click(context_);
   return 0;
 }
 

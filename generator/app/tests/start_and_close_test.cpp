@@ -1,4 +1,5 @@
 // Start-up, the banner and links, and closing.
+#include "ansi_text.hpp"
 #include "main_window_fixture.hpp"
 
 #include <commctrl.h>
@@ -59,6 +60,31 @@ TEST_F(Start_And_Close, TabSelectionShowsOnePageAtATime) {
   EXPECT_TRUE(IsWindowVisible(Control(L"保存设置按钮")));
   EXPECT_FALSE(IsWindowVisible(Control(L"浏览按钮")));
   EXPECT_FALSE(IsWindowVisible(Control(L"标签41")));
+}
+
+}  // namespace
+}  // namespace tivolda::testing
+
+namespace tivolda::testing {
+namespace {
+
+// The program folder of this test, where the skin library stand-in is built.
+std::wstring test_program_folder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path);
+  return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+TEST_F(Start_And_Close, InterfaceSkinIsAttachedFromTheRunFolderByFullPath) {
+  ASSERT_TRUE(CopyFileW((test_program_folder() + L"\\SkinH_EL.dll").c_str(), (run_folder / L"SkinH_EL.dll").c_str(),
+                        FALSE));
+  CreateDirectoryW((run_folder / L"Res").c_str(), nullptr);
+  Start();
+  const std::string skin_file = To_Ansi(run_folder / L"Res\\itunes.she");
+  EXPECT_EQ(Read_File(run_folder / L"Res\\itunes.she.called"), skin_file + "||");
+  EXPECT_EQ(GetFocus(), Control(L"浏览按钮"));
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 }  // namespace

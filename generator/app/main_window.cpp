@@ -119,7 +119,7 @@ constexpr Command_Row kCommands[] = {
 
 }  // namespace
 
-Main_Window::Main_Window(const Main_Window_Options& options, Dialogs& dialogs)
+Main_Window::Main_Window(Key, const Main_Window_Options& options, Dialogs& dialogs)
     : options_(options), context_(dialogs, options.run_folder) {}
 
 Main_Window::~Main_Window() {
@@ -145,7 +145,7 @@ std::unique_ptr<Main_Window> Main_Window::Create(const Main_Window_Options& opti
     wc.lpszClassName = kWindowClass;
     if (!RegisterClassExW(&wc)) return nullptr;
   }
-  std::unique_ptr<Main_Window> main(new Main_Window(options, dialogs));
+  auto main = std::make_unique<Main_Window>(Key{}, options, dialogs);
   HWND window = CreateWindowExW(0, kWindowClass, kMainTitle,
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                 kMainLeft, kMainTop, kMainWidth, kMainHeight, nullptr, nullptr,

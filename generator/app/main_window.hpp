@@ -22,9 +22,15 @@ struct Main_Window_Options {
 };
 
 class Main_Window {
+  struct Key {
+    explicit Key() = default;
+  };
+
  public:
   // Creates the window (its creation handler runs); nullptr on failure.
   static std::unique_ptr<Main_Window> Create(const Main_Window_Options& options, Dialogs& dialogs);
+  // Only through Create.
+  Main_Window(Key, const Main_Window_Options& options, Dialogs& dialogs);
   ~Main_Window();
   Main_Window(const Main_Window&) = delete;
   Main_Window& operator=(const Main_Window&) = delete;
@@ -39,7 +45,6 @@ class Main_Window {
   int Current_Page() const;
 
  private:
-  Main_Window(const Main_Window_Options& options, Dialogs& dialogs);
   static LRESULT CALLBACK Window_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void On_Create();

@@ -1,43 +1,39 @@
 // Program entry of the generator: the main window and its message loop.
 #include <windows.h>
+#include <ole2.h>
+
+#include <vector>
+
+#include "dialogs.hpp"
+#include "main_window.hpp"
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"TivoldaGeneratorMain";
-constexpr wchar_t kWindowTitle[] = L"Tivolda生成器（正式版）";
-constexpr int kLeft = 50, kTop = 50, kWidth = 782, kHeight = 675;
-
-LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wparam, lparam);
+// The folder of this program file, without a trailing backslash.
+std::wstring run_folder() {
+  std::vector<wchar_t> path(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  std::wstring folder(path.data(), length);
+  const size_t slash = folder.find_last_of(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = main_window_proc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = kWindowClass;
-  if (!RegisterClassExW(&wc)) return 0;
-
-  HWND window = CreateWindowExW(0, kWindowClass, kWindowTitle,
-                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                kLeft, kTop, kWidth, kHeight, nullptr, nullptr, instance, nullptr);
-  if (!window) return 0;
-  ShowWindow(window, show);
-  UpdateWindow(window);
-
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+  OleInitialize(nullptr);
+  {
+    const auto dialogs = tivolda::Make_System_Dialogs();
+    tivolda::Main_Window_Options options;
+    options.instance = instance;
+    options.run_folder = run_folder();
+    const auto main = tivolda::Main_Window::Create(options, *dialogs);
+    if (main) {
+      ShowWindow(main->Window(), show);
+      UpdateWindow(main->Window());
+      tivolda::Run_Message_Loop();
+    }
   }
+  OleUninitialize();
   return 0;
 }

@@ -1,0 +1,72 @@
+// Test support: the real main window on a temporary run folder, with the
+// scripted dialog seam, and the few user actions tests perform on it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <ole2.h>
+
+#include <memory>
+#include <string>
+
+#include "controls.hpp"
+#include "main_window.hpp"
+#include "scripted_dialogs.hpp"
+
+namespace tivolda::testing {
+
+class Main_Window_Test : public ::testing::Test {
+ protected:
+  void SetUp() override { OleInitialize(nullptr); }
+  void TearDown() override {
+    main.reset();
+    Process_Pending_Messages();
+    OleUninitialize();
+  }
+
+  // Starts the generator on the run folder (creation handler included).
+  void Start() {
+    main.reset();
+    Main_Window_Options options;
+    options.instance = GetModuleHandleW(nullptr);
+    options.run_folder = run_folder.Path();
+    options.quit_when_closed = false;
+    main = Main_Window::Create(options, dialogs);
+    ASSERT_TRUE(main);
+    ShowWindow(main->Window(), SW_SHOWNORMAL);
+    UpdateWindow(main->Window());
+    Process_Pending_Messages();
+  }
+  // Closes the window as the user does.
+  void Close() {
+    SendMessageW(main->Window(), WM_CLOSE, 0, 0);
+    Process_Pending_Messages();
+  }
+
+  HWND Control(const std::wstring& name) const {
+    HWND control = main->Control(name);
+    EXPECT_TRUE(control) << "no control named " << std::string(name.begin(), name.end());
+    return control;
+  }
+  std::wstring Text(const std::wstring& name) const { return Text_Of(Control(name)); }
+  void Type(const std::wstring& name, const std::wstring& text) { Set_Text(Control(name), text); }
+  void Click(const std::wstring& name) {
+    SendMessageW(Control(name), BM_CLICK, 0, 0);
+    Process_Pending_Messages();
+  }
+  bool Checked(const std::wstring& name) const { return Is_Checked(Control(name)); }
+  bool Enabled(const std::wstring& name) const { return Is_Enabled(Control(name)); }
+  // The user selects an entry of a list box.
+  void Select_List_Entry(const std::wstring& name, int index) {
+    HWND list = Control(name);
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    Process_Pending_Messages();
+  }
+
+  Temp_Folder run_folder;
+  Scripted_Dialogs dialogs;
+  std::unique_ptr<Main_Window> main;
+};
+
+}  // namespace tivolda::testing

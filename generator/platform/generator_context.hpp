@@ -1,0 +1,35 @@
+// What every handler of the main window works with: the window, its controls
+// by form name, the dialog seam, the shared file dialog and the program-wide
+// values. One per main window; nothing of it is global.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs.hpp"
+#include "file_dialog.hpp"
+#include "form.hpp"
+
+namespace tivolda {
+
+struct Generator_Context {
+  Generator_Context(Dialogs& seam, std::wstring folder) : dialogs(seam), run_folder(std::move(folder)) {}
+
+  HWND window = nullptr;
+  Form form;
+  Dialogs& dialogs;
+  File_Dialog file_dialog;  // the window's one open-file dialog component
+  std::wstring run_folder;  // folder of the program file, no trailing "\"
+  std::wstring settings_file;
+  // Introduction files written into the temporary folder; deleted when the
+  // window is destroyed.
+  std::vector<std::wstring> temp_intro_files;
+  // Attaches the tooltip of a control given by form name to a window that is
+  // not in the form (the title dialog's edit field) on that control's event.
+  std::function<void(HWND control, const std::wstring& form_name)> hook_tooltip;
+};
+
+}  // namespace tivolda

@@ -2,56 +2,33 @@
 
 #include "ansi_text.hpp"
 
-#include <cwctype>
-#include <memory>
 #include <utility>
 
 namespace tivolda {
 namespace {
 
-// The batch file's path reaches the interpreter through this variable of
-// its own environment, never through its command line: a command line is
-// subject to "%" expansion, and a path may hold "%" signs. The expanded
-// value stands inside double quotes, where "&", "^", "(", ")" and blanks are
-// plain characters, and an expanded value is never expanded again.
-constexpr wchar_t kBatchVariable[] = L"TIVOLDA_BUILD_BATCH_FILE";
+// The interpreter expands "%name%" on its command line, inside double quotes
+// too, and has no escape for "%" there. Each "%" of the path is therefore
+// written as "%%cd:~,%": a "%" that starts no variable, then the empty part
+// of the always-set variable "cd". The rest of the path stands between double
+// quotes, where "&", "^", "(", ")" and blanks are plain characters.
+std::wstring Percent_Safe(const std::wstring& path) {
+  std::wstring safe;
+  for (wchar_t c : path) {
+    if (c == L'%') {
+      safe += L"%%cd:~,%";
+    } else {
+      safe += c;
+    }
+  }
+  return safe;
+}
 
 // /d: no AutoRun commands from the registry; /v:off: "!" is a plain
 // character; /s /c: the text after /c loses its outer quotes only, leaving
 // the quoted path.
-std::wstring Interpreter_Command_Line() {
-  return std::wstring(L"cmd.exe /d /v:off /s /c \"\"%") + kBatchVariable + L"%\"\"";
-}
-
-struct Environment_Strings_Free {
-  void operator()(wchar_t* block) const { FreeEnvironmentStringsW(block); }
-};
-
-bool Names_Variable(std::wstring_view entry, std::wstring_view name) {
-  if (entry.size() <= name.size() || entry[name.size()] != L'=') return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (std::towupper(entry[i]) != std::towupper(name[i])) return false;
-  }
-  return true;
-}
-
-// This process's environment with the batch variable set: entries each
-// ending in a NUL, the block ending in one more.
-std::wstring Environment_With_Batch_File(const std::wstring& batch_file) {
-  std::wstring block;
-  const std::unique_ptr<wchar_t, Environment_Strings_Free> current(GetEnvironmentStringsW());
-  for (const wchar_t* entry = current.get(); entry != nullptr && *entry != L'\0';) {
-    const std::wstring_view text(entry);
-    if (!Names_Variable(text, kBatchVariable)) {
-      block.append(text);
-      block.push_back(L'\0');
-    }
-    entry += text.size() + 1;
-  }
-  block.append(kBatchVariable).append(L"=").append(batch_file);
-  block.push_back(L'\0');
-  block.push_back(L'\0');
-  return block;
+std::wstring Interpreter_Command_Line(const std::wstring& batch_file) {
+  return L"cmd.exe /d /v:off /s /c \"\"" + Percent_Safe(batch_file) + L"\"\"";
 }
 
 std::wstring Interpreter_Path() {
@@ -67,8 +44,7 @@ std::optional<Hidden_Batch_Run> Hidden_Batch_Run::Start(const std::string& ansi_
                                                         const std::string& ansi_working_folder) {
   const std::wstring interpreter = Interpreter_Path();
   if (interpreter.empty()) return std::nullopt;
-  std::wstring environment = Environment_With_Batch_File(From_Ansi(ansi_batch_file));
-  std::wstring command_line = Interpreter_Command_Line();
+  std::wstring command_line = Interpreter_Command_Line(From_Ansi(ansi_batch_file));
   const std::wstring working_folder = From_Ansi(ansi_working_folder);
 
   STARTUPINFOW startup{};
@@ -77,7 +53,7 @@ std::optional<Hidden_Batch_Run> Hidden_Batch_Run::Start(const std::string& ansi_
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(interpreter.c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                      CREATE_NO_WINDOW, nullptr,
                       working_folder.empty() ? nullptr : working_folder.c_str(), &startup,
                       &process)) {
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include "compiler_log.hpp"
 #include "driver_fixture.hpp"
 #include "entry_paths.hpp"
+#include "hidden_batch_run.hpp"
 #include "make_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,45 @@ TEST(CompileGame, BatchFileThatCannotBeStartedChangesNothing) {
   EXPECT_TRUE(File_Exists(blocked.player_source));
   EXPECT_TRUE(File_Exists(blocked.resource_script));
   EXPECT_FALSE(File_Exists(blocked.program));
+}
+
+TEST(BuildBatchFile, CompileFormChangesIntoTheGameFolderByItself) {
+  // Run from another folder, the batch file's own "cd" line takes the
+  // interpreter into the game's folder, whatever its name holds.
+  Scratch_Folder scratch;
+  Test_Compiler compiler(scratch.Path() + Ansi(L"编译器 100%\\"));
+  for (const Game_Place& place : kPlaces) {
+    const Game game = Place_Game(scratch, place);
+    const Build_Paths paths =
+        Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
+    Write_Intermediate_Sources(paths);
+    Write_File(paths.batch_file, Compile_Batch_Text(paths, compiler.Folder(), game.icon));
+    const auto run = Hidden_Batch_Run::Start(paths.batch_file, compiler.Folder());
+    ASSERT_TRUE(run.has_value());
+    ASSERT_TRUE(run->Wait_For_End(60s));
+    const std::string folder_line =
+        "Folder: " + paths.game_folder.substr(0, paths.game_folder.size() - 1) + "\r\n";
+    EXPECT_NE(Read_File(paths.log).find(folder_line), std::string::npos) << Read_File(paths.log);
+  }
+}
+
+TEST(BuildBatchFile, DeleteFormRemovesTheIntermediateFilesAndItself) {
+  Scratch_Folder scratch;
+  for (const Game_Place& place : kPlaces) {
+    const Game game = Place_Game(scratch, place);
+    const Build_Paths paths =
+        Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
+    Write_Intermediate_Sources(paths);
+    Write_File(paths.log, "log");
+    Write_File(paths.program, "MZ");
+    Write_File(paths.batch_file, Delete_Batch_Text(paths));
+    const auto run = Hidden_Batch_Run::Start(paths.batch_file, scratch.Path());
+    ASSERT_TRUE(run.has_value());
+    ASSERT_TRUE(run->Wait_For_End(60s));
+    EXPECT_TRUE(Intermediate_Files_Gone(paths)) << game.file;
+    EXPECT_TRUE(File_Exists(paths.program)) << game.file;
+    EXPECT_TRUE(File_Exists(game.file)) << game.file;
+  }
 }
 
 TEST(MakeFolder, CreatesOneLevelOrFindsItAndRefusesAFile) {

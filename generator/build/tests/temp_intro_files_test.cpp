@@ -16,8 +16,10 @@ void Touch(const std::string& path) { std::ofstream(path) << "intro"; }
 TEST(TempIntroFiles, ClearDeletesExactlyTheRememberedFiles) {
   const std::string folder = ::testing::TempDir();
   const std::string first = folder + "intro_test_a.htm";
-  const std::string second = folder + "intro_test_b.htm";
-  const std::string stranger = folder + "intro_test_c.htm";
+  // 游戏 & 誠 (ends in the byte of "\\").htm in code page 936.
+  const std::string second = folder + "\xD3\xCE\xCF\xB7 & \xD5\x5C.htm";
+  // 斯诺克 台球 & 100%.htm in code page 936.
+  const std::string stranger = folder + "\xCB\xB9\xC5\xB5\xBF\xCB \xCC\xA8\xC7\xF2 & 100%.htm";
   for (const auto& path : {first, second, stranger}) Touch(path);
 
   Temp_Intro_Files files;

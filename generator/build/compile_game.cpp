@@ -37,24 +37,36 @@ std::string Still_Running_Report(const Build_Paths& paths, std::chrono::millisec
 
 bool Compile_Game(const Build_Paths& paths, std::string_view compiler_folder,
                   std::string_view icon, Log_Lead lead, Compiler_Output& output,
-                  const Compile_Timing& timing) {
+                  const Compile_Timing& timing, Compile_Times* times) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Compile_Times spent;
+  const auto finish = [&](bool result) {
+    spent.total = Clock::now() - start;
+    if (times != nullptr) *times = spent;
+    return result;
+  };
+
   if (!Write_Whole_File(paths.batch_file, Compile_Batch_Text(paths, compiler_folder, icon))) {
-    return false;
+    return finish(false);
   }
   const auto compile_run = Hidden_Batch_Run::Start(paths.batch_file, paths.game_folder);
-  if (!compile_run) return false;
+  if (!compile_run) return finish(false);
 
+  const Clock::time_point wait_start = Clock::now();
   std::this_thread::sleep_for(timing.pause);
-  if (!compile_run->Wait_For_End(timing.run_limit)) {
+  const bool ended = compile_run->Wait_For_End(timing.run_limit);
+  spent.waiting = Clock::now() - wait_start;
+  if (!ended) {
     output.Append(Lead_Text(lead) + Still_Running_Report(paths, timing.pause + timing.run_limit));
-    return false;
+    return finish(false);
   }
 
   Write_Whole_File(paths.batch_file, Delete_Batch_Text(paths));
   output.Append(Lead_Text(lead) + Read_Compiler_Log(paths.log));
   // The delete run ends by itself; nothing waits for it.
   Hidden_Batch_Run::Start(paths.batch_file, paths.game_folder);
-  return true;
+  return finish(true);
 }
 
 }  // namespace tivolda

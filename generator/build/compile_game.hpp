@@ -24,6 +24,13 @@ struct Compile_Timing {
   std::chrono::milliseconds run_limit{std::chrono::minutes(5)};
 };
 
+// Where one compile's time went, for the benchmark of the generator's own
+// share: everything but the waiting is the generator's.
+struct Compile_Times {
+  std::chrono::steady_clock::duration total{};
+  std::chrono::steady_clock::duration waiting{};  // the pause, then the first run's end
+};
+
 // Compiles one game: writes the compile form of the batch file and starts it
 // hidden in the game's folder; pauses; waits for the run's end; writes the
 // delete form; appends the framed log to the output; starts the delete run
@@ -32,8 +39,9 @@ struct Compile_Timing {
 // Returns false, changing nothing else, when the batch file cannot be written
 // or started. Returns false too when the run outlasts the limit: the output
 // then says so, and the intermediate files are left where they are.
+// When times is given, it receives where the time went.
 bool Compile_Game(const Build_Paths& paths, std::string_view compiler_folder,
                   std::string_view icon, Log_Lead lead, Compiler_Output& output,
-                  const Compile_Timing& timing = {});
+                  const Compile_Timing& timing = {}, Compile_Times* times = nullptr);
 
 }  // namespace tivolda

@@ -1,7 +1,6 @@
 #include "compiler_log.hpp"
 
 #include <fstream>
-#include <iterator>
 
 namespace tivolda {
 namespace {
@@ -54,7 +53,11 @@ std::string Framed_Compiler_Log(std::string_view log_text) {
 std::string Read_Compiler_Log(const std::string& log_path) {
   // Narrow file names are in the ANSI code page on Windows, as the path is.
   std::ifstream file(log_path, std::ios::binary);
-  const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string content;
+  char block[4096];
+  while (file.read(block, sizeof block) || file.gcount() > 0) {
+    content.append(block, static_cast<std::size_t>(file.gcount()));
+  }
   return Framed_Compiler_Log(content);
 }
 

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace tivolda::testing {
@@ -54,7 +53,12 @@ void Write_File(const std::string& ansi_path, std::string_view bytes) {
 
 std::string Read_File(const std::string& ansi_path) {
   std::ifstream file(ansi_path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string content;
+  char block[4096];
+  while (file.read(block, sizeof block) || file.gcount() > 0) {
+    content.append(block, static_cast<std::size_t>(file.gcount()));
+  }
+  return content;
 }
 
 bool File_Exists(const std::string& ansi_path) {

@@ -5,8 +5,6 @@
 #include "compiler_log.hpp"
 #include "hidden_batch_run.hpp"
 
-#include <windows.h>
-
 #include <fstream>
 #include <string>
 #include <thread>

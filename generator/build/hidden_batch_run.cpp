@@ -9,9 +9,10 @@ namespace {
 
 // The interpreter expands "%name%" on its command line, inside double quotes
 // too, and has no escape for "%" there. Each "%" of the path is therefore
-// written as "%%cd:~,%": a "%" that starts no variable, then the empty part
-// of the always-set variable "cd". The rest of the path stands between double
-// quotes, where "&", "^", "(", ")" and blanks are plain characters.
+// written as "%%cd:~,%": "%%" names no variable, so its first "%" stays as it
+// is; "%cd:~,%" is the empty start of the variable "cd", which is always set.
+// The rest of the path stands between double quotes, where "&", "^", "(",
+// ")" and blanks are plain characters.
 std::wstring Percent_Safe(const std::wstring& path) {
   std::wstring safe;
   for (wchar_t c : path) {
@@ -24,11 +25,12 @@ std::wstring Percent_Safe(const std::wstring& path) {
   return safe;
 }
 
-// /d: no AutoRun commands from the registry; /v:off: "!" is a plain
+// /d: no AutoRun commands from the registry; /e:on: the "cd" substring
+// above works even where extensions are switched off; /v:off: "!" is a plain
 // character; /s /c: the text after /c loses its outer quotes only, leaving
 // the quoted path.
 std::wstring Interpreter_Command_Line(const std::wstring& batch_file) {
-  return L"cmd.exe /d /v:off /s /c \"\"" + Percent_Safe(batch_file) + L"\"\"";
+  return L"cmd.exe /d /e:on /v:off /s /c \"\"" + Percent_Safe(batch_file) + L"\"\"";
 }
 
 std::wstring Interpreter_Path() {

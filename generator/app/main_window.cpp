@@ -208,7 +208,7 @@ LRESULT Main_Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_DESTROY:
-      Clear_Temp_Intro_Files(context_);
+      Clear_Temp_Intro_Files(context_.temp_intro_files);
       if (options_.quit_when_closed) PostQuitMessage(0);
       return 0;
     default:

@@ -3,17 +3,11 @@
 #include "entry_paths.hpp"
 #include "file_bytes.hpp"
 
-#include <algorithm>
-
 namespace tivolda {
-
-void Intro_File_Record::Remember(const std::string& path) {
-  if (std::find(paths_.begin(), paths_.end(), path) == paths_.end()) paths_.push_back(path);
-}
 
 std::string Prepare_Intro_File(Build_Mode mode, const std::string& game_file, const std::string& game_id,
                                const std::string& text, const std::string& temp_folder,
-                               Intro_File_Record& written) {
+                               Temp_Intro_Files& written) {
   if (mode == Build_Mode::Batch) {
     const std::string beside = Folder_Of(game_file) + game_id + ".htm";
     if (File_Exists(beside)) return beside;

@@ -3,24 +3,13 @@
 #pragma once
 
 #include "bracketed_title.hpp"
+#include "temp_intro_files.hpp"
 
 #include <string>
-#include <vector>
 
 namespace tivolda {
 
 enum class Build_Mode { Single, Batch };
-
-// Every introduction file the generator wrote into the temporary folder
-// while it ran, each once, for the clean-up when its main window closes.
-class Intro_File_Record {
- public:
-  void Remember(const std::string& path);
-  const std::vector<std::string>& Paths() const { return paths_; }
-
- private:
-  std::vector<std::string> paths_;
-};
 
 // Single build: writes `text` unchanged into temp_folder + game_id + ".htm"
 // (temp_folder ends with "\") and returns that path. Batch build: returns
@@ -29,7 +18,7 @@ class Intro_File_Record {
 // A file written is remembered in `written`.
 std::string Prepare_Intro_File(Build_Mode mode, const std::string& game_file, const std::string& game_id,
                                const std::string& text, const std::string& temp_folder,
-                               Intro_File_Record& written);
+                               Temp_Intro_Files& written);
 
 // The bracketed title of the introduction file's first line, or the row's
 // title when it has none.

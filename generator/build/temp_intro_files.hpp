@@ -1,12 +1,34 @@
-// Introduction files that builds write into the temporary folder live until
-// the main window goes; then they are deleted.
+// The introduction files that the generator writes into the system's
+// temporary folder while it runs. Whoever writes one remembers its path here;
+// when the main window goes away, Clear deletes exactly those files.
+//
+// One object lives as long as the main window and is passed to the code that
+// writes introduction files and to the window's clean-up. It is not locked:
+// while a batch build runs on its worker, the window is not destroyed.
 #pragma once
 
-#include "generator_context.hpp"
+#include <string>
+#include <vector>
 
 namespace tivolda {
 
-// Deletes every listed file (failures are not looked at) and empties the list.
-void Clear_Temp_Intro_Files(Generator_Context& context);
+class Temp_Intro_Files {
+ public:
+  // Remembers one written file (a path in the ANSI code page). A path that is
+  // already remembered is kept once.
+  void Remember(const std::string& ansi_path);
+
+  // Deletes every remembered file and forgets them all. A file that cannot be
+  // deleted (gone already, in use) is left as it is, without a message.
+  void Clear();
+
+  const std::vector<std::string>& Paths() const { return paths_; }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+// The main window's clean-up at its destruction.
+void Clear_Temp_Intro_Files(Temp_Intro_Files& files);
 
 }  // namespace tivolda

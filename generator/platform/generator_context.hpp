@@ -12,6 +12,7 @@
 #include "dialogs.hpp"
 #include "file_dialog.hpp"
 #include "form.hpp"
+#include "temp_intro_files.hpp"
 
 namespace tivolda {
 
@@ -26,7 +27,7 @@ struct Generator_Context {
   std::wstring settings_file;
   // Introduction files written into the temporary folder; deleted when the
   // window is destroyed.
-  std::vector<std::wstring> temp_intro_files;
+  Temp_Intro_Files temp_intro_files;
   // Attaches the tooltip of a control given by form name to a window that is
   // not in the form (the title dialog's edit field) on that control's event.
   std::function<void(HWND control, const std::wstring& form_name)> hook_tooltip;

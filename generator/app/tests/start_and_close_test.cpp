@@ -42,7 +42,7 @@ TEST_F(Start_And_Close, ClosingSavesNothingAndClearsTheTemporaryIntroductionFile
   Start();
   const std::wstring intro = run_folder / L"intro_1.htm";
   Write_File(intro, "x");
-  main->Context().temp_intro_files.push_back(intro);
+  main->Context().temp_intro_files.Remember(To_Ansi(intro));
   Type(L"最新游戏URL编辑框", L"http://changed/");
   Close();
   EXPECT_EQ(main->Window(), nullptr);

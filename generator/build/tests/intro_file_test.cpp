@@ -17,7 +17,7 @@ using testing::Scratch_Folder;
 
 TEST(PrepareIntroFile, SingleBuildWritesTheFieldUnchangedIntoTheTemporaryFolder) {
   Scratch_Folder games, temp;
-  Intro_File_Record written;
+  Temp_Intro_Files written;
   const std::string texts[] = {"<html>" SNOOKER "</html>\r\nline two", "", "no line end"};
   for (const auto& text : texts) {
     const std::string path =
@@ -32,7 +32,7 @@ TEST(PrepareIntroFile, SingleBuildWritesTheFieldUnchangedIntoTheTemporaryFolder)
 
 TEST(PrepareIntroFile, BatchBuildUsesTheFileBesideTheGameUntouched) {
   Scratch_Folder games, temp;
-  Intro_File_Record written;
+  Temp_Intro_Files written;
   const std::string beside = games.File(GAMES ".htm");
   Put_Bytes(beside, BRACKETED " more\r\nsecond line");
   const std::string path =
@@ -47,7 +47,7 @@ TEST(PrepareIntroFile, BatchBuildUsesTheFileBesideTheGameUntouched) {
 
 TEST(PrepareIntroFile, BatchBuildWithoutAFileBesideWritesTheRowTitle) {
   Scratch_Folder games, temp;
-  Intro_File_Record written;
+  Temp_Intro_Files written;
   const std::string path =
       Prepare_Intro_File(Build_Mode::Batch, games.File("a.b.swf"), "a.b", SNOOKER, temp.Folder(), written);
   EXPECT_EQ(path, temp.Folder() + "a.b.htm");
@@ -75,7 +75,7 @@ TEST(BatchTitle, FallsBackToTheRowTitle) {
 
 TEST(PrepareIntroFile, AFileThatCannotBeWrittenIsNotRemembered) {
   Scratch_Folder games;
-  Intro_File_Record written;
+  Temp_Intro_Files written;
   const std::string missing_temp = games.File_In_Missing_Folder() + "\\";
   Prepare_Intro_File(Build_Mode::Single, games.File("a.swf"), "a", "text", missing_temp, written);
   EXPECT_TRUE(written.Paths().empty());

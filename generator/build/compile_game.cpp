@@ -1,0 +1,70 @@
+#include "compile_game.hpp"
+
+#include "ansi_text.hpp"
+#include "build_batch_file.hpp"
+#include "compiler_log.hpp"
+#include "hidden_batch_run.hpp"
+
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace tivolda {
+namespace {
+
+// Replaces the file with the text; returns whether all of it was written.
+bool Write_Whole_File(const std::string& ansi_path, const std::string& text) {
+  // Narrow file names are in the ANSI code page, as the path is.
+  std::ofstream file(ansi_path, std::ios::binary | std::ios::trunc);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  return !file.fail();
+}
+
+std::string Lead_Text(Log_Lead lead) { return lead == Log_Lead::Line_Break ? "\r\n" : ""; }
+
+// What the output says of a compiler that is still at work after the limit.
+std::string Still_Running_Report(const Build_Paths& paths, std::chrono::milliseconds waited) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waited).count();
+  return "\r\n" + To_Ansi(L"编译器在 " + std::to_wstring(seconds) +
+                          L" 秒后仍未结束，本游戏按失败处理；中间文件保留在 ") +
+         paths.game_folder + "\r\n";
+}
+
+}  // namespace
+
+bool Compile_Game(const Build_Paths& paths, std::string_view compiler_folder,
+                  std::string_view icon, Log_Lead lead, Compiler_Output& output,
+                  const Compile_Timing& timing, Compile_Times* times) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Compile_Times spent;
+  const auto finish = [&](bool result) {
+    spent.total = Clock::now() - start;
+    if (times != nullptr) *times = spent;
+    return result;
+  };
+
+  if (!Write_Whole_File(paths.batch_file, Compile_Batch_Text(paths, compiler_folder, icon))) {
+    return finish(false);
+  }
+  const auto compile_run = Hidden_Batch_Run::Start(paths.batch_file, paths.game_folder);
+  if (!compile_run) return finish(false);
+
+  const Clock::time_point wait_start = Clock::now();
+  std::this_thread::sleep_for(timing.pause);
+  const bool ended = compile_run->Wait_For_End(timing.run_limit);
+  spent.waiting = Clock::now() - wait_start;
+  if (!ended) {
+    output.Append(Lead_Text(lead) + Still_Running_Report(paths, timing.pause + timing.run_limit));
+    return finish(false);
+  }
+
+  Write_Whole_File(paths.batch_file, Delete_Batch_Text(paths));
+  output.Append(Lead_Text(lead) + Read_Compiler_Log(paths.log));
+  // The delete run ends by itself; nothing waits for it.
+  Hidden_Batch_Run::Start(paths.batch_file, paths.game_folder);
+  return finish(true);
+}
+
+}  // namespace tivolda

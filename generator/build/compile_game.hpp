@@ -1,0 +1,47 @@
+// The compile of one game: the build batch file runs the compiler hidden,
+// the compiler's log goes to the output, and a second run of the batch file
+// deletes the intermediate files (player source, resource script, log and
+// the batch file itself), leaving only the program.
+#pragma once
+
+#include "build_paths.hpp"
+#include "compiler_output.hpp"
+
+#include <chrono>
+#include <string_view>
+
+namespace tivolda {
+
+// A batch build separates the logs of its games by one line break more.
+enum class Log_Lead { None, Line_Break };
+
+struct Compile_Timing {
+  // The fixed pause after the start, in every build.
+  std::chrono::milliseconds pause{4000};
+  // After the pause, how long the first run of the batch file may still take
+  // before the game is given up. The log is read and files are deleted only
+  // once that run has ended.
+  std::chrono::milliseconds run_limit{std::chrono::minutes(5)};
+};
+
+// Where one compile's time went, for the benchmark of the generator's own
+// share: everything but the waiting is the generator's.
+struct Compile_Times {
+  std::chrono::steady_clock::duration total{};
+  std::chrono::steady_clock::duration waiting{};  // the pause, then the first run's end
+};
+
+// Compiles one game: writes the compile form of the batch file and starts it
+// hidden in the game's folder; pauses; waits for the run's end; writes the
+// delete form; appends the framed log to the output; starts the delete run
+// hidden without waiting.
+//
+// Returns false, changing nothing else, when the batch file cannot be written
+// or started. Returns false too when the run outlasts the limit: the output
+// then says so, and the intermediate files are left where they are.
+// When times is given, it receives where the time went.
+bool Compile_Game(const Build_Paths& paths, std::string_view compiler_folder,
+                  std::string_view icon, Log_Lead lead, Compiler_Output& output,
+                  const Compile_Timing& timing = {}, Compile_Times* times = nullptr);
+
+}  // namespace tivolda

@@ -1,0 +1,105 @@
+// Stands in for PBCompiler.exe in the driver's tests, copied under that name
+// into a test compiler folder. It prints three header lines, then what it was
+// given, one line each (arguments exactly as received, its working folder,
+// whether the source is there), and writes a small file at the /EXE path.
+//
+// "fake_pbcompiler.txt" beside it changes its behaviour, one word per line:
+//   sleep_ms N   work N milliseconds before finishing (the last lines
+//                and the program file come after that);
+//   fail         report a syntax error, write no program, exit with 1.
+#include "ansi_text.hpp"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tivolda::To_Ansi;
+
+struct Behaviour {
+  unsigned long sleep_ms = 0;
+  bool fail = false;
+};
+
+std::wstring Own_Folder() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring own(path, length);
+  return own.substr(0, own.rfind(L'\\') + 1);
+}
+
+Behaviour Read_Behaviour() {
+  Behaviour behaviour;
+  std::ifstream file(To_Ansi(Own_Folder() + L"fake_pbcompiler.txt"));
+  std::string word;
+  while (file >> word) {
+    if (word == "sleep_ms") file >> behaviour.sleep_ms;
+    if (word == "fail") behaviour.fail = true;
+  }
+  return behaviour;
+}
+
+std::vector<std::wstring> Arguments() {
+  int count = 0;
+  struct Local_Free {
+    void operator()(wchar_t** p) const { LocalFree(p); }
+  };
+  const std::unique_ptr<wchar_t*, Local_Free> argv(CommandLineToArgvW(GetCommandLineW(), &count));
+  std::vector<std::wstring> arguments;
+  for (int i = 1; i < count; ++i) arguments.emplace_back(argv.get()[i]);
+  return arguments;
+}
+
+void Print_Line(const std::string& ansi) {
+  const std::string line = ansi + "\r\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+bool File_Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring Option_Value(const std::vector<std::wstring>& arguments, const wchar_t* option) {
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+    if (arguments[i] == option) return arguments[i + 1];
+  }
+  return {};
+}
+
+}  // namespace
+
+int main() {
+  _setmode(_fileno(stdout), _O_BINARY);  // lines end in CR LF as printed
+  const Behaviour behaviour = Read_Behaviour();
+  const std::vector<std::wstring> arguments = Arguments();
+  const std::wstring source = arguments.empty() ? std::wstring() : arguments.front();
+
+  Print_Line("PureBasic stand-in for tests");
+  Print_Line("Loading external libraries...");
+  Print_Line("Starting compilation...");
+  for (const std::wstring& argument : arguments) Print_Line("Arg: " + To_Ansi(argument));
+  wchar_t folder[MAX_PATH];
+  const DWORD folder_length = GetCurrentDirectoryW(MAX_PATH, folder);
+  Print_Line("Folder: " + To_Ansi(std::wstring(folder, folder_length)));
+  Print_Line(std::string("Source found: ") + (File_Exists(source) ? "yes" : "no"));
+
+  Sleep(behaviour.sleep_ms);
+  Print_Line(std::string("Source still there: ") + (File_Exists(source) ? "yes" : "no"));
+  if (behaviour.fail) {
+    Print_Line("Line 1: Syntax error.");
+    return 1;
+  }
+  const std::wstring program = Option_Value(arguments, L"/EXE");
+  std::ofstream(To_Ansi(program), std::ios::binary) << "MZ stand-in program";
+  Print_Line("Executable created.");
+  return 0;
+}

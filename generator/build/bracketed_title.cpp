@@ -23,8 +23,6 @@ std::size_t find_character(std::string_view line, std::string_view mark, LeadByt
 
 }  // namespace
 
-bool Is_Cp936_Lead_Byte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-
 std::string Bracketed_Title_In(std::string_view line, LeadBytePredicate is_lead) {
   const std::size_t open = find_character(line, kOpenMark, is_lead);
   const std::size_t close = find_character(line, kCloseMark, is_lead);

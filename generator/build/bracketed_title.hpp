@@ -2,17 +2,12 @@
 // first "【" and the first "】" of the file's first line.
 #pragma once
 
+#include "ansi_bytes.hpp"
+
 #include <string>
 #include <string_view>
 
 namespace tivolda {
-
-// Tells whether a byte starts a double-byte character of the ANSI code page.
-// Windows code passes the system's own test (IsDBCSLeadByte).
-using LeadBytePredicate = bool (*)(unsigned char);
-
-// Lead bytes of code page 936 (0x81 to 0xFE), for code that runs off Windows.
-bool Is_Cp936_Lead_Byte(unsigned char b);
 
 // The title in one line of ANSI text. The marks are matched as whole
 // characters, stepping over double-byte characters, so that the trail byte
@@ -26,6 +21,6 @@ std::string First_Line_Of(const std::string& path);
 
 // Bracketed_Title_In of the file's first line; empty when it cannot be opened.
 std::string Bracketed_Title_Of(const std::string& intro_path,
-                               LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
+                               LeadBytePredicate is_lead = Is_System_Lead_Byte);
 
 }  // namespace tivolda

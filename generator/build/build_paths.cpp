@@ -1,30 +1,11 @@
 #include "build_paths.hpp"
 
+#include "entry_paths.hpp"
+
 namespace tivolda {
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
-
-// Offsets of the "\" characters of an ANSI path, stepping over double-byte
-// characters.
-std::vector<std::size_t> Separators_In(std::string_view path, LeadBytePredicate is_lead) {
-  std::vector<std::size_t> found;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (byte == '\\') {
-      found.push_back(i);
-    } else if (is_lead(byte)) {
-      ++i;
-    }
-  }
-  return found;
-}
-
-// Offset just after the last "\" (0 when there is none).
-std::size_t After_Last_Separator(std::string_view path, LeadBytePredicate is_lead) {
-  const auto separators = Separators_In(path, is_lead);
-  return separators.empty() ? 0 : separators.back() + 1;
-}
 
 // Length of the part of a path that no one can create: "X:\" or "X:", a
 // share "\\server\share\", or the "\" of a path from the drive's root.
@@ -47,7 +28,7 @@ std::size_t Root_Length(std::string_view path, const std::vector<std::size_t>& s
 }  // namespace
 
 std::string Build_Stem_Of(std::string_view game_file, LeadBytePredicate is_lead) {
-  const std::size_t name_start = After_Last_Separator(game_file, is_lead);
+  const std::size_t name_start = After_Last_Backslash(game_file, is_lead);
   // A "." is never the trail byte of a double-byte character.
   const std::size_t dot = game_file.rfind('.');
   if (dot == kNone || dot < name_start) return std::string(game_file) + ".";
@@ -57,7 +38,7 @@ std::string Build_Stem_Of(std::string_view game_file, LeadBytePredicate is_lead)
 std::vector<std::string> Output_Folder_Levels(std::string_view output_folder,
                                               LeadBytePredicate is_lead) {
   const std::string path = std::string(output_folder) + "\\";
-  const auto separators = Separators_In(path, is_lead);
+  const auto separators = Backslashes_In(path, is_lead);
   const std::size_t root = Root_Length(path, separators);
   std::vector<std::string> levels;
   std::size_t level_start = root;  // where the level that ends at the next "\" begins
@@ -78,7 +59,7 @@ Build_Paths Derive_Build_Paths(std::string_view game_file, Output_Mode mode,
   paths.batch_file = stem + "make.bat";
   paths.log = stem + "log";
   paths.resource_script = stem + "rc";
-  paths.game_folder = std::string(game_file.substr(0, After_Last_Separator(game_file, is_lead)));
+  paths.game_folder = std::string(game_file.substr(0, After_Last_Backslash(game_file, is_lead)));
   if (mode == Output_Mode::Same_As_Source) {
     paths.program = stem + "exe";
   } else {
@@ -87,7 +68,7 @@ Build_Paths Derive_Build_Paths(std::string_view game_file, Output_Mode mode,
       if (!make_level(level)) break;
     }
   }
-  paths.program_folder = paths.program.substr(0, After_Last_Separator(paths.program, is_lead));
+  paths.program_folder = paths.program.substr(0, After_Last_Backslash(paths.program, is_lead));
   return paths;
 }
 

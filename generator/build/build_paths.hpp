@@ -36,13 +36,13 @@ using Make_Folder_Level = std::function<bool(const std::string& ansi_path)>;
 // C:\games\a.b.). A file name without any "." gets one added, so that the
 // intermediate files stay beside the game.
 std::string Build_Stem_Of(std::string_view game_file,
-                          LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
+                          LeadBytePredicate is_lead = Is_System_Lead_Byte);
 
 // The folder levels to create for an output folder, parents first, the full
 // folder last; the drive ("C:\") or share ("\\server\share") is not a level.
 // Doubled separators name no extra level.
 std::vector<std::string> Output_Folder_Levels(std::string_view output_folder,
-                                              LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
+                                              LeadBytePredicate is_lead = Is_System_Lead_Byte);
 
 // The paths of one game. In the output-folder mode the program is the output
 // folder text + "\" + the game identifier + ".exe" (with the folder text
@@ -52,6 +52,6 @@ std::vector<std::string> Output_Folder_Levels(std::string_view output_folder,
 Build_Paths Derive_Build_Paths(std::string_view game_file, Output_Mode mode,
                                std::string_view output_folder, std::string_view game_id,
                                const Make_Folder_Level& make_level,
-                               LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
+                               LeadBytePredicate is_lead = Is_System_Lead_Byte);
 
 }  // namespace tivolda

@@ -23,6 +23,6 @@ std::string Prepare_Intro_File(Build_Mode mode, const std::string& game_file, co
 // The bracketed title of the introduction file's first line, or the row's
 // title when it has none.
 std::string Batch_Title(const std::string& intro_path, const std::string& row_title,
-                        LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
+                        LeadBytePredicate is_lead = Is_System_Lead_Byte);
 
 }  // namespace tivolda

@@ -41,7 +41,7 @@ struct Player_Game {
 // double quotes, with each double quote, each character below 32 and each
 // lead byte without its trail byte joined in as Chr(code), so that no value
 // can end its string early or start a new line of code.
-std::string Quoted_Constant(std::string_view value, LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
+std::string Quoted_Constant(std::string_view value, LeadBytePredicate is_lead = Is_System_Lead_Byte);
 
 // One line break, then "Name = value" for every settings constant, each
 // followed by two line breaks. Refuses a wait time that is not a whole number.

@@ -49,6 +49,6 @@ bool Double_Byte_At(std::string_view text, std::size_t at, LeadBytePredicate is_
 
 // Whether the text holds a double quote, a character below 32 or a lead
 // byte without its trail byte: anything that could end a quoted string.
-bool Holds_Quote_Or_Control(std::string_view text, LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
+bool Holds_Quote_Or_Control(std::string_view text, LeadBytePredicate is_lead = Is_System_Lead_Byte);
 
 }  // namespace tivolda

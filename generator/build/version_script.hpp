@@ -16,11 +16,11 @@ namespace tivolda {
 // as it is; a lead byte without its trail byte becomes an octal escape, and
 // so do a "\" or a double quote right after a trail byte "\", which a
 // resource compiler that does not pair bytes would read as an escape.
-std::string Resource_String(std::string_view value, LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
+std::string Resource_String(std::string_view value, LeadBytePredicate is_lead = Is_System_Lead_Byte);
 
 // Refuses a version text holding anything but digits, commas, blanks and dots.
 Generated_Text Version_Script_Text(std::string_view title, std::string_view version, std::string_view company,
-                                   LeadBytePredicate is_lead = Is_Cp936_Lead_Byte);
+                                   LeadBytePredicate is_lead = Is_System_Lead_Byte);
 
 // Writes the script, replacing any existing file. `written` says whether
 // every byte reached the file; nothing is written when the version is refused.

@@ -23,11 +23,15 @@ TEST(EntryPaths, SplitByTheLastBackslashAndTheLastDot) {
       {"C:\\games\\.swf", ".swf", "C:\\games\\", ""},
       {"D:\\游戏\\斯诺克 台球.swf", "斯诺克 台球.swf", "D:\\游戏\\", "斯诺克 台球"},
       {"", "", "", ""},
+      // 誠 is C8 5C and 運 is DF 5C in code page 936: their trail byte is no "\\".
+      {"C:\\\xC8\x5C\\\xDF\x5C.swf", "\xDF\x5C.swf", "C:\\\xC8\x5C\\", "\xDF\x5C"},
+      {"C:\\a\xC8\x5C" "b.swf", "a\xC8\x5C" "b.swf", "C:\\", "a\xC8\x5C" "b"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(File_Name_Of(c.path), c.file) << c.path;
-    EXPECT_EQ(Folder_Of(c.path), c.folder) << c.path;
-    EXPECT_EQ(Base_Name_Of(c.path), c.base) << c.path;
+    EXPECT_EQ(File_Name_Of(c.path, Is_Cp936_Lead_Byte), c.file) << c.path;
+    EXPECT_EQ(Folder_Of(c.path, Is_Cp936_Lead_Byte), c.folder) << c.path;
+    EXPECT_EQ(Base_Name_Of(c.path, Is_Cp936_Lead_Byte), c.base) << c.path;
+    EXPECT_EQ(Base_Name_Of(c.path), c.base) << "system code page: " << c.path;
   }
   EXPECT_EQ(Intro_File_Of("C:\\games\\snooker.swf"), "C:\\games\\snooker.htm");
   EXPECT_EQ(Intro_File_Of("C:\\games\\a.b.swf"), "C:\\games\\a.b.htm");

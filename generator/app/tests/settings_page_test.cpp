@@ -197,9 +197,9 @@ TEST_F(Settings_Page, RegistryWebSiteFillsTheLogoLinkBoxAndIsNeverWritten) {
   EXPECT_EQ(Text(L"LOGO图片链接编辑框"), L"http://www.tivolda.com/");
 }
 
-// A settings file that cannot be written: read-only (where the file system
-// enforces it; an administrator's account may write it anyway), a folder in
-// its place, or a run folder that has gone.
+// A settings file that cannot be written: marked read-only (the save honours
+// the mark even for an administrator, who could write the file anyway), a
+// folder in its place, or a run folder that has gone.
 TEST_F(Settings_Page, FailedSaveNamesTheSettingsFileAndDoesNotClaimSuccess) {
   enum class Obstacle { Read_Only, Folder, Gone };
   for (const Obstacle obstacle : {Obstacle::Read_Only, Obstacle::Folder, Obstacle::Gone}) {
@@ -208,15 +208,7 @@ TEST_F(Settings_Page, FailedSaveNamesTheSettingsFileAndDoesNotClaimSuccess) {
     const std::wstring file = config();
     if (obstacle == Obstacle::Read_Only) {
       Write_File(file, "[Configuration]\r\n");
-      SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
-      const HANDLE probe = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-      if (probe != INVALID_HANDLE_VALUE) {  // not enforced here
-        CloseHandle(probe);
-        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(file.c_str());
-        Close();
-        continue;
-      }
+      ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
     }
     if (obstacle == Obstacle::Folder) CreateDirectoryW(file.c_str(), nullptr);
     if (obstacle == Obstacle::Gone) main->Context().settings_file = run_folder / L"gone\\Config.cfg";

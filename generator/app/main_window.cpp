@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ansi_text.hpp"
+#include "build_jobs.hpp"
 #include "controls.hpp"
 #include "game_entries.hpp"
 #include "instructions.hpp"
@@ -114,6 +115,8 @@ constexpr Command_Row kCommands[] = {
   {L"删除选中按钮",       BN_CLICKED,    Delete_Ticked_Rows},
   {L"全选按钮",           BN_CLICKED,    Tick_All_Rows},
   {L"反选按钮",           BN_CLICKED,    Invert_Ticks},
+  {L"单个生成按钮",       BN_CLICKED,    Build_Single_Game},
+  {L"批量生成按钮",       BN_CLICKED,    Start_Batch_Build},
 };
 // clang-format on
 
@@ -207,7 +210,18 @@ LRESULT Main_Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
+    case WM_SETCURSOR:
+      if (context_.busy_pointer.On_Set_Cursor(reinterpret_cast<HWND>(wparam), LOWORD(lparam))) return TRUE;
+      break;
+    case kBatchFinishedMessage:
+      Finish_Batch_Build(context_);
+      return 0;
+    case WM_CLOSE:
+      if (!May_Close_Main_Window(context_)) return 0;
+      break;
     case WM_DESTROY:
+      // The worker writes into the controls, which go after this message.
+      Wait_For_Batch_Build(context_);
       Clear_Temp_Intro_Files(context_.temp_intro_files);
       if (options_.quit_when_closed) PostQuitMessage(0);
       return 0;
@@ -294,6 +308,7 @@ void Main_Window::Build_Controls() {
     context_.form.Add(row.name, control);
   }
   Set_Up_Task_List(context_);
+  Set_Up_Build_Jobs(context_);
   // The output choice starts at "the same folder as the source".
   Set_Checked(Control(L"与来源相同单选框"), true);
   Set_Picture(Control(L"Logo图片框"), Decode_Picture(Resource_Bytes(options_.instance, IDR_BANNER)));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "build_paths.hpp"
+#include "compile_timing.hpp"
 #include "compiler_output.hpp"
 
 #include <chrono>
@@ -14,15 +15,6 @@ namespace tivolda {
 
 // A batch build separates the logs of its games by one line break more.
 enum class Log_Lead { None, Line_Break };
-
-struct Compile_Timing {
-  // The fixed pause after the start, in every build.
-  std::chrono::milliseconds pause{4000};
-  // After the pause, how long the first run of the batch file may still take
-  // before the game is given up. The log is read and files are deleted only
-  // once that run has ended.
-  std::chrono::milliseconds run_limit{std::chrono::minutes(5)};
-};
 
 // Where one compile's time went, for the benchmark of the generator's own
 // share: everything but the waiting is the generator's.

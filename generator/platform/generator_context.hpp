@@ -6,13 +6,17 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "busy_pointer.hpp"
+#include "compile_timing.hpp"
 #include "dialogs.hpp"
 #include "file_dialog.hpp"
 #include "form.hpp"
 #include "temp_intro_files.hpp"
+#include "worker_thread.hpp"
 
 namespace tivolda {
 
@@ -31,6 +35,18 @@ struct Generator_Context {
   // Attaches the tooltip of a control given by form name to a window that is
   // not in the form (the title dialog's edit field) on that control's event.
   std::function<void(HWND control, const std::wstring& form_name)> hook_tooltip;
+
+  // How long each compile pauses and may wait for the compiler.
+  Compile_Timing compile_timing;
+  // The windows that show the hourglass while a build job runs.
+  Busy_Pointer busy_pointer;
+  // The batch build while its worker runs, until the user-interface thread
+  // has taken its end. The program folder of the last ticked row is written
+  // by the worker and read only after it has ended.
+  struct Batch_Build {
+    std::unique_ptr<Worker_Thread> worker;
+    std::string last_program_folder;
+  } batch;
 };
 
 }  // namespace tivolda

@@ -1,0 +1,136 @@
+#include "build_jobs.hpp"
+
+#include "ansi_text.hpp"
+#include "controls.hpp"
+#include "game_build.hpp"
+#include "game_entries.hpp"
+#include "output_box.hpp"
+
+#include <memory>
+#include <string>
+
+namespace tivolda {
+namespace {
+
+constexpr wchar_t kTabControl[] = L"选择夹1";
+constexpr wchar_t kSingleButton[] = L"单个生成按钮";
+constexpr wchar_t kBatchButton[] = L"批量生成按钮";
+constexpr wchar_t kTaskList[] = L"Flash文件列表框";
+constexpr wchar_t kOutputBox[] = L"编译器输出编辑框";
+
+// Message texts.
+constexpr wchar_t kFinishedBefore[] = L"生成完毕，是否打开目录 ";
+constexpr wchar_t kFinishedAfter[] = L" 查看结果！";
+constexpr wchar_t kSingleFailed[] = L"失败，请检查相关设置 ！";
+constexpr wchar_t kBatchStillRunning[] =
+    L"批量生成正在进行，请等它完成后再关闭本程序。";
+
+// Which controls a job locks and which show the hourglass meanwhile; the
+// main window itself shows it too.
+struct Job_Lock {
+  const wchar_t* button;  // the job's own button
+  bool list_pointer;      // the task list shows the hourglass too
+};
+constexpr Job_Lock kSingleLock{kSingleButton, false};
+constexpr Job_Lock kBatchLock{kBatchButton, true};
+
+void Lock(Generator_Context& context, const Job_Lock& lock, bool locked) {
+  const Form& form = context.form;
+  Enable(form.Find(lock.button), !locked);
+  context.busy_pointer.Show(context.window, locked);
+  Enable(form.Find(kTabControl), !locked);
+  context.busy_pointer.Show(form.Find(kTabControl), locked);
+  if (lock.list_pointer) context.busy_pointer.Show(form.Find(kTaskList), locked);
+  Busy_Pointer::Refresh();
+}
+
+std::wstring Caption(const Generator_Context& context) { return Text_Of(context.window); }
+
+// The question at the end of both jobs; Yes opens the folder (an empty
+// folder name opens nothing).
+void Ask_Finished(Generator_Context& context, const std::string& program_folder) {
+  const std::wstring folder = From_Ansi(program_folder);
+  const int answer = context.dialogs.Message_Box(context.window, kFinishedBefore + folder + kFinishedAfter,
+                                                 Caption(context), MB_YESNO | MB_ICONINFORMATION);
+  if (answer == IDYES && !folder.empty()) context.dialogs.Open_With_Shell(context.window, folder);
+}
+
+}  // namespace
+
+void Set_Up_Build_Jobs(Generator_Context& context) { Set_Up_Output_Box(context.form.Find(kOutputBox)); }
+
+void Build_Single_Game(Generator_Context& context) {
+  if (Batch_Build_Running(context)) return;
+  Lock(context, kSingleLock, true);
+  const Form& form = context.form;
+  const Build_Settings settings = Read_Build_Settings(form);
+  Output_Box output(form.Find(kOutputBox));
+  Game_Request request;
+  request.mode = Build_Mode::Single;
+  request.game_file = To_Ansi(Text_Of(form.Find(L"Flash文件编辑框")));
+  request.title = To_Ansi(Text_Of(form.Find(L"生成标题编辑框")));
+  request.intro_text = To_Ansi(Text_Of(form.Find(L"游戏介绍编辑框")));
+  const Game_Outcome outcome = Build_Game(
+      request, {settings, System_Temp_Folder(), context.temp_intro_files, output, context.compile_timing});
+  if (outcome.built) {
+    Ask_Finished(context, outcome.program_folder);
+  } else {
+    context.dialogs.Message_Box(context.window, kSingleFailed, Caption(context), MB_OK | MB_ICONERROR);
+  }
+  Lock(context, kSingleLock, false);
+}
+
+void Start_Batch_Build(Generator_Context& context) {
+  if (Batch_Build_Running(context)) return;
+  Lock(context, kBatchLock, true);
+  context.batch.last_program_folder.clear();
+  context.batch.worker = std::make_unique<Worker_Thread>([&context] { Build_Ticked_Games(context); });
+}
+
+void Build_Ticked_Games(Generator_Context& context) {
+  // Everything below reaches the window's controls by messages, which the
+  // user-interface thread serves while it pumps.
+  const Form& form = context.form;
+  const Build_Settings settings = Read_Build_Settings(form);
+  const std::string temp_folder = System_Temp_Folder();
+  Output_Box output(form.Find(kOutputBox));
+  const Task_List list(form.Find(kTaskList));
+  const int rows = list.Count();
+  for (int row = 0; row < rows; ++row) {
+    if (!list.Ticked(row)) continue;
+    list.Select(row);
+    list.Set_Status(row, kStatusCompiling);
+    Game_Request request;
+    request.mode = Build_Mode::Batch;
+    request.game_file = To_Ansi(list.Folder(row) + list.File_Name(row));
+    request.title = To_Ansi(list.Title(row));
+    const Game_Outcome outcome = Build_Game(
+        request, {settings, temp_folder, context.temp_intro_files, output, context.compile_timing});
+    list.Set_Status(row, outcome.built ? kStatusDone : kStatusFailed);
+    context.batch.last_program_folder = outcome.program_folder;
+  }
+  PostMessageW(context.window, kBatchFinishedMessage, 0, 0);
+}
+
+void Finish_Batch_Build(Generator_Context& context) {
+  if (!context.batch.worker) return;
+  context.batch.worker.reset();  // the body has returned; this joins it
+  Lock(context, kBatchLock, false);
+  Ask_Finished(context, context.batch.last_program_folder);
+}
+
+bool Batch_Build_Running(const Generator_Context& context) { return context.batch.worker != nullptr; }
+
+bool May_Close_Main_Window(Generator_Context& context) {
+  if (!Batch_Build_Running(context)) return true;
+  context.dialogs.Message_Box(context.window, kBatchStillRunning, Caption(context), MB_OK | MB_ICONWARNING);
+  return false;
+}
+
+void Wait_For_Batch_Build(Generator_Context& context) {
+  // Taken out first, so that a finished message met meanwhile finds no job.
+  std::unique_ptr<Worker_Thread> worker = std::move(context.batch.worker);
+  worker.reset();
+}
+
+}  // namespace tivolda

@@ -1,0 +1,19 @@
+// How long a compile waits: the fixed pause after the build batch file has
+// started, and the bound on the wait for that run's end. One value per main
+// window; tests shorten it.
+#pragma once
+
+#include <chrono>
+
+namespace tivolda {
+
+struct Compile_Timing {
+  // The fixed pause after the start, in every build.
+  std::chrono::milliseconds pause{4000};
+  // After the pause, how long the first run of the batch file may still take
+  // before the game is given up. The log is read and files are deleted only
+  // once that run has ended.
+  std::chrono::milliseconds run_limit{std::chrono::minutes(5)};
+};
+
+}  // namespace tivolda

@@ -6,6 +6,7 @@
 #include "game_entries.hpp"
 #include "output_box.hpp"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -84,6 +85,7 @@ void Start_Batch_Build(Generator_Context& context) {
   if (Batch_Build_Running(context)) return;
   Lock(context, kBatchLock, true);
   context.batch.last_program_folder.clear();
+  context.batch.row_times.clear();
   context.batch.worker = std::make_unique<Worker_Thread>([&context] { Build_Ticked_Games(context); });
 }
 
@@ -98,6 +100,8 @@ void Build_Ticked_Games(Generator_Context& context) {
   const int rows = list.Count();
   for (int row = 0; row < rows; ++row) {
     if (!list.Ticked(row)) continue;
+    const auto start = std::chrono::steady_clock::now();
+    Compile_Times times;
     list.Select(row);
     list.Set_Status(row, kStatusCompiling);
     Game_Request request;
@@ -105,9 +109,11 @@ void Build_Ticked_Games(Generator_Context& context) {
     request.game_file = To_Ansi(list.Folder(row) + list.File_Name(row));
     request.title = To_Ansi(list.Title(row));
     const Game_Outcome outcome = Build_Game(
-        request, {settings, temp_folder, context.temp_intro_files, output, context.compile_timing});
+        request, {settings, temp_folder, context.temp_intro_files, output, context.compile_timing, &times});
     list.Set_Status(row, outcome.built ? kStatusDone : kStatusFailed);
     context.batch.last_program_folder = outcome.program_folder;
+    times.total = std::chrono::steady_clock::now() - start;
+    context.batch.row_times.push_back(times);
   }
   PostMessageW(context.window, kBatchFinishedMessage, 0, 0);
 }

@@ -16,13 +16,6 @@ namespace tivolda {
 // A batch build separates the logs of its games by one line break more.
 enum class Log_Lead { None, Line_Break };
 
-// Where one compile's time went, for the benchmark of the generator's own
-// share: everything but the waiting is the generator's.
-struct Compile_Times {
-  std::chrono::steady_clock::duration total{};
-  std::chrono::steady_clock::duration waiting{};  // the pause, then the first run's end
-};
-
 // Compiles one game: writes the compile form of the batch file and starts it
 // hidden in the game's folder; pauses; waits for the run's end; writes the
 // delete form; appends the framed log to the output; starts the delete run

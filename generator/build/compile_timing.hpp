@@ -16,4 +16,11 @@ struct Compile_Timing {
   std::chrono::milliseconds run_limit{std::chrono::minutes(5)};
 };
 
+// Where one compile's time went, for the benchmark of the generator's own
+// share: everything but the waiting is the generator's.
+struct Compile_Times {
+  std::chrono::steady_clock::duration total{};
+  std::chrono::steady_clock::duration waiting{};  // the pause, then the first run's end
+};
+
 }  // namespace tivolda

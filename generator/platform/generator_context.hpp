@@ -46,6 +46,9 @@ struct Generator_Context {
   struct Batch_Build {
     std::unique_ptr<Worker_Thread> worker;
     std::string last_program_folder;
+    // Per ticked row, its whole time and the part spent waiting for the
+    // compiler (the benchmark's figures).
+    std::vector<Compile_Times> row_times;
   } batch;
 };
 

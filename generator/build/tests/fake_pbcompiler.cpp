@@ -6,7 +6,9 @@
 // "fake_pbcompiler.txt" beside it changes its behaviour, one word per line:
 //   sleep_ms N   work N milliseconds before finishing (the last lines
 //                and the program file come after that);
-//   fail         report a syntax error, write no program, exit with 1.
+//   fail         report a syntax error, write no program, exit with 1;
+//   copy_inputs  also copy the player source and the resource script to the
+//                /EXE path + ".pb" and + ".rc", for tests that look at them.
 #include "ansi_text.hpp"
 
 #include <fcntl.h>
@@ -27,6 +29,7 @@ using tivolda::To_Ansi;
 struct Behaviour {
   unsigned long sleep_ms = 0;
   bool fail = false;
+  bool copy_inputs = false;
 };
 
 std::wstring Own_Folder() {
@@ -43,6 +46,7 @@ Behaviour Read_Behaviour() {
   while (file >> word) {
     if (word == "sleep_ms") file >> behaviour.sleep_ms;
     if (word == "fail") behaviour.fail = true;
+    if (word == "copy_inputs") behaviour.copy_inputs = true;
   }
   return behaviour;
 }
@@ -100,6 +104,10 @@ int main() {
   }
   const std::wstring program = Option_Value(arguments, L"/EXE");
   std::ofstream(To_Ansi(program), std::ios::binary) << "MZ stand-in program";
+  if (behaviour.copy_inputs) {
+    CopyFileW(source.c_str(), (program + L".pb").c_str(), FALSE);
+    CopyFileW(Option_Value(arguments, L"/RESOURCE").c_str(), (program + L".rc").c_str(), FALSE);
+  }
   Print_Line("Executable created.");
   return 0;
 }

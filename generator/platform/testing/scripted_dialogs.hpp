@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ class Scripted_Dialogs final : public Dialogs {
   std::vector<std::wstring> folder_titles;
   std::vector<Shown_Message> messages;
   std::vector<std::wstring> opened;
+  // Runs when a message box comes up, before it is answered.
+  std::function<void(const Shown_Message&)> on_message;
 
   std::optional<std::wstring> Open_File(HWND, const File_Request& request) override {
     file_requests.push_back(request);
@@ -47,6 +50,7 @@ class Scripted_Dialogs final : public Dialogs {
   }
   int Message_Box(HWND, const std::wstring& text, const std::wstring& caption, UINT style) override {
     messages.push_back({text, caption, style});
+    if (on_message) on_message(messages.back());
     if (message_answers.empty()) return IDOK;
     const int answer = message_answers.front();
     message_answers.pop_front();

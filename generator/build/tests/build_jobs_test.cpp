@@ -118,6 +118,46 @@ TEST_F(Batch_Build, RowAndBatchTitlesGoWhereTheyBelong) {
             std::string::npos);
 }
 
+TEST_F(Batch_Build, SettingsPageIsReadAsItStandsUnsaved) {
+  compiler.Behave("copy_inputs\r\n");
+  const std::string game = Place_Game(L"games", L"settings");
+  const std::string skins = scratch.Path() + Ansi(L"皮肤 & 100%");
+  Make_Folders(skins);
+  testing::Write_File(skins + "\\MacOS.smf", "skin");
+  const std::string output_folder = scratch.Path() + Ansi(L"发布\\一 & 1%\\二");
+  Start_Generator();
+  Type(L"网站名称编辑框", L"门户");
+  Type(L"LOGO图片链接编辑框", L"http://portal.example/");
+  Click(L"指定目录单选框");
+  Type(L"输出目录编辑框", From_Ansi(output_folder));
+  Click(L"使用皮肤选择框");
+  Type(L"皮肤库文件编辑框", L"C:\\skins\\SkinMagic.dll");
+  dialogs.folders.push_back(From_Ansi(skins));
+  Click(L"选择皮肤目录按钮");
+  Select_List_Entry(L"皮肤列表框", 0);
+  Add_Row(game);
+  Click(L"全选按钮");
+  dialogs.message_answers.push_back(IDYES);
+  Click(L"批量生成按钮");
+  ASSERT_TRUE(Serve_Until_Batch_Ends());
+
+  EXPECT_EQ(List().Status(0), kStatusDone);
+  const std::string program = output_folder + "\\" + Base_Name_Of(game) + ".exe";
+  EXPECT_EQ(Read_File(program), "MZ stand-in program");
+  EXPECT_EQ(dialogs.messages.back().text, Finished_Question(output_folder + "\\"));
+  EXPECT_EQ(dialogs.opened, (std::vector<std::wstring>{From_Ansi(output_folder + "\\")}));
+  const std::string source = Read_File(program + ".pb");
+  EXPECT_NE(source.find(Ansi(L"Program_Title$ = \"门户 - ")), std::string::npos);
+  EXPECT_NE(source.find("Home_Page$ = \"http://portal.example/\""), std::string::npos);
+  EXPECT_NE(source.find("Skin_File$ = \"MacOS.smf\""), std::string::npos);
+  EXPECT_NE(source.find("IncludeBinary \"" + skins + "\\MacOS.smf\""), std::string::npos);
+  EXPECT_NE(source.find("IncludeBinary \"C:\\skins\\SkinMagic.dll\""), std::string::npos);
+  EXPECT_NE(Read_File(program + ".rc").find("VALUE \"CompanyName\", \"http://portal.example/\\0\""),
+            std::string::npos);
+  // Nothing of the build stays beside the game.
+  EXPECT_TRUE(Eventually([&] { return Files_In(Folder_Of(game)) == std::set<std::string>{File_Name_Of(game)}; }));
+}
+
 TEST_F(Batch_Build, CompilerTakingTwiceThePauseHasItsWholeLogShownAndItsFilesKeptUntilItEnds) {
   compiler.Behave("sleep_ms 1200\r\n");
   const std::string game = Place_Game(L"slow & 100%", L"slow");

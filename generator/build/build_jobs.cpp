@@ -3,8 +3,8 @@
 #include "ansi_text.hpp"
 #include "controls.hpp"
 #include "game_build.hpp"
-#include "game_entries.hpp"
 #include "output_box.hpp"
+#include "task_list.hpp"
 
 #include <chrono>
 #include <memory>

@@ -133,8 +133,8 @@ class Checker {
       case Stmt_Kind::Import: Import(s); break;
       case Stmt_Kind::Interface: Interface(s); break;
       case Stmt_Kind::Structure: Structure(s); break;
-      case Stmt_Kind::Enumeration: Enumeration(s); break;
-      case Stmt_Kind::Constant_Def: Define_Constant(s.line, s.name, Evaluate(*s.exprs[0])); break;
+      case Stmt_Kind::Enumeration:
+      case Stmt_Kind::Constant_Def: constants_.Apply(s); break;
       case Stmt_Kind::Data_Section:
         for (const Stmt& d : s.blocks[0]) Data_Entry(d);
         break;
@@ -362,52 +362,8 @@ class Checker {
     return &(structures_[Fold_Name(name)] = std::move(info));
   }
 
-  void Enumeration(const Stmt& s) {
-    std::int64_t next = 0, step = 1;
-    if (!s.exprs.empty()) next = Evaluate_Number(*s.exprs[0]);
-    if (s.exprs.size() > 1) step = Evaluate_Number(*s.exprs[1]);
-    for (const Enum_Item& item : s.items) {
-      if (item.value) next = Evaluate_Number(*item.value);
-      Constant_Value v;
-      v.number = next;
-      Define_Constant(item.line, item.name, v);
-      next += step;
-    }
-  }
-
-  void Define_Constant(int line, const std::string& name, const Constant_Value& value) {
-    if ((name.back() == '$') != value.is_string)
-      throw Compile_Error(line, "Constant '#" + name + "' must " +
-                                    (value.is_string ? "end with '$' to hold a string." : "not end with '$' for a number."));
-    if (Find_Builtin_Constant(name) != nullptr)
-      throw Compile_Error(line, "Constant '#" + name + "' is already declared.");
-    const std::string key = Fold_Name(name);
-    auto it = constants_.find(key);
-    if (it != constants_.end() && !(it->second == value))
-      throw Compile_Error(line, "Constant '#" + name + "' is already declared with another value.");
-    constants_[key] = value;
-  }
-
-  Constant_Value Evaluate(const Expr& e) {
-    return Evaluate_Constant(e, [this](const std::string& name, int line) { return Constant(name, line); });
-  }
-  std::int64_t Evaluate_Number(const Expr& e) {
-    const Constant_Value v = Evaluate(e);
-    if (v.is_string) throw Compile_Error(e.line, "A numeric constant is expected, not a string.");
-    return v.number;
-  }
-
-  Constant_Value Constant(const std::string& name, int line) {
-    auto it = constants_.find(Fold_Name(name));
-    if (it != constants_.end()) return it->second;
-    const Builtin_Constant* b = Find_Builtin_Constant(name);
-    if (b == nullptr) throw Compile_Error(line, "Constant not found: #" + name + ".");
-    Constant_Value v;
-    v.is_string = b->text != nullptr;
-    v.number = b->number;
-    if (b->text != nullptr) v.text = b->text;
-    return v;
-  }
+  Constant_Value Evaluate(const Expr& e) { return constants_.Evaluate(e); }
+  Constant_Value Constant(const std::string& name, int line) { return constants_.Lookup(name, line); }
 
   void Data_Entry(const Stmt& d) {
     if (d.kind == Stmt_Kind::Include_Binary) {
@@ -620,7 +576,7 @@ class Checker {
 
   const File_Probe& files_;
   std::set<std::string> labels_;
-  std::map<std::string, Constant_Value> constants_;
+  Constant_Table constants_;
   std::map<std::string, const Prototype*> declared_;
   std::set<std::string> defined_;
   std::map<std::string, const Prototype*> imports_;

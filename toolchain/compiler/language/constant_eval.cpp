@@ -76,3 +76,61 @@ Constant_Value Evaluate_Constant(const Expr& e, const Constant_Lookup& lookup) {
 }
 
 }  // namespace pbc
+
+#include "builtins.hpp"
+
+namespace pbc {
+
+void Constant_Table::Apply(const Stmt& s) {
+  if (s.kind == Stmt_Kind::Constant_Def) {
+    Define(s.line, s.name, Evaluate(*s.exprs[0]));
+    return;
+  }
+  if (s.kind != Stmt_Kind::Enumeration) return;
+  std::int64_t next = 0, step = 1;
+  if (!s.exprs.empty()) next = Evaluate_Number(*s.exprs[0]);
+  if (s.exprs.size() > 1) step = Evaluate_Number(*s.exprs[1]);
+  for (const Enum_Item& item : s.items) {
+    if (item.value) next = Evaluate_Number(*item.value);
+    Constant_Value v;
+    v.number = next;
+    Define(item.line, item.name, v);
+    next = Wrap(U(next) + U(step));
+  }
+}
+
+void Constant_Table::Define(int line, const std::string& name, const Constant_Value& value) {
+  if ((name.back() == '$') != value.is_string)
+    throw Compile_Error(line, "Constant '#" + name + "' must " +
+                                  (value.is_string ? "end with '$' to hold a string." : "not end with '$' for a number."));
+  if (Find_Builtin_Constant(name) != nullptr) throw Compile_Error(line, "Constant '#" + name + "' is already declared.");
+  const std::string key = Fold_Name(name);
+  auto it = constants_.find(key);
+  if (it != constants_.end() && !(it->second == value))
+    throw Compile_Error(line, "Constant '#" + name + "' is already declared with another value.");
+  constants_[key] = value;
+}
+
+Constant_Value Constant_Table::Lookup(const std::string& name, int line) const {
+  auto it = constants_.find(Fold_Name(name));
+  if (it != constants_.end()) return it->second;
+  const Builtin_Constant* b = Find_Builtin_Constant(name);
+  if (b == nullptr) throw Compile_Error(line, "Constant not found: #" + name + ".");
+  Constant_Value v;
+  v.is_string = b->text != nullptr;
+  v.number = b->number;
+  if (b->text != nullptr) v.text = b->text;
+  return v;
+}
+
+Constant_Value Constant_Table::Evaluate(const Expr& e) const {
+  return Evaluate_Constant(e, [this](const std::string& name, int line) { return Lookup(name, line); });
+}
+
+std::int64_t Constant_Table::Evaluate_Number(const Expr& e) const {
+  const Constant_Value v = Evaluate(e);
+  if (v.is_string) throw Compile_Error(e.line, "A numeric constant is expected, not a string.");
+  return v.number;
+}
+
+}  // namespace pbc

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace pbc {
@@ -24,5 +25,28 @@ using Constant_Lookup = std::function<Constant_Value(const std::string& name, in
 
 // Throws Compile_Error when the expression is not constant.
 Constant_Value Evaluate_Constant(const Expr& e, const Constant_Lookup& lookup);
+
+}  // namespace pbc
+
+namespace pbc {
+
+struct Stmt;
+
+// The constants of a program as its statements define them, in source
+// order, over the built-in ones.
+class Constant_Table {
+ public:
+  // Takes a Constant_Def or an Enumeration statement; other statements are
+  // ignored. Throws Compile_Error on a bad or conflicting definition.
+  void Apply(const Stmt& s);
+  // name without '#'; throws Compile_Error when unknown.
+  Constant_Value Lookup(const std::string& name, int line) const;
+  Constant_Value Evaluate(const Expr& e) const;
+  std::int64_t Evaluate_Number(const Expr& e) const;
+
+ private:
+  void Define(int line, const std::string& name, const Constant_Value& value);
+  std::map<std::string, Constant_Value> constants_;
+};
 
 }  // namespace pbc

@@ -96,6 +96,7 @@ enum class Stmt_Kind {
   Variables,       // keyword: Global, Protected, Shared, Static, Define; vars
   Procedure,       // proto; blocks[0]
   Declare,         // proto
+  Prototype,       // proto: a function pointer type
   Import,          // name: library; protos
   Interface,       // name, base; protos
   Structure,       // name, base; fields

@@ -130,6 +130,7 @@ class Checker {
       case Stmt_Kind::Variables: Variables(s); break;
       case Stmt_Kind::Procedure: Procedure(s); break;
       case Stmt_Kind::Declare: Declare(s.proto); break;
+      case Stmt_Kind::Prototype: Prototype_Type(s.proto); break;
       case Stmt_Kind::Import: Import(s); break;
       case Stmt_Kind::Interface: Interface(s); break;
       case Stmt_Kind::Structure: Structure(s); break;
@@ -239,7 +240,7 @@ class Checker {
     }
     const std::string key = Fold_Name(type);
     if (structures_.count(key) || Find_Builtin_Structure(type) != nullptr) return;
-    if (Find_Interface(type) != nullptr) return;
+    if (Find_Interface(type) != nullptr || prototypes_.count(key)) return;
     throw Compile_Error(line, "Unknown type '." + type + "'.");
   }
 
@@ -259,6 +260,15 @@ class Checker {
     if (it != declared_.end() && it->second->params.size() != p.params.size())
       throw Compile_Error(p.line, "Procedure '" + p.name + "()' is declared with a different number of parameters.");
     declared_[key] = &p;
+  }
+
+  void Prototype_Type(const Prototype& p) {
+    Check_Prototype(p, true);
+    const std::string key = Fold_Name(p.name);
+    if (prototypes_.count(key) || Find_Interface(p.name) != nullptr || structures_.count(key) ||
+        Find_Builtin_Structure(p.name) != nullptr)
+      throw Compile_Error(p.line, "Type '" + p.name + "' is already declared.");
+    prototypes_[key] = &p;
   }
 
   void Reject_Taken_Name(const std::string& name, int line) {
@@ -442,6 +452,16 @@ class Checker {
     }
   }
 
+  // The type of a variable visible here, without declaring it.
+  const std::string* Find_Variable_Type(const std::string& name) {
+    const std::string key = Fold_Name(name);
+    for (Scope* scope : {locals_ != nullptr ? locals_ : &main_, &globals_}) {
+      auto it = scope->find(key);
+      if (it != scope->end()) return &it->second;
+    }
+    return nullptr;
+  }
+
   // Resolves a variable, declaring it on first use unless EnableExplicit is
   // on. Returns its type.
   std::string Variable(const Expr& e) {
@@ -478,6 +498,13 @@ class Checker {
     c.name = e.name;
     if (const Prototype* const* found = Find(declared_, key)) return From_Prototype(**found, false);
     if (const Prototype* const* found = Find(imports_, key)) return From_Prototype(**found, true);
+    if (const std::string* type = Find_Variable_Type(e.name)) {
+      if (const Prototype* const* found = Find(prototypes_, Fold_Name(*type))) {
+        Callable c2 = From_Prototype(**found, true);
+        c2.name = e.name;
+        return c2;
+      }
+    }
     if (const Builtin_Function* b = Find_Builtin_Function(e.name)) {
       for (const char* p = b->params; *p != '\0'; ++p)
         c.params.push_back(*p == 's' ? Value_Kind::String : *p == 'i' ? Value_Kind::Number : Value_Kind::None);
@@ -580,6 +607,7 @@ class Checker {
   std::map<std::string, const Prototype*> declared_;
   std::set<std::string> defined_;
   std::map<std::string, const Prototype*> imports_;
+  std::map<std::string, const Prototype*> prototypes_;
   std::map<std::string, Interface_Info> interfaces_;
   std::map<std::string, Structure_Info> structures_;
   Scope globals_, main_;

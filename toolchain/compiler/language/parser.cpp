@@ -33,7 +33,7 @@ const char* const kKeywords[] = {
     "EndInterface", "Structure", "EndStructure", "Enumeration", "EndEnumeration",
     "Global", "Protected", "Shared", "Static", "Define", "DataSection",
     "EndDataSection", "Data", "IncludeBinary", "End", "And", "Or", "XOr", "Not",
-    "EnableExplicit", "As",
+    "EnableExplicit", "As", "Prototype", "PrototypeC",
 };
 
 bool Is_Keyword(const std::string& name) {
@@ -154,6 +154,7 @@ class Parser {
         return Parse_Variables();
       if (Same_Name(w, "Procedure")) return Parse_Procedure();
       if (Same_Name(w, "Declare")) return Parse_Declare();
+      if (Same_Name(w, "Prototype") || Same_Name(w, "PrototypeC")) return Parse_Prototype_Type();
       if (Same_Name(w, "Import") || Same_Name(w, "ImportC")) return Parse_Import();
       if (Same_Name(w, "Interface")) return Parse_Interface();
       if (Same_Name(w, "Structure")) return Parse_Structure();
@@ -200,10 +201,53 @@ class Parser {
     return s;
   }
 
-  // assignment := lvalue '=' expression ; call := call-expression
+  static Expr_Ptr Clone(const Expr& e) {
+    auto c = std::make_unique<Expr>();
+    c->kind = e.kind;
+    c->line = e.line;
+    c->name = e.name;
+    c->type = e.type;
+    c->integer = e.integer;
+    c->real = e.real;
+    c->text = e.text;
+    c->binary = e.binary;
+    c->unary = e.unary;
+    for (const auto& a : e.args) c->args.push_back(Clone(*a));
+    return c;
+  }
+
+  // The operators that also work in place: 'a + 1' adds 1 to a.
+  bool At_Compound_Operator(Binary_Op& op) const {
+    switch (Peek().kind) {
+      case Token_Kind::Plus: op = Binary_Op::Add; return true;
+      case Token_Kind::Minus: op = Binary_Op::Subtract; return true;
+      case Token_Kind::Star: op = Binary_Op::Multiply; return true;
+      case Token_Kind::Slash: op = Binary_Op::Divide; return true;
+      case Token_Kind::Ampersand: op = Binary_Op::Bit_And; return true;
+      case Token_Kind::Pipe: op = Binary_Op::Bit_Or; return true;
+      case Token_Kind::Exclamation: op = Binary_Op::Bit_Xor; return true;
+      default: return false;
+    }
+  }
+
+  // assignment := lvalue '=' expression | lvalue operator expression
+  // call := call-expression
   Stmt Parse_Assignment_Or_Call() {
     const int line = Line();
     Expr_Ptr first = Parse_Postfix();
+    Binary_Op op;
+    if ((first->kind == Expr_Kind::Variable || first->kind == Expr_Kind::Member) && At_Compound_Operator(op)) {
+      const int op_line = Line();
+      Advance();
+      Stmt s;
+      s.kind = Stmt_Kind::Assign;
+      s.line = line;
+      Expr_Ptr value = Clone(*first);
+      s.target = std::move(first);
+      s.exprs.push_back(Binary(op, std::move(value), Parse_Expression(), op_line));
+      Expect_Statement_End();
+      return s;
+    }
     if (At(Token_Kind::Equal)) {
       if (first->kind != Expr_Kind::Variable && first->kind != Expr_Kind::Member)
         throw Compile_Error(line, "Syntax error: only a variable or a field can be assigned.");
@@ -462,6 +506,15 @@ class Parser {
   // declare := 'Declare' [ type ] prototype
   Stmt Parse_Declare() {
     Stmt s = Start(Stmt_Kind::Declare);
+    Advance();
+    s.proto = Parse_Prototype(true);
+    Expect_Statement_End();
+    return s;
+  }
+
+  // prototype-type := ( 'Prototype' | 'PrototypeC' ) [ type ] prototype
+  Stmt Parse_Prototype_Type() {
+    Stmt s = Start(Stmt_Kind::Prototype);
     Advance();
     s.proto = Parse_Prototype(true);
     Expect_Statement_End();

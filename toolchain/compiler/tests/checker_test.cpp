@@ -41,6 +41,8 @@ TEST(Checker, AcceptsCorrectPrograms) {
       "Program_Title$ = \"Tivolda - \" + Chr(34) + \"x\" + Chr(34)",
       "Wait_Time = 5000\nAddWindowTimer(0, 0, Wait_Time)",
       "Repeat\n  If WaitWindowEvent() = #PB_Event_CloseWindow : Break : EndIf\nForEver",
+      "Prototype Proto_Load(File.p-ascii)\nProcedure P()\n  Protected Load.Proto_Load\n"
+      "  Load = GetFunction(0, \"LoadSkinFile\")\n  If Load : Load(\"a.smf\") : EndIf\nEndProcedure",
   };
   for (const char* p : programs) {
     try {
@@ -102,6 +104,9 @@ TEST(Checker, RefusesFaultsWithTheirLine) {
       {"Global a.l\na.s = \"x\"", 2, "another type"},
       {"Global a.p-unicode", 1, "only allowed for parameters"},
       {"Interface I Extends INothing\nEndInterface", 1, "Unknown interface"},
+      {"Prototype Proto(a)\nGlobal F.Proto\nF(1, 2)", 3, "1 expected"},
+      {"Prototype Proto(a$)\nGlobal F.Proto\nF(1)", 3, "must be a string"},
+      {"Prototype Proto()\nPrototype Proto()", 2, "already declared"},
   };
   for (const Case& c : cases) {
     try {

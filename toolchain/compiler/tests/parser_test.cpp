@@ -39,6 +39,7 @@ TEST(Parser, AcceptsTheLanguageSubset) {
       "x = r\\left",
       "Title$ = \"a\" + Chr(34) + \"b\"",
       "EnableExplicit",
+      "Folder$ + \"\\\" : n - 1 : n * 2 : n / 2 : n & 3 : n | 4 : n ! 5",
   };
   for (const char* s : snippets) {
     try {

@@ -77,7 +77,7 @@ class File_Sink : public payload::Byte_Sink {
 void Copy_Media(const Data_Piece& piece, payload::Byte_Sink& out) {
   win::Handle file = win::Open_For_Reading(From_Ansi(piece.file));
   if (!file.valid()) throw std::runtime_error("the file \"" + piece.file + "\" can't be read");
-  std::vector<std::uint8_t> buffer(1 << 20);
+  std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(piece.size, 8u << 20));
   std::uint64_t left = piece.size;
   while (left > 0) {
     DWORD got = 0;

@@ -31,12 +31,6 @@ const std::wstring& Compiler() {
   return path;
 }
 
-std::wstring From_Utf8(const std::string& s) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
 
 DWORD Run_Process(const std::wstring& command_line, const std::wstring& folder, std::string* output = nullptr) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -246,6 +240,13 @@ TEST_F(Compiler_Test, BadResourceScriptIsRefusedWithItsLine) {
 }
 
 #ifdef PBC_PLAYER_TEXT_DIR
+std::wstring From_Utf8(const std::string& s) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
 // The player's own program text, assembled as the generator assembles it.
 std::string Player_Source(bool skin, const std::wstring& media) {
   auto text = [](const char* name) {

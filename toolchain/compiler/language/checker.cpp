@@ -42,7 +42,7 @@ const char* Kind_Word(Value_Kind k) {
 
 struct Interface_Info {
   std::string base;
-  std::map<std::string, int> methods;  // folded name -> parameter count
+  std::map<std::string, std::vector<Value_Kind>> methods;  // folded name -> parameter kinds (None: either)
 };
 
 struct Structure_Info {
@@ -308,7 +308,8 @@ class Checker {
     if (b == nullptr) return nullptr;
     Interface_Info info;
     info.base = b->base;
-    for (const Builtin_Method& m : b->methods) info.methods[Fold_Name(m.name)] = m.params;
+    for (const Builtin_Method& m : b->methods)
+      info.methods[Fold_Name(m.name)].assign(static_cast<std::size_t>(m.params), Value_Kind::None);
     return &(interfaces_[Fold_Name(name)] = std::move(info));
   }
 
@@ -324,13 +325,15 @@ class Checker {
       Check_Prototype(p, true);
       if (Find_Method(s.base, p.name) != nullptr || info.methods.count(Fold_Name(p.name)))
         throw Compile_Error(p.line, "Method '" + p.name + "()' is already declared in '" + s.name + "'.");
-      info.methods[Fold_Name(p.name)] = static_cast<int>(p.params.size());
+      std::vector<Value_Kind>& kinds = info.methods[Fold_Name(p.name)];
+      for (const Param& param : p.params)
+        kinds.push_back(Kind_Of(param.name, param.type) == Value_Kind::String ? Value_Kind::String : Value_Kind::Number);
     }
     interfaces_[key] = std::move(info);
   }
 
-  // Parameter count of a method of the interface or its bases, or null.
-  const int* Find_Method(const std::string& interface_name, const std::string& method) {
+  // Parameter kinds of a method of the interface or its bases, or null.
+  const std::vector<Value_Kind>* Find_Method(const std::string& interface_name, const std::string& method) {
     std::string name = interface_name;
     for (int guard = 0; !name.empty() && guard < 64; ++guard) {
       const Interface_Info* info = Find_Interface(name);
@@ -577,13 +580,13 @@ class Checker {
     if (type.empty() || Find_Interface(type) == nullptr)
       throw Compile_Error(e.line, "'" + e.args[0]->name + "' is not an interface object, so '\\" + e.name +
                                       "()' can't be called on it.");
-    const int* params = Find_Method(type, e.name);
+    const std::vector<Value_Kind>* params = Find_Method(type, e.name);
     if (params == nullptr)
       throw Compile_Error(e.line, "'" + e.name + "()' is not a method of interface '" + type + "'.");
     Callable c;
     c.name = e.name;
-    c.params.assign(static_cast<std::size_t>(*params), Value_Kind::None);
-    c.required = *params;
+    c.params = *params;
+    c.required = static_cast<int>(params->size());
     Arguments(e, c, 1);
     return Value_Kind::Number;
   }

@@ -107,6 +107,8 @@ TEST(Checker, RefusesFaultsWithTheirLine) {
       {"Prototype Proto(a)\nGlobal F.Proto\nF(1, 2)", 3, "1 expected"},
       {"Prototype Proto(a$)\nGlobal F.Proto\nF(1)", 3, "must be a string"},
       {"Prototype Proto()\nPrototype Proto()", 2, "already declared"},
+      {"Interface I Extends IUnknown\n  Load(layer.l, url.p-bstr)\nEndInterface\nGlobal *o.I\n*o\\Load(0, 5)", 5,
+       "parameter 2 must be a string"},
   };
   for (const Case& c : cases) {
     try {

@@ -285,8 +285,30 @@ class Script_Parser {
       }
       if (pos_ >= s_.size()) Fail(line_, "String not terminated on this line.");
       const char e = s_[pos_++];
+      if (e >= '0' && e <= '7') {  // \ooo: up to three octal digits
+        unsigned value = static_cast<unsigned>(e - '0');
+        for (int i = 0; i < 2 && pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '7'; ++i)
+          value = value * 8 + static_cast<unsigned>(s_[pos_++] - '0');
+        if (value > 0xFF) Fail(line_, "Octal escape out of range in a string.");
+        out += static_cast<char>(value);
+        continue;
+      }
+      if (e == 'x' || e == 'X') {  // \xhh
+        unsigned value = 0;
+        int digits = 0;
+        for (; digits < 2 && pos_ < s_.size(); ++digits) {
+          const char h = s_[pos_];
+          const int d = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                      : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+          if (d < 0) break;
+          value = value * 16 + static_cast<unsigned>(d);
+          ++pos_;
+        }
+        if (digits == 0) Fail(line_, "A hexadecimal digit is expected after '\\x' in a string.");
+        out += static_cast<char>(value);
+        continue;
+      }
       switch (e) {
-        case '0': out += '\0'; break;
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;

@@ -70,6 +70,9 @@ TEST(VersionScript, EscapedQuotesBackslashesAndDoubleByteText) {
       {"a\\\\b", "a\\b"},
       {"tab\\tend", "tab\tend"},
       {"\x95\\x", "\x95\\x"},  // the second byte of a double-byte character is no escape
+      {"\x95\\" "\\134\\042", "\x95\\\\\""},  // octal escapes after it, as the generator writes them
+      {"a\\001b\\x41", "a\001bA"},
+      {"lone \\201", "lone \x81"},
       {"", ""},
   };
   for (const Case& c : cases) {

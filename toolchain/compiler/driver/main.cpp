@@ -12,7 +12,7 @@
 #include "payload.hpp"
 #include "resource_update.hpp"
 #include "version_resource.hpp"
-#include "version_script.hpp"
+#include "rc_script.hpp"
 #include "win_files.hpp"
 
 #include <shellapi.h>
@@ -89,13 +89,16 @@ void Copy_Media(const Data_Piece& piece, payload::Byte_Sink& out) {
   }
 }
 
+struct Local_Free {
+  void operator()(LPWSTR* p) const { LocalFree(p); }
+};
+
 std::vector<std::wstring> Arguments() {
   int count = 0;
-  LPWSTR* raw = CommandLineToArgvW(GetCommandLineW(), &count);
+  const std::unique_ptr<LPWSTR, Local_Free> argv(CommandLineToArgvW(GetCommandLineW(), &count));
   std::vector<std::wstring> args;
-  if (raw == nullptr) return args;
-  for (int i = 1; i < count; ++i) args.emplace_back(raw[i]);
-  LocalFree(raw);
+  if (!argv) return args;
+  for (int i = 1; i < count; ++i) args.emplace_back(argv.get()[i]);
   return args;
 }
 

@@ -9,7 +9,7 @@
 #include "parser.hpp"
 #include "payload.hpp"
 #include "version_resource.hpp"
-#include "version_script.hpp"
+#include "rc_script.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // tree of length-prefixed nodes with UTF-16 keys, as the version API reads it.
 #pragma once
 
-#include "version_script.hpp"
+#include "rc_script.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "diagnostic.hpp"
 #include "version_resource.hpp"
-#include "version_script.hpp"
+#include "rc_script.hpp"
 
 #include <gtest/gtest.h>
 

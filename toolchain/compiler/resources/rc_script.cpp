@@ -1,4 +1,4 @@
-#include "version_script.hpp"
+#include "rc_script.hpp"
 
 #include "diagnostic.hpp"
 

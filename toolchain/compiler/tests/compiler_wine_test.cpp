@@ -3,13 +3,16 @@
 // the log redirected. The programs it writes are read back with the
 // version API and run.
 #include "ansi_text.hpp"
+#ifdef PBC_HAVE_PLAYER_SOURCE
+#include "player_source.hpp"
+#include "version_script.hpp"
+#endif
 #include "win_files.hpp"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>
 #include <windows.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,14 +140,15 @@ class Compiler_Test : public ::testing::Test {
   }
 
   // Writes the batch file as the generator does and runs it; returns the log.
-  std::string Compile_Through_Batch(const std::wstring& name, const std::string& source, bool with_resources) {
+  // script: the version resource script, or empty for none (then no icon either).
+  std::string Compile_Through_Batch(const std::wstring& name, const std::string& source, const std::string& script) {
     const std::wstring pb = folder_ + name + L".pb", exe = folder_ + name + L".exe", log = folder_ + name + L".log";
     const std::wstring rc = folder_ + name + L".rc", ico = folder_ + L"icon.ico", bat = folder_ + name + L".make.bat";
     Write(pb, source);
     DeleteFileW(exe.c_str());
     std::string command = Quoted(Compiler()) + " " + Quoted(pb) + " /EXE " + Quoted(exe);
-    if (with_resources) {
-      Write(rc, Version_Script(title_, "Tivolda(http://www.x.com)", "2,0,0,0"));
+    if (!script.empty()) {
+      Write(rc, script);
       Write(ico, Icon_File());
       command += " /RESOURCE " + Quoted(rc) + " /ICON " + Quoted(ico);
     }
@@ -176,7 +180,7 @@ TEST_F(Compiler_Test, ConsoleProgramWithVersionAndIconRuns) {
       L"hello",
       "OpenConsole()\r\nPrintN(\"Hello \" + Str(6 * 7))\r\nPrintN(Str(?A_End - ?A) + PeekS(?A, 2))\r\nEnd 3\r\n"
       "DataSection\r\n  A:\r\n  IncludeBinary \"data.bin\"\r\n  A_End:\r\nEndDataSection\r\n",
-      true);
+      Version_Script(title_, "Tivolda(http://www.x.com)", "2,0,0,0"));
   std::istringstream lines(log);
   std::string line;
   int count = 0;
@@ -218,7 +222,7 @@ TEST_F(Compiler_Test, FaultyProgramsAreRefusedWithTheirLineAndNoProgram) {
   };
   for (const Case& c : cases) {
     const std::wstring name = From_Ansi(c.name);
-    const std::string log = Compile_Through_Batch(name, c.source, false);
+    const std::string log = Compile_Through_Batch(name, c.source, "");
     EXPECT_NE(log.find(c.line), std::string::npos) << log;
     EXPECT_NE(log.find("Error in file \""), std::string::npos) << log;
     EXPECT_FALSE(Exists(folder_ + name + L".exe")) << c.name;
@@ -239,62 +243,45 @@ TEST_F(Compiler_Test, BadResourceScriptIsRefusedWithItsLine) {
   EXPECT_FALSE(Exists(exe));
 }
 
-#ifdef PBC_PLAYER_TEXT_DIR
-std::wstring From_Utf8(const std::string& s) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
-// The player's own program text, assembled as the generator assembles it.
-std::string Player_Source(bool skin, const std::wstring& media) {
-  auto text = [](const char* name) {
-    std::ifstream in(std::string(PBC_PLAYER_TEXT_DIR) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return To_Ansi(From_Utf8(s.str()));
-  };
-  const std::string m = To_Ansi(media);
-  std::string constants = "\r\n";
-  const std::vector<std::string> lines = {
-      "Home_Page$ = \"http://www.x.com\"", "New_Game_URL$ = \"http://www.x.com/NewGame.asp\"",
-      "Hot_Game_URL$ = \"http://www.x.com/HotGame.asp\"", "Game_List_URL$ = \"http://www.x.com/GameList.asp\"",
-      "Discuss_URL$ = \"http://www.x.com/discuss.asp\"", "AD_URL$ = \"http://www.x.com/AD/AD.asp\"",
-      "RequestName$ = \"FlashID\"", "Program_Title$ = \"Tivolda - \" + Chr(34) + \"\xCB\xB9\"",
-      "Wait_Time = 5000", "Flash_AD$ = \"Loading.swf\"", "Flash_ID$ = \"game\""};
-  for (const std::string& l : lines) constants += l + "\r\n\r\n";
-  if (skin) constants += "Skin_File$ = \"MacOS.smf\"\r\n\r\n";
-  std::string data = "DataSection\r\n\r\n";
-  auto block = [&](const std::string& label, const std::string& file, bool end) {
-    data += "   " + label + ":\r\n      IncludeBinary \"" + m + file + "\"\r\n";
-    if (end) data += "   " + label + "_End:" + (label == "Flash_Game_Resource" ? " " : "") + "\r\n";
-    data += "\r\n";
-  };
-  block("Click_Sound", "click.wav", false);
-  block("ImageLogo", "logo.jpg", false);
-  block("Flash_Game_Resource", "game.swf", true);
-  block("Flash_AD_Resource", "Loading.swf", true);
-  block("Game_HowTo", "intro.htm", true);
-  if (skin) {
-    block("Skin_Library", "MagicSkin.dll", true);
-    block("Skin_File", "MacOS.smf", true);
-  }
-  const char* variant = skin ? "skin" : "plain";
-  return text((std::string(variant) + "_prologue.pb").c_str()) + constants + data +
-         text((std::string(variant) + "_body.pb").c_str());
-}
-
+#ifdef PBC_HAVE_PLAYER_SOURCE
+// The generator's own player source and version script, both variants.
 TEST_F(Compiler_Test, BothVariantsOfThePlayerCompile) {
   const std::wstring media = folder_ + L"media\\";
   CreateDirectoryW(media.c_str(), nullptr);
   for (const wchar_t* f : {L"click.wav", L"logo.jpg", L"game.swf", L"Loading.swf", L"intro.htm", L"MagicSkin.dll", L"MacOS.smf"})
     Write(media + f, "bytes of " + To_Ansi(f));
+  const std::string m = To_Ansi(media);
   for (bool skin : {false, true}) {
+    tivolda::Player_Settings s;
+    s.logo_link = "http://www.x.com";
+    s.website_name = "Tivolda";
+    s.new_game_url = "http://www.x.com/NewGame.asp";
+    s.hot_game_url = "http://www.x.com/HotGame.asp";
+    s.game_list_url = "http://www.x.com/GameList.asp";
+    s.discuss_url = "http://www.x.com/discuss.asp";
+    s.ad_url = "http://www.x.com/AD/AD.asp";
+    s.request_parameter_name = "FlashID";
+    s.wait_time = "5000";
+    s.ad_flash_file = m + "Loading.swf";
+    s.click_sound_file = m + "click.wav";
+    s.logo_file = m + "logo.jpg";
+    s.use_skin = skin;
+    s.skin_library = m + "MagicSkin.dll";
+    s.skin_path = m;
+    s.skin_file = "MacOS.smf";
+    const std::string title = title_ + " \"2\" \\";
+    const tivolda::Player_Game game{m + "game.swf", title, m + "intro.htm"};
+    const tivolda::Generated_Text source = tivolda::Player_Source_Text(s, game);
+    const tivolda::Generated_Text script = tivolda::Version_Script_Text(title, "2,0,0,0", "Tivolda(http://www.x.com)");
+    ASSERT_FALSE(source.refusal || script.refusal);
     const std::wstring name = skin ? L"player_skin" : L"player_plain";
-    const std::string log = Compile_Through_Batch(name, Player_Source(skin, media), true);
+    const std::string log = Compile_Through_Batch(name, source.text, script.text);
     EXPECT_NE(log.find("- Program created successfully."), std::string::npos) << log;
-    EXPECT_EQ(Version_String(folder_ + name + L".exe", L"ProductName"), From_Ansi(title_));
+    const std::wstring exe = folder_ + name + L".exe";
+    EXPECT_EQ(Version_String(exe, L"ProductName"), From_Ansi(title));
+    EXPECT_EQ(Version_String(exe, L"CompanyName"), L"Tivolda(http://www.x.com)");
+    EXPECT_EQ(Version_String(exe, L"FileVersion"), L"2,0,0,0");
+    EXPECT_EQ(ExtractIconExW(exe.c_str(), -1, nullptr, nullptr, 0), 1u);
   }
 }
 #endif

@@ -56,8 +56,10 @@ struct Variable {
 };
 
 struct Frame {
+  std::string procedure;  // folded name
   std::map<std::string, Variable> locals;
   std::set<std::string> shared;
+  std::set<std::string> statics;  // kept in the procedure's static variables, across calls
 };
 
 std::string Format_Float(double v) {
@@ -180,8 +182,16 @@ class Interpreter {
         frames_.back().shared.insert(key);
         continue;
       }
+      if (Same_Name(s.keyword, "Static") && !frames_.empty()) {
+        frames_.back().statics.insert(key);
+        std::map<std::string, Variable>& statics = statics_[frames_.back().procedure];
+        if (statics.count(key)) continue;
+        Variable& var = statics[key];
+        var.type = v.type;
+        var.value = v.init ? Convert(Evaluate(*v.init), v.name, v.type) : Default_For(v.name, v.type);
+        continue;
+      }
       std::map<std::string, Variable>& scope = global ? globals_ : frames_.empty() ? main_ : frames_.back().locals;
-      if (Same_Name(s.keyword, "Static") && scope.count(key)) continue;
       Variable& var = scope[key];
       var.type = v.type;
       var.value = v.init ? Convert(Evaluate(*v.init), v.name, v.type) : Default_For(v.name, v.type);
@@ -193,6 +203,7 @@ class Interpreter {
     const std::string key = Fold_Name(name);
     if (!frames_.empty()) {
       Frame& f = frames_.back();
+      if (f.statics.count(key)) return statics_[f.procedure][key];
       auto it = f.locals.find(key);
       if (it != f.locals.end()) return it->second;
       if (f.shared.count(key)) {
@@ -357,15 +368,18 @@ class Interpreter {
   }
 
   Value Call_Procedure(const Stmt& proc, const Expr& e) {
-    if (frames_.size() >= 500) Fail(e.line, "Stack overflow: procedures nested too deeply.");
-    Frame frame;
+    if (frames_.size() >= kMaxDepth) Fail(e.line, "Stack overflow: procedures nested too deeply.");
     const Prototype& p = proc.proto;
+    std::vector<Value> values;
+    for (std::size_t i = 0; i < p.params.size(); ++i)
+      values.push_back(i < e.args.size() ? Evaluate(*e.args[i]) : Evaluate(*p.params[i].default_value));
+    frames_.emplace_back();
+    Frame& frame = frames_.back();
+    frame.procedure = Fold_Name(p.name);
     for (std::size_t i = 0; i < p.params.size(); ++i) {
       const Param& param = p.params[i];
-      Value v = i < e.args.size() ? Evaluate(*e.args[i]) : Evaluate(*param.default_value);
-      frame.locals[Fold_Name(param.name)] = {Convert(std::move(v), param.name, param.type), param.type};
+      frame.locals[Fold_Name(param.name)] = {Convert(std::move(values[i]), param.name, param.type), param.type};
     }
-    frames_.push_back(std::move(frame));
     return_value_ = Default_For(p.name, p.return_type);
     const Flow f = Execute(proc.blocks[0]);
     frames_.pop_back();
@@ -525,7 +539,10 @@ class Interpreter {
   std::map<std::string, std::uint64_t> labels_;
   std::map<std::string, const Stmt*> procedures_;
   std::map<std::string, Variable> globals_, main_;
+  // Deep enough for any real program, shallow enough for a 1 MB stack.
+  static constexpr std::size_t kMaxDepth = 200;
   std::vector<Frame> frames_;
+  std::map<std::string, std::map<std::string, Variable>> statics_;  // per procedure
   std::map<std::int64_t, Open_File> files_;
   std::int64_t next_file_ = 100000;
   Constant_Table constants_;

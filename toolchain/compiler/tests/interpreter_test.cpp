@@ -74,6 +74,8 @@ TEST(Interpreter, RunsTheCoreOfTheLanguage) {
       {"Print(\"a\") : End 3 : Print(\"b\")", "a<exit 3>"},
       {"Procedure Stop()\n  End 4\nEndProcedure\nStop() : Print(\"never\")", "<exit 4>"},
       {"x.f = 1.5 : Print(StrF(x * 2))", "3"},
+      {"Procedure Count()\n  Static n = 10\n  Protected m\n  n + 1 : m + 1\n  ProcedureReturn n * 10 + m\nEndProcedure\n"
+       "Count() : Print(Str(Count()))", "121"},
       {"f$ = \"C:\" : f$ + \"\\\" : n = 6 : n + 4 : n * 3 : n - 2 : n / 4 : Print(f$ + Str(n))", "C:\\7"},
   };
   for (const Case& c : cases) {

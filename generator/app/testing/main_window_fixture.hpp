@@ -35,6 +35,12 @@ class Main_Window_Test : public ::testing::Test {
     ShowWindow(main->Window(), SW_SHOWNORMAL);
     UpdateWindow(main->Window());
     Process_Pending_Messages();
+    // The display activates a new window a moment after it is shown; wait
+    // for that (bounded) as a user's eye would, so that focus is settled.
+    for (int waited = 0; GetActiveWindow() != main->Window() && waited < 3000; waited += 10) {
+      Sleep(10);
+      Process_Pending_Messages();
+    }
   }
   // Closes the window as the user does.
   void Close() {

@@ -1,3 +1,4 @@
+#include "text_checks.hpp"
 #include "player_text.hpp"
 
 #include <gtest/gtest.h>
@@ -15,26 +16,8 @@ struct Variant_Case {
 };
 const Variant_Case kVariants[] = {{Player_Variant::Skin, "skin", true}, {Player_Variant::Plain, "plain", false}};
 
-// Code page 936 as the generator writes it: single bytes below 0x80, or a
-// lead byte 81..FE with a trail byte 40..FE other than 7F.
-bool is_cp936(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) continue;
-    if (b == 0x80 || b == 0xFF || i + 1 == text.size()) return false;
-    const auto t = static_cast<unsigned char>(text[++i]);
-    if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
-  }
-  return true;
-}
-
-bool crlf_only(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
-    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return false;
-  }
-  return true;
-}
+using testing::crlf_only;
+using testing::is_cp936;
 
 std::vector<std::string> lines_of(std::string_view text) {
   std::vector<std::string> lines;

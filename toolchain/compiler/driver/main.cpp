@@ -1,0 +1,212 @@
+// PBCompiler.exe: checks a PureBasic source and writes the program: the
+// runtime stub (PBRuntime.exe beside the compiler) with the version
+// resource and the icon, followed by the payload.
+#include "ansi_text.hpp"
+#include "checker.hpp"
+#include "command_line.hpp"
+#include "data_layout.hpp"
+#include "diagnostic.hpp"
+#include "icon_file.hpp"
+#include "messages.hpp"
+#include "parser.hpp"
+#include "payload.hpp"
+#include "resource_update.hpp"
+#include "version_resource.hpp"
+#include "rc_script.hpp"
+#include "win_files.hpp"
+
+#include <shellapi.h>
+#include <windows.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pbc {
+namespace {
+
+using tivolda::From_Ansi;
+using tivolda::To_Ansi;
+
+class Console {
+ public:
+  Console() : out_(GetStdHandle(STD_OUTPUT_HANDLE)) {}
+  void Line(const std::string& text) {
+    const std::string line = text + "\r\n";
+    DWORD wrote = 0;
+    if (out_ != nullptr && out_ != INVALID_HANDLE_VALUE)
+      WriteFile(out_, line.data(), static_cast<DWORD>(line.size()), &wrote, nullptr);
+  }
+
+ private:
+  HANDLE out_;
+};
+
+// A fault that names its file and, when it has one, its line.
+struct Build_Error {
+  std::wstring file;
+  int line;
+  std::string message;
+};
+
+class Source_Files : public File_Probe, public File_Sizes {
+ public:
+  bool Readable(const std::string& path) const override {
+    win::Handle file = win::Open_For_Reading(From_Ansi(path));
+    return file.valid() && win::File_Size(From_Ansi(path)).has_value();
+  }
+  std::uint64_t Size_Of(const std::string& path, int line) const override {
+    const auto size = win::File_Size(From_Ansi(path));
+    if (!size) throw Compile_Error(line, "IncludeBinary: the file \"" + path + "\" can't be opened.");
+    return *size;
+  }
+};
+
+class File_Sink : public payload::Byte_Sink {
+ public:
+  explicit File_Sink(HANDLE file) : file_(file) {}
+  void Write(const std::uint8_t* bytes, std::size_t size) override {
+    if (!win::Write_All(file_, bytes, size)) throw std::runtime_error("the program file can't be written");
+  }
+
+ private:
+  HANDLE file_;
+};
+
+void Copy_Media(const Data_Piece& piece, payload::Byte_Sink& out) {
+  win::Handle file = win::Open_For_Reading(From_Ansi(piece.file));
+  if (!file.valid()) throw std::runtime_error("the file \"" + piece.file + "\" can't be read");
+  std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(piece.size, 8u << 20));
+  std::uint64_t left = piece.size;
+  while (left > 0) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(left, buffer.size()));
+    if (!ReadFile(file.get(), buffer.data(), want, &got, nullptr) || got == 0)
+      throw std::runtime_error("the file \"" + piece.file + "\" changed while it was read");
+    out.Write(buffer.data(), got);
+    left -= got;
+  }
+}
+
+struct Local_Free {
+  void operator()(LPWSTR* p) const { LocalFree(p); }
+};
+
+std::vector<std::wstring> Arguments() {
+  int count = 0;
+  const std::unique_ptr<LPWSTR, Local_Free> argv(CommandLineToArgvW(GetCommandLineW(), &count));
+  std::vector<std::wstring> args;
+  if (!argv) return args;
+  for (int i = 1; i < count; ++i) args.emplace_back(argv.get()[i]);
+  return args;
+}
+
+std::u16string To_Utf16_From_Ansi(const std::string& text) {
+  const std::wstring wide = From_Ansi(text);
+  return std::u16string(wide.begin(), wide.end());
+}
+
+// Deletes a partly written program unless the build succeeds.
+class Output_Guard {
+ public:
+  explicit Output_Guard(std::wstring path) : path_(std::move(path)) {}
+  ~Output_Guard() {
+    if (!kept_) DeleteFileW(path_.c_str());
+  }
+  Output_Guard(const Output_Guard&) = delete;
+  Output_Guard& operator=(const Output_Guard&) = delete;
+  void Keep() { kept_ = true; }
+
+ private:
+  std::wstring path_;
+  bool kept_ = false;
+};
+
+void Build(const Compile_Options<std::wstring>& o, Console& console) {
+  console.Line(messages::kLoading + To_Ansi(o.source));
+  const auto source = win::Read_Whole_File(o.source);
+  if (!source) throw Build_Error{o.source, 0, "The source file can't be read."};
+  const std::string text(source->begin(), source->end());
+
+  console.Line(messages::kChecking);
+  Source_Files files;
+  Program program;
+  Data_Layout layout;
+  try {
+    program = Parse(text);
+    Check_Program(program, files);
+    layout = Lay_Out_Data(program, files);
+  } catch (const Compile_Error& e) {
+    throw Build_Error{o.source, e.line(), e.what()};
+  }
+
+  win::Program_Resources resources;
+  if (!o.resource.empty() || !o.icon.empty()) console.Line(messages::kResources);
+  if (!o.resource.empty()) {
+    const auto script = win::Read_Whole_File(o.resource);
+    if (!script) throw Build_Error{o.resource, 0, "The resource script can't be read."};
+    try {
+      const Version_Info info = Parse_Version_Script(std::string(script->begin(), script->end()));
+      resources.version_id = info.id;
+      resources.version = Build_Version_Resource(info, To_Utf16_From_Ansi);
+    } catch (const Compile_Error& e) {
+      throw Build_Error{o.resource, e.line(), e.what()};
+    }
+  }
+  if (!o.icon.empty()) {
+    const auto icon = win::Read_Whole_File(o.icon);
+    if (!icon) throw Build_Error{o.icon, 0, "The icon file can't be read."};
+    try {
+      resources.icon = Split_Icon_File(*icon, 1);
+    } catch (const std::runtime_error& e) {
+      throw Build_Error{o.icon, 0, std::string("Bad icon: ") + e.what() + "."};
+    }
+  }
+
+  console.Line(messages::kWriting + To_Ansi(o.exe));
+  const std::wstring stub = win::Own_Folder() + L"PBRuntime.exe";
+  if (!CopyFileW(stub.c_str(), o.exe.c_str(), FALSE))
+    throw Build_Error{o.exe, 0, "The program file can't be created (is the runtime PBRuntime.exe beside the compiler, "
+                                "and is the program not running?)."};
+  Output_Guard guard(o.exe);
+  try {
+    win::Update_Resources(o.exe, resources);
+    win::Handle out(CreateFileW(o.exe.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out.valid()) throw std::runtime_error("the program file can't be opened for writing");
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(out.get(), &size)) throw std::runtime_error("the program file can't be measured");
+    File_Sink sink(out.get());
+    payload::Write_Payload(sink, static_cast<std::uint64_t>(size.QuadPart), text, layout, Copy_Media);
+  } catch (const std::runtime_error& e) {
+    throw Build_Error{o.exe, 0, std::string("The program can't be written: ") + e.what() + "."};
+  }
+  guard.Keep();
+}
+
+int Main() {
+  Console console;
+  for (const char* line : messages::kHeader) console.Line(line);
+  Compile_Options<std::wstring> options;
+  try {
+    options = Parse_Command_Line(Arguments());
+  } catch (const Usage_Error& e) {
+    console.Line(std::string("Error: ") + e.what());
+    console.Line(messages::kUsage);
+    return 2;
+  }
+  try {
+    Build(options, console);
+  } catch (const Build_Error& e) {
+    console.Line(messages::kErrorInFile + To_Ansi(e.file) + "\"");
+    console.Line(e.line > 0 ? messages::kLine + std::to_string(e.line) + ": " + e.message : e.message);
+    return 1;
+  }
+  console.Line(messages::kSuccess);
+  return 0;
+}
+
+}  // namespace
+}  // namespace pbc
+
+int main() { return pbc::Main(); }

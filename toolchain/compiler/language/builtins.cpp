@@ -1,0 +1,118 @@
+#include "builtins.hpp"
+
+#include "ast.hpp"
+
+#include <cstring>
+#include <sstream>
+
+namespace pbc {
+
+int Builtin_Function::max_args() const { return static_cast<int>(std::strlen(params)); }
+
+namespace {
+
+constexpr Value_Kind None = Value_Kind::None;
+constexpr Value_Kind Number = Value_Kind::Number;
+constexpr Value_Kind Float = Value_Kind::Float;
+constexpr Value_Kind String = Value_Kind::String;
+
+std::vector<Builtin_Method> Split_Methods(const char* list) {
+  std::vector<Builtin_Method> methods;
+  std::istringstream in(list);
+  std::string word;
+  while (in >> word) {
+    const auto colon = word.find(':');
+    methods.push_back({word.substr(0, colon), std::stoi(word.substr(colon + 1))});
+  }
+  return methods;
+}
+
+std::vector<std::string> Split_Words(const char* list) {
+  std::vector<std::string> words;
+  std::istringstream in(list);
+  std::string word;
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+#define FUNCTION(name, params, required, returns)
+#define API(name, params)
+#define CONSTANT(name, value)
+#define STRING_CONSTANT(name, value)
+#define STRUCTURE(name, fields)
+#define INTERFACE(name, base, methods)
+
+struct Tables {
+  std::vector<Builtin_Function> functions;
+  std::vector<Api_Function> apis;
+  std::vector<Builtin_Constant> constants;
+  std::vector<Builtin_Interface> interfaces;
+  std::vector<Builtin_Structure> structures;
+
+  Tables() {
+#undef FUNCTION
+#define FUNCTION(name, params, required, returns) functions.push_back({#name, params, required, returns});
+#include "builtins.def"
+#undef FUNCTION
+#define FUNCTION(name, params, required, returns)
+#undef API
+#define API(name, params) apis.push_back({#name, params});
+#include "builtins.def"
+#undef API
+#define API(name, params)
+#undef CONSTANT
+#define CONSTANT(name, value) constants.push_back({#name, static_cast<std::int64_t>(value), nullptr});
+#undef STRING_CONSTANT
+#define STRING_CONSTANT(name, value) constants.push_back({#name "$", 0, value});
+#include "builtins.def"
+#undef CONSTANT
+#define CONSTANT(name, value)
+#undef STRING_CONSTANT
+#define STRING_CONSTANT(name, value)
+#undef STRUCTURE
+#define STRUCTURE(name, fields) structures.push_back({#name, Split_Words(fields)});
+#undef INTERFACE
+#define INTERFACE(name, base, methods) interfaces.push_back({#name, base, Split_Methods(methods)});
+#include "builtins.def"
+  }
+};
+
+#undef FUNCTION
+#undef API
+#undef CONSTANT
+#undef STRING_CONSTANT
+#undef STRUCTURE
+#undef INTERFACE
+
+const Tables& The_Tables() {
+  static const Tables tables;
+  return tables;
+}
+
+template <typename T>
+const T* Find_By_Name(const std::vector<T>& rows, const std::string& name) {
+  for (const T& row : rows)
+    if (Same_Name(row.name, name)) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+const Builtin_Function* Find_Builtin_Function(const std::string& name) {
+  return Find_By_Name(The_Tables().functions, name);
+}
+const Api_Function* Find_Api_Function(const std::string& name) {
+  return Find_By_Name(The_Tables().apis, name);
+}
+const Builtin_Constant* Find_Builtin_Constant(const std::string& name) {
+  return Find_By_Name(The_Tables().constants, name);
+}
+const Builtin_Interface* Find_Builtin_Interface(const std::string& name) {
+  return Find_By_Name(The_Tables().interfaces, name);
+}
+const Builtin_Structure* Find_Builtin_Structure(const std::string& name) {
+  return Find_By_Name(The_Tables().structures, name);
+}
+const std::vector<Builtin_Function>& All_Builtin_Functions() { return The_Tables().functions; }
+
+}  // namespace pbc

@@ -1,0 +1,628 @@
+#include "checker.hpp"
+
+#include "builtins.hpp"
+#include "constant_eval.hpp"
+#include "diagnostic.hpp"
+
+#include <map>
+#include <set>
+
+namespace pbc {
+namespace {
+
+const char* const kBasicTypes[] = {"b", "a", "c", "w", "u", "l", "i", "q", "f", "d", "s"};
+const char* const kPseudoTypes[] = {"p-unicode", "p-ascii", "p-utf8", "p-bstr", "p-variant"};
+
+bool Is_Basic_Type(const std::string& type) {
+  for (const char* t : kBasicTypes)
+    if (Same_Name(type, t)) return true;
+  return false;
+}
+bool Is_Pseudo_Type(const std::string& type) {
+  for (const char* t : kPseudoTypes)
+    if (Same_Name(type, t)) return true;
+  return false;
+}
+
+// What kind of value a name of this type and spelling holds.
+Value_Kind Kind_Of(const std::string& name, const std::string& type) {
+  if (!name.empty() && name.back() == '$') return Value_Kind::String;
+  if (Same_Name(type, "s") || Is_Pseudo_Type(type)) return Value_Kind::String;
+  if (Same_Name(type, "f") || Same_Name(type, "d")) return Value_Kind::Float;
+  return Value_Kind::Number;
+}
+
+const char* Kind_Word(Value_Kind k) {
+  switch (k) {
+    case Value_Kind::String: return "a string";
+    case Value_Kind::None: return "no value";
+    default: return "a number";
+  }
+}
+
+struct Interface_Info {
+  std::string base;
+  std::map<std::string, std::vector<Value_Kind>> methods;  // folded name -> parameter kinds (None: either)
+};
+
+struct Structure_Info {
+  std::map<std::string, std::string> fields;  // folded name -> type
+};
+
+struct Callable {
+  std::string name;
+  std::vector<Value_Kind> params;  // None: either kind
+  int required = 0;
+  Value_Kind returns = Value_Kind::Number;
+};
+
+using Scope = std::map<std::string, std::string>;  // folded variable name -> type
+
+class Checker {
+ public:
+  explicit Checker(const File_Probe& files) : files_(files) {}
+
+  void Run(const Program& program) {
+    Collect_Labels(program.statements);
+    for (const Stmt& s : program.statements) Statement(s);
+    for (const auto& [name, proto] : declared_)
+      if (!defined_.count(name))
+        throw Compile_Error(proto->line, "Procedure '" + proto->name + "()' is declared but never defined.");
+  }
+
+ private:
+  // ---- pre-pass: labels may be used before they are defined ----------------
+  void Collect_Labels(const Block& block) {
+    for (const Stmt& s : block) {
+      if (s.kind == Stmt_Kind::Label) {
+        const std::string key = Fold_Name(s.name);
+        if (labels_.count(key)) throw Compile_Error(s.line, "Label '" + s.name + "' is already declared.");
+        labels_.insert(key);
+      }
+      for (const Block& inner : s.blocks) Collect_Labels(inner);
+    }
+  }
+
+  // ---- statements ------------------------------------------------------------
+  void Body(const Block& block) {
+    for (const Stmt& s : block) Statement(s);
+  }
+
+  void Statement(const Stmt& s) {
+    switch (s.kind) {
+      case Stmt_Kind::Expression:
+        Expression(*s.exprs[0], true);
+        break;
+      case Stmt_Kind::Assign: Assign(s); break;
+      case Stmt_Kind::Label:
+        if (proc_ != nullptr) throw Compile_Error(s.line, "Labels inside procedures are not supported.");
+        break;
+      case Stmt_Kind::If:
+        for (const auto& c : s.exprs) Condition(*c);
+        for (const Block& b : s.blocks) Body(b);
+        break;
+      case Stmt_Kind::Select: {
+        const Value_Kind subject = Expression(*s.exprs[0], false);
+        for (const auto& values : s.cases)
+          for (const auto& v : values) Case_Value(*v, subject);
+        for (const Block& b : s.blocks) Body(b);
+        break;
+      }
+      case Stmt_Kind::Repeat:
+      case Stmt_Kind::While:
+        if (s.kind == Stmt_Kind::While) Condition(*s.exprs[0]);
+        ++loops_;
+        Body(s.blocks[0]);
+        --loops_;
+        if (s.kind == Stmt_Kind::Repeat && !s.exprs.empty()) Condition(*s.exprs[0]);
+        break;
+      case Stmt_Kind::For: For(s); break;
+      case Stmt_Kind::Break:
+      case Stmt_Kind::Continue:
+        if (loops_ == 0)
+          throw Compile_Error(s.line, std::string("'") + (s.kind == Stmt_Kind::Break ? "Break" : "Continue") +
+                                          "' outside a loop.");
+        break;
+      case Stmt_Kind::Procedure_Return: Procedure_Return(s); break;
+      case Stmt_Kind::End:
+        if (!s.exprs.empty()) Number_Expected(*s.exprs[0], "'End'");
+        break;
+      case Stmt_Kind::Variables: Variables(s); break;
+      case Stmt_Kind::Procedure: Procedure(s); break;
+      case Stmt_Kind::Declare: Declare(s.proto); break;
+      case Stmt_Kind::Prototype: Prototype_Type(s.proto); break;
+      case Stmt_Kind::Import: Import(s); break;
+      case Stmt_Kind::Interface: Interface(s); break;
+      case Stmt_Kind::Structure: Structure(s); break;
+      case Stmt_Kind::Enumeration:
+      case Stmt_Kind::Constant_Def: constants_.Apply(s); break;
+      case Stmt_Kind::Data_Section:
+        for (const Stmt& d : s.blocks[0]) Data_Entry(d);
+        break;
+      case Stmt_Kind::Data:
+      case Stmt_Kind::Include_Binary: Data_Entry(s); break;
+      case Stmt_Kind::Enable_Explicit: explicit_ = true; break;
+    }
+  }
+
+  void Assign(const Stmt& s) {
+    const Value_Kind value = Expression(*s.exprs[0], false);
+    const Value_Kind target = Expression(*s.target, false);
+    Same_Kind(target, value, s.line, "assigned");
+  }
+
+  void Same_Kind(Value_Kind target, Value_Kind value, int line, const char* what) {
+    const bool target_string = target == Value_Kind::String;
+    const bool value_string = value == Value_Kind::String;
+    if (target_string != value_string)
+      throw Compile_Error(line, std::string("Type mismatch: ") + Kind_Word(value) + " can't be " + what +
+                                    " to " + (target_string ? "a string" : "a numeric") + " variable.");
+  }
+
+  void Condition(const Expr& e) {
+    if (Expression(e, false) == Value_Kind::String)
+      throw Compile_Error(e.line, "A string can't be used as a condition; compare it with '=' or '<>'.");
+  }
+
+  void Number_Expected(const Expr& e, const char* where) {
+    if (Expression(e, false) == Value_Kind::String)
+      throw Compile_Error(e.line, std::string("A number is expected for ") + where + ", not a string.");
+  }
+
+  void Case_Value(const Expr& v, Value_Kind subject) {
+    if (v.kind == Expr_Kind::Binary && v.binary == Binary_Op::Range) {
+      Case_Value(*v.args[0], subject);
+      Case_Value(*v.args[1], subject);
+      return;
+    }
+    const Value_Kind k = Expression(v, false);
+    if ((k == Value_Kind::String) != (subject == Value_Kind::String))
+      throw Compile_Error(v.line, "The 'Case' value and the 'Select' value must both be strings or both numbers.");
+  }
+
+  void For(const Stmt& s) {
+    if (Expression(*s.target, false) == Value_Kind::String)
+      throw Compile_Error(s.line, "'For' needs a numeric variable.");
+    for (const auto& e : s.exprs) Number_Expected(*e, "'For'");
+    ++loops_;
+    Body(s.blocks[0]);
+    --loops_;
+  }
+
+  void Procedure_Return(const Stmt& s) {
+    if (proc_ == nullptr) throw Compile_Error(s.line, "'ProcedureReturn' outside a procedure.");
+    if (s.exprs.empty()) return;
+    const Value_Kind value = Expression(*s.exprs[0], false);
+    const Value_Kind wanted = Kind_Of(proc_->name, proc_->return_type);
+    if ((value == Value_Kind::String) != (wanted == Value_Kind::String))
+      throw Compile_Error(s.line, std::string("'ProcedureReturn' gives ") + Kind_Word(value) + " but '" +
+                                      proc_->name + "()' returns " + Kind_Word(wanted) + ".");
+  }
+
+  void Variables(const Stmt& s) {
+    const bool global = Same_Name(s.keyword, "Global");
+    if (!global && proc_ == nullptr && !Same_Name(s.keyword, "Define"))
+      throw Compile_Error(s.line, "'" + s.keyword + "' is only allowed inside a procedure.");
+    for (const Var_Decl& v : s.vars) {
+      Check_Type(v.type, v.line, false);
+      if (Same_Name(s.keyword, "Shared")) {
+        const std::string* type = Find_Main_Variable(v.name);
+        Declare_In(*locals_, v.name, type != nullptr ? *type : v.type, v.line);
+        continue;
+      }
+      if (v.init) Same_Kind(Kind_Of(v.name, v.type), Expression(*v.init, false), v.line, "assigned");
+      Scope& scope = global ? globals_ : proc_ != nullptr ? *locals_ : main_;
+      Declare_In(scope, v.name, v.type, v.line);
+    }
+  }
+
+  const std::string* Find_Main_Variable(const std::string& name) {
+    for (Scope* scope : {&globals_, &main_}) {
+      auto it = scope->find(Fold_Name(name));
+      if (it != scope->end()) return &it->second;
+    }
+    return nullptr;
+  }
+
+  void Declare_In(Scope& scope, const std::string& name, const std::string& type, int line) {
+    const std::string key = Fold_Name(name);
+    auto it = scope.find(key);
+    if (it != scope.end() && !type.empty() && !it->second.empty() && !Same_Name(it->second, type))
+      throw Compile_Error(line, "Variable '" + name + "' is already declared with another type.");
+    if (it == scope.end() || it->second.empty()) scope[key] = type;
+  }
+
+  void Check_Type(const std::string& type, int line, bool parameter) {
+    if (type.empty() || Is_Basic_Type(type)) return;
+    if (Is_Pseudo_Type(type)) {
+      if (!parameter) throw Compile_Error(line, "Pseudo-type '." + type + "' is only allowed for parameters.");
+      return;
+    }
+    const std::string key = Fold_Name(type);
+    if (structures_.count(key) || Find_Builtin_Structure(type) != nullptr) return;
+    if (Find_Interface(type) != nullptr || prototypes_.count(key)) return;
+    throw Compile_Error(line, "Unknown type '." + type + "'.");
+  }
+
+  void Check_Prototype(const Prototype& p, bool allow_pseudo) {
+    Check_Type(p.return_type, p.line, false);
+    for (const Param& param : p.params) {
+      Check_Type(param.type, p.line, allow_pseudo);
+      if (param.default_value) Evaluate(*param.default_value);
+    }
+  }
+
+  void Declare(const Prototype& p) {
+    Check_Prototype(p, false);
+    const std::string key = Fold_Name(p.name);
+    Reject_Taken_Name(p.name, p.line);
+    auto it = declared_.find(key);
+    if (it != declared_.end() && it->second->params.size() != p.params.size())
+      throw Compile_Error(p.line, "Procedure '" + p.name + "()' is declared with a different number of parameters.");
+    declared_[key] = &p;
+  }
+
+  void Prototype_Type(const Prototype& p) {
+    Check_Prototype(p, true);
+    const std::string key = Fold_Name(p.name);
+    if (prototypes_.count(key) || Find_Interface(p.name) != nullptr || structures_.count(key) ||
+        Find_Builtin_Structure(p.name) != nullptr)
+      throw Compile_Error(p.line, "Type '" + p.name + "' is already declared.");
+    prototypes_[key] = &p;
+  }
+
+  void Reject_Taken_Name(const std::string& name, int line) {
+    if (Find_Builtin_Function(name) != nullptr)
+      throw Compile_Error(line, "'" + name + "()' is already a built-in function.");
+    if (imports_.count(Fold_Name(name)))
+      throw Compile_Error(line, "'" + name + "()' is already an imported function.");
+  }
+
+  void Procedure(const Stmt& s) {
+    const std::string key = Fold_Name(s.proto.name);
+    if (defined_.count(key)) throw Compile_Error(s.line, "Procedure '" + s.proto.name + "()' is already defined.");
+    Declare(s.proto);
+    defined_.insert(key);
+    Scope locals;
+    for (const Param& param : s.proto.params) Declare_In(locals, param.name, param.type, s.line);
+    locals_ = &locals;
+    proc_ = &s.proto;
+    Body(s.blocks[0]);
+    proc_ = nullptr;
+    locals_ = nullptr;
+  }
+
+  void Import(const Stmt& s) {
+    for (const Prototype& p : s.protos) {
+      Check_Prototype(p, true);
+      if (Find_Builtin_Function(p.name) != nullptr)
+        throw Compile_Error(p.line, "'" + p.name + "()' is already a built-in function.");
+      imports_[Fold_Name(p.name)] = &p;
+    }
+  }
+
+  const Interface_Info* Find_Interface(const std::string& name) {
+    auto it = interfaces_.find(Fold_Name(name));
+    if (it != interfaces_.end()) return &it->second;
+    const Builtin_Interface* b = Find_Builtin_Interface(name);
+    if (b == nullptr) return nullptr;
+    Interface_Info info;
+    info.base = b->base;
+    for (const Builtin_Method& m : b->methods)
+      info.methods[Fold_Name(m.name)].assign(static_cast<std::size_t>(m.params), Value_Kind::None);
+    return &(interfaces_[Fold_Name(name)] = std::move(info));
+  }
+
+  void Interface(const Stmt& s) {
+    const std::string key = Fold_Name(s.name);
+    if (interfaces_.count(key) || Find_Builtin_Interface(s.name) != nullptr)
+      throw Compile_Error(s.line, "Interface '" + s.name + "' is already declared.");
+    if (!s.base.empty() && Find_Interface(s.base) == nullptr)
+      throw Compile_Error(s.line, "Unknown interface '" + s.base + "' after 'Extends'.");
+    Interface_Info info;
+    info.base = s.base;
+    for (const Prototype& p : s.protos) {
+      Check_Prototype(p, true);
+      if (Find_Method(s.base, p.name) != nullptr || info.methods.count(Fold_Name(p.name)))
+        throw Compile_Error(p.line, "Method '" + p.name + "()' is already declared in '" + s.name + "'.");
+      std::vector<Value_Kind>& kinds = info.methods[Fold_Name(p.name)];
+      for (const Param& param : p.params)
+        kinds.push_back(Kind_Of(param.name, param.type) == Value_Kind::String ? Value_Kind::String : Value_Kind::Number);
+    }
+    interfaces_[key] = std::move(info);
+  }
+
+  // Parameter kinds of a method of the interface or its bases, or null.
+  const std::vector<Value_Kind>* Find_Method(const std::string& interface_name, const std::string& method) {
+    std::string name = interface_name;
+    for (int guard = 0; !name.empty() && guard < 64; ++guard) {
+      const Interface_Info* info = Find_Interface(name);
+      if (info == nullptr) return nullptr;
+      auto it = info->methods.find(Fold_Name(method));
+      if (it != info->methods.end()) return &it->second;
+      name = info->base;
+    }
+    return nullptr;
+  }
+
+  void Structure(const Stmt& s) {
+    const std::string key = Fold_Name(s.name);
+    if (structures_.count(key) || Find_Builtin_Structure(s.name) != nullptr)
+      throw Compile_Error(s.line, "Structure '" + s.name + "' is already declared.");
+    Structure_Info info;
+    if (!s.base.empty()) {
+      const Structure_Info* base = Find_Structure(s.base);
+      if (base == nullptr) throw Compile_Error(s.line, "Unknown structure '" + s.base + "' after 'Extends'.");
+      info = *base;
+    }
+    for (const Field& f : s.fields) {
+      Check_Type(f.type, s.line, false);
+      info.fields[Fold_Name(f.name)] = f.type;
+    }
+    structures_[key] = std::move(info);
+  }
+
+  const Structure_Info* Find_Structure(const std::string& name) {
+    auto it = structures_.find(Fold_Name(name));
+    if (it != structures_.end()) return &it->second;
+    const Builtin_Structure* b = Find_Builtin_Structure(name);
+    if (b == nullptr) return nullptr;
+    Structure_Info info;
+    for (const std::string& f : b->fields) {
+      const auto dot = f.find('.');
+      info.fields[Fold_Name(f.substr(0, dot))] = f.substr(dot + 1);
+    }
+    return &(structures_[Fold_Name(name)] = std::move(info));
+  }
+
+  Constant_Value Evaluate(const Expr& e) { return constants_.Evaluate(e); }
+  Constant_Value Constant(const std::string& name, int line) { return constants_.Lookup(name, line); }
+
+  void Data_Entry(const Stmt& d) {
+    if (d.kind == Stmt_Kind::Include_Binary) {
+      if (!files_.Readable(d.name))
+        throw Compile_Error(d.line, "IncludeBinary: the file \"" + d.name + "\" can't be opened.");
+      return;
+    }
+    if (d.kind != Stmt_Kind::Data) return;
+    if (!Is_Basic_Type(d.keyword)) throw Compile_Error(d.line, "Unknown type 'Data." + d.keyword + "'.");
+    const bool strings = Same_Name(d.keyword, "s");
+    for (const auto& e : d.exprs) {
+      const Constant_Value v = Evaluate(*e);
+      if (v.is_string != strings)
+        throw Compile_Error(d.line, std::string("'Data.") + d.keyword + "' needs " +
+                                        (strings ? "strings." : "numbers, not strings."));
+    }
+  }
+
+  // ---- expressions -----------------------------------------------------------
+  // Returns the kind of value; a statement call may return nothing.
+  Value_Kind Expression(const Expr& e, bool statement) {
+    switch (e.kind) {
+      case Expr_Kind::Integer: return Value_Kind::Number;
+      case Expr_Kind::Float: return Value_Kind::Float;
+      case Expr_Kind::String: return Value_Kind::String;
+      case Expr_Kind::Constant:
+        return Constant(e.name, e.line).is_string ? Value_Kind::String : Value_Kind::Number;
+      case Expr_Kind::Label_Address:
+        if (!labels_.count(Fold_Name(e.name))) throw Compile_Error(e.line, "Label not found: " + e.name + ".");
+        return Value_Kind::Number;
+      case Expr_Kind::Procedure_Address:
+        if (!declared_.count(Fold_Name(e.name)))
+          throw Compile_Error(e.line, "'@" + e.name + "()': no procedure of that name is declared.");
+        return Value_Kind::Number;
+      case Expr_Kind::Variable_Address:
+        Variable(*e.args[0]);
+        return Value_Kind::Number;
+      case Expr_Kind::Variable: {
+        const std::string type = Variable(e);
+        return Kind_Of(e.name, type);
+      }
+      case Expr_Kind::Call: return Call(e, statement);
+      case Expr_Kind::Method_Call: return Method_Call(e);
+      case Expr_Kind::Member: return Member(e);
+      case Expr_Kind::Unary: {
+        const Value_Kind k = Expression(*e.args[0], false);
+        if (k == Value_Kind::String) throw Compile_Error(e.line, "This operator can't be used with strings.");
+        return e.unary == Unary_Op::Not ? Value_Kind::Number : k;
+      }
+      case Expr_Kind::Binary: return Binary(e);
+    }
+    return Value_Kind::Number;
+  }
+
+  Value_Kind Binary(const Expr& e) {
+    const Value_Kind a = Expression(*e.args[0], false);
+    const Value_Kind b = Expression(*e.args[1], false);
+    if (a == Value_Kind::None || b == Value_Kind::None)
+      throw Compile_Error(e.line, "A function that returns no value can't be used in an expression.");
+    const bool sa = a == Value_Kind::String, sb = b == Value_Kind::String;
+    switch (e.binary) {
+      case Binary_Op::Add:
+        if (sa || sb) return Value_Kind::String;
+        return a == Value_Kind::Float || b == Value_Kind::Float ? Value_Kind::Float : Value_Kind::Number;
+      case Binary_Op::Equal: case Binary_Op::Not_Equal: case Binary_Op::Less:
+      case Binary_Op::Less_Equal: case Binary_Op::Greater: case Binary_Op::Greater_Equal:
+      case Binary_Op::Range:
+        if (sa != sb) throw Compile_Error(e.line, "A string can't be compared with a number.");
+        return Value_Kind::Number;
+      case Binary_Op::Subtract: case Binary_Op::Multiply: case Binary_Op::Divide:
+        if (sa || sb) throw Compile_Error(e.line, "This operator can't be used with strings.");
+        return a == Value_Kind::Float || b == Value_Kind::Float ? Value_Kind::Float : Value_Kind::Number;
+      default:
+        if (sa || sb) throw Compile_Error(e.line, "This operator can't be used with strings.");
+        return Value_Kind::Number;
+    }
+  }
+
+  // The type of a variable visible here, without declaring it.
+  const std::string* Find_Variable_Type(const std::string& name) {
+    const std::string key = Fold_Name(name);
+    for (Scope* scope : {locals_ != nullptr ? locals_ : &main_, &globals_}) {
+      auto it = scope->find(key);
+      if (it != scope->end()) return &it->second;
+    }
+    return nullptr;
+  }
+
+  // Resolves a variable, declaring it on first use unless EnableExplicit is
+  // on. Returns its type.
+  std::string Variable(const Expr& e) {
+    Check_Type(e.type, e.line, false);
+    const std::string key = Fold_Name(e.name);
+    std::vector<Scope*> scopes;
+    if (locals_ != nullptr) scopes = {locals_, &globals_};
+    else scopes = {&main_, &globals_};
+    for (Scope* scope : scopes) {
+      auto it = scope->find(key);
+      if (it != scope->end()) {
+        if (!e.type.empty() && !it->second.empty() && !Same_Name(it->second, e.type))
+          throw Compile_Error(e.line, "Variable '" + e.name + "' is already declared with another type.");
+        return it->second.empty() ? e.type : it->second;
+      }
+    }
+    if (explicit_) throw Compile_Error(e.line, "Variable not declared: " + e.name + " (EnableExplicit).");
+    Scope& scope = locals_ != nullptr ? *locals_ : main_;
+    scope[key] = e.type;
+    return e.type;
+  }
+
+  Value_Kind Call(const Expr& e, bool statement) {
+    Callable c = Resolve(e);
+    Arguments(e, c, 0);
+    if (c.returns == Value_Kind::None && !statement)
+      throw Compile_Error(e.line, "'" + e.name + "()' returns no value and can't be used in an expression.");
+    return c.returns;
+  }
+
+  Callable Resolve(const Expr& e) {
+    const std::string key = Fold_Name(e.name);
+    Callable c;
+    c.name = e.name;
+    if (const Prototype* const* found = Find(declared_, key)) return From_Prototype(**found, false);
+    if (const Prototype* const* found = Find(imports_, key)) return From_Prototype(**found, true);
+    if (const std::string* type = Find_Variable_Type(e.name)) {
+      if (const Prototype* const* found = Find(prototypes_, Fold_Name(*type))) {
+        Callable c2 = From_Prototype(**found, true);
+        c2.name = e.name;
+        return c2;
+      }
+    }
+    if (const Builtin_Function* b = Find_Builtin_Function(e.name)) {
+      for (const char* p = b->params; *p != '\0'; ++p)
+        c.params.push_back(*p == 's' ? Value_Kind::String : *p == 'i' ? Value_Kind::Number : Value_Kind::None);
+      c.required = b->required;
+      c.returns = b->returns;
+      return c;
+    }
+    if (e.name.size() > 1 && e.name.back() == '_') {
+      if (const Api_Function* api = Find_Api_Function(e.name.substr(0, e.name.size() - 1))) {
+        c.params.assign(static_cast<std::size_t>(api->params), Value_Kind::None);
+        c.required = api->params;
+        return c;
+      }
+      throw Compile_Error(e.line, "'" + e.name + "()' is not a known Windows function.");
+    }
+    throw Compile_Error(e.line, "'" + e.name + "()' is not a function, a procedure or an imported function.");
+  }
+
+  template <typename Map>
+  static const typename Map::mapped_type* Find(const Map& map, const std::string& key) {
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+  }
+
+  Callable From_Prototype(const Prototype& p, bool imported) {
+    Callable c;
+    c.name = p.name;
+    for (const Param& param : p.params) {
+      c.params.push_back(Kind_Of(param.name, param.type) == Value_Kind::String ? Value_Kind::String : Value_Kind::Number);
+      if (!param.default_value) c.required = static_cast<int>(c.params.size());
+    }
+    c.returns = Kind_Of(imported ? std::string() : p.name, p.return_type);
+    return c;
+  }
+
+  // Checks args[first..] against the callable's parameters.
+  void Arguments(const Expr& e, const Callable& c, std::size_t first) {
+    const int given = static_cast<int>(e.args.size() - first);
+    const int most = static_cast<int>(c.params.size());
+    if (given < c.required || given > most) {
+      std::string wanted = std::to_string(c.required);
+      if (most != c.required) wanted += " to " + std::to_string(most);
+      throw Compile_Error(e.line, "Incorrect number of parameters for '" + c.name + "()': " +
+                                      std::to_string(given) + " given, " + wanted + " expected.");
+    }
+    for (std::size_t i = first; i < e.args.size(); ++i) {
+      const Value_Kind k = Expression(*e.args[i], false);
+      if (k == Value_Kind::None)
+        throw Compile_Error(e.line, "A function that returns no value can't be a parameter.");
+      const Value_Kind want = c.params[i - first];
+      if (want == Value_Kind::None) continue;
+      if ((k == Value_Kind::String) != (want == Value_Kind::String))
+        throw Compile_Error(e.line, "Bad parameter type for '" + c.name + "()': parameter " +
+                                        std::to_string(i - first + 1) + " must be " + Kind_Word(want) + ".");
+    }
+  }
+
+  // The type of the object of '\': a variable, or a field.
+  std::string Object_Type(const Expr& object) {
+    if (object.kind == Expr_Kind::Variable) return Variable(object);
+    if (object.kind == Expr_Kind::Member) {
+      Member(object);
+      return member_type_;
+    }
+    throw Compile_Error(object.line, "Only a variable or a field can be followed by '\\'.");
+  }
+
+  Value_Kind Method_Call(const Expr& e) {
+    const std::string type = Object_Type(*e.args[0]);
+    if (type.empty() || Find_Interface(type) == nullptr)
+      throw Compile_Error(e.line, "'" + e.args[0]->name + "' is not an interface object, so '\\" + e.name +
+                                      "()' can't be called on it.");
+    const std::vector<Value_Kind>* params = Find_Method(type, e.name);
+    if (params == nullptr)
+      throw Compile_Error(e.line, "'" + e.name + "()' is not a method of interface '" + type + "'.");
+    Callable c;
+    c.name = e.name;
+    c.params = *params;
+    c.required = static_cast<int>(params->size());
+    Arguments(e, c, 1);
+    return Value_Kind::Number;
+  }
+
+  Value_Kind Member(const Expr& e) {
+    const std::string type = Object_Type(*e.args[0]);
+    const Structure_Info* s = type.empty() ? nullptr : Find_Structure(type);
+    if (s == nullptr)
+      throw Compile_Error(e.line, "'" + e.args[0]->name + "' is not a structured variable, so it has no field '" +
+                                      e.name + "'.");
+    auto it = s->fields.find(Fold_Name(e.name));
+    if (it == s->fields.end())
+      throw Compile_Error(e.line, "'" + e.name + "' is not a field of structure '" + type + "'.");
+    member_type_ = it->second;
+    return Kind_Of(e.name, it->second);
+  }
+
+  const File_Probe& files_;
+  std::set<std::string> labels_;
+  Constant_Table constants_;
+  std::map<std::string, const Prototype*> declared_;
+  std::set<std::string> defined_;
+  std::map<std::string, const Prototype*> imports_;
+  std::map<std::string, const Prototype*> prototypes_;
+  std::map<std::string, Interface_Info> interfaces_;
+  std::map<std::string, Structure_Info> structures_;
+  Scope globals_, main_;
+  Scope* locals_ = nullptr;
+  const Prototype* proc_ = nullptr;
+  std::string member_type_;
+  int loops_ = 0;
+  bool explicit_ = false;
+};
+
+}  // namespace
+
+void Check_Program(const Program& program, const File_Probe& files) { Checker(files).Run(program); }
+
+}  // namespace pbc

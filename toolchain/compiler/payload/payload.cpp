@@ -1,0 +1,99 @@
+#include "payload.hpp"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace pbc::payload {
+namespace {
+
+void Put(std::vector<std::uint8_t>& out, std::uint64_t v, int size) {
+  for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::uint64_t Get(const std::uint8_t* p, int size) {
+  std::uint64_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+std::vector<std::uint8_t> Label_Table(const std::vector<Data_Label>& labels) {
+  std::vector<std::uint8_t> t;
+  for (const Data_Label& l : labels) {
+    if (l.name.size() > 0xFFFF) throw std::runtime_error("label name too long");
+    Put(t, l.offset, 8);
+    Put(t, l.name.size(), 2);
+    t.insert(t.end(), l.name.begin(), l.name.end());
+  }
+  return t;
+}
+
+}  // namespace
+
+void Write_Payload(Byte_Sink& out, std::uint64_t payload_offset, const std::string& program_text,
+                   const Data_Layout& layout, const Copy_File& copy_file) {
+  if (program_text.size() > 0xFFFFFFFFu || layout.labels.size() > 0xFFFFFFFFu)
+    throw std::runtime_error("program too large");
+  const std::vector<std::uint8_t> labels = Label_Table(layout.labels);
+  std::vector<std::uint8_t> head;
+  head.insert(head.end(), kHeaderMagic, kHeaderMagic + 8);
+  Put(head, kVersion, 4);
+  Put(head, program_text.size(), 4);
+  Put(head, layout.labels.size(), 4);
+  Put(head, labels.size(), 8);
+  Put(head, layout.size, 8);
+  head.insert(head.end(), program_text.begin(), program_text.end());
+  head.insert(head.end(), labels.begin(), labels.end());
+  out.Write(head.data(), head.size());
+  for (const Data_Piece& piece : layout.pieces) {
+    if (piece.file.empty()) out.Write(piece.bytes.data(), piece.bytes.size());
+    else copy_file(piece, out);
+  }
+  std::vector<std::uint8_t> trailer;
+  Put(trailer, payload_offset, 8);
+  trailer.insert(trailer.end(), kTrailerMagic, kTrailerMagic + 8);
+  out.Write(trailer.data(), trailer.size());
+}
+
+Loaded_Payload Read_Payload(const std::uint8_t* file, std::uint64_t file_size) {
+  if (file_size < kTrailerSize + kHeaderSize) throw std::runtime_error("no payload: the file is too small");
+  const std::uint8_t* trailer = file + file_size - kTrailerSize;
+  if (std::memcmp(trailer + 8, kTrailerMagic, 8) != 0) throw std::runtime_error("no payload at the end of the file");
+  const std::uint64_t offset = Get(trailer, 8);
+  const std::uint64_t end = file_size - kTrailerSize;
+  if (offset > end || end - offset < kHeaderSize) throw std::runtime_error("payload offset out of range");
+  const std::uint8_t* h = file + offset;
+  if (std::memcmp(h, kHeaderMagic, 8) != 0) throw std::runtime_error("payload header missing");
+  if (Get(h + 8, 4) != kVersion) throw std::runtime_error("payload of another version");
+  const std::uint64_t program_size = Get(h + 12, 4), label_count = Get(h + 16, 4);
+  const std::uint64_t table_size = Get(h + 20, 8), data_size = Get(h + 28, 8);
+  std::uint64_t room = end - offset - kHeaderSize;
+  if (program_size > room) throw std::runtime_error("payload program out of range");
+  room -= program_size;
+  if (table_size > room) throw std::runtime_error("payload label table out of range");
+  room -= table_size;
+  if (data_size != room) throw std::runtime_error("payload data size does not match the file");
+
+  Loaded_Payload p;
+  const std::uint8_t* cursor = h + kHeaderSize;
+  p.program_text.assign(reinterpret_cast<const char*>(cursor), static_cast<std::size_t>(program_size));
+  cursor += program_size;
+  const std::uint8_t* table_end = cursor + table_size;
+  for (std::uint64_t i = 0; i < label_count; ++i) {
+    if (table_end - cursor < 10) throw std::runtime_error("payload label table damaged");
+    Data_Label l;
+    l.offset = Get(cursor, 8);
+    const std::uint64_t length = Get(cursor + 8, 2);
+    cursor += 10;
+    if (static_cast<std::uint64_t>(table_end - cursor) < length) throw std::runtime_error("payload label table damaged");
+    if (l.offset > data_size) throw std::runtime_error("payload label outside the data");
+    l.name.assign(reinterpret_cast<const char*>(cursor), static_cast<std::size_t>(length));
+    cursor += length;
+    p.labels.push_back(std::move(l));
+  }
+  if (cursor != table_end) throw std::runtime_error("payload label table damaged");
+  p.data = table_end;
+  p.data_size = data_size;
+  return p;
+}
+
+}  // namespace pbc::payload

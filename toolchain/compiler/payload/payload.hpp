@@ -1,0 +1,40 @@
+// Writing and reading the payload of payload_layout.hpp.
+#pragma once
+
+#include "data_layout.hpp"
+#include "payload_layout.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pbc::payload {
+
+class Byte_Sink {
+ public:
+  virtual ~Byte_Sink() = default;
+  virtual void Write(const std::uint8_t* bytes, std::size_t size) = 0;
+};
+
+// Copies the bytes of an IncludeBinary piece into the sink; must write
+// exactly piece.size bytes or throw.
+using Copy_File = std::function<void(const Data_Piece& piece, Byte_Sink& out)>;
+
+// Writes header, program, labels, data and trailer. payload_offset is the
+// size of the file before the payload.
+void Write_Payload(Byte_Sink& out, std::uint64_t payload_offset, const std::string& program_text,
+                   const Data_Layout& layout, const Copy_File& copy_file);
+
+struct Loaded_Payload {
+  std::string program_text;
+  std::vector<Data_Label> labels;
+  const std::uint8_t* data = nullptr;  // into the file's bytes
+  std::uint64_t data_size = 0;
+};
+
+// Finds the payload in a whole file's bytes; throws std::runtime_error
+// when there is none or it is damaged.
+Loaded_Payload Read_Payload(const std::uint8_t* file, std::uint64_t file_size);
+
+}  // namespace pbc::payload

@@ -1,0 +1,41 @@
+// The one description of the payload that the compiler appends to the
+// runtime stub, shared by the writer (PBCompiler.exe) and the reader (the
+// stub). All numbers are little-endian.
+//
+//   [ stub program, its resources already updated ]
+//   [ Payload_Header ]                       at payload_offset
+//   [ program text: program_size bytes ]     the checked source, ANSI code page
+//   [ label table: label_count entries ]     each: offset (u64), name length (u16), name bytes
+//   [ data: data_size bytes ]                every DataSection, in source order
+//   [ Payload_Trailer ]                      the last kTrailerSize bytes of the file
+//
+// A label's address at run time is the start of the data plus its offset;
+// a block's length is the distance between two labels.
+#pragma once
+
+#include <cstdint>
+
+namespace pbc::payload {
+
+constexpr char kHeaderMagic[8] = {'P', 'B', 'C', 'P', 'A', 'Y', 'L', 'D'};
+constexpr char kTrailerMagic[8] = {'P', 'B', 'C', 'E', 'N', 'D', '0', '1'};
+constexpr std::uint32_t kVersion = 1;
+
+// Field order is the order on disk.
+struct Payload_Header {
+  char magic[8];
+  std::uint32_t version;
+  std::uint32_t program_size;
+  std::uint32_t label_count;
+  std::uint64_t label_table_size;
+  std::uint64_t data_size;
+};
+constexpr std::uint64_t kHeaderSize = 8 + 4 + 4 + 4 + 8 + 8;
+
+struct Payload_Trailer {
+  std::uint64_t payload_offset;  // from the start of the file
+  char magic[8];
+};
+constexpr std::uint64_t kTrailerSize = 8 + 8;
+
+}  // namespace pbc::payload

@@ -1,0 +1,302 @@
+// The whole road a user takes, under Wine: the real main window, the real
+// command interpreter and the stand-in compiler built in this tree, with
+// real media files in folders whose names hold blanks, "&" and Chinese. The
+// programs it writes are read back with the version API.
+#include "jobs_fixture.hpp"
+#include "messages.hpp"
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace tivolda::testing {
+namespace {
+
+// A Linux path of this tree as the Windows programs see it (drive Z:).
+std::string Windows_Path(std::string unix_path) {
+  for (char& c : unix_path)
+    if (c == '/') c = '\\';
+  return "Z:" + unix_path;
+}
+
+// "【斯诺克台球】" and other text, in code page 936.
+const char kSnookerIntro[] = "\xA1\xBE\xCB\xB9\xC5\xB5\xBF\xCB\xCC\xA8\xC7\xF2\xA1\xBF\r\n<p>intro</p>\r\n";
+// "【桌球 & 台球】", its row's title "桌球 & 台球".
+const char kPoolIntro[] = "\xA1\xBE\xD7\xC0\xC7\xF2 & \xCC\xA8\xC7\xF2\xA1\xBF<br>pool\r\n";
+
+// A tiny PCM wave of silence.
+std::string Wave_File() {
+  std::string bytes;
+  const auto put = [&](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i));
+  };
+  const std::uint32_t samples = 64;
+  bytes += "RIFF";
+  put(36 + samples, 4);
+  bytes += "WAVEfmt ";
+  put(16, 4); put(1, 2); put(1, 2); put(8000, 4); put(8000, 4); put(1, 2); put(8, 2);
+  bytes += "data";
+  put(samples, 4);
+  bytes += std::string(samples, '\x80');
+  return bytes;
+}
+
+// An uncompressed movie header of 8 bytes with no tags.
+const char kMovie[] = "FWS\x06\x08\x00\x00\x00";
+
+struct Library_Deleter {
+  void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, Library_Deleter>;
+
+// A string of the program's version resource, in the neutral-language block
+// that the generator's script declares.
+std::string Version_String(const std::string& program, const wchar_t* name) {
+  const std::wstring path = From_Ansi(program);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return "<no version resource>";
+  std::vector<std::uint8_t> block(size);
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return "<unreadable>";
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring key = std::wstring(L"\\StringFileInfo\\000004b0\\") + name;
+  if (!VerQueryValueW(block.data(), key.c_str(), &value, &length)) return "<missing>";
+  return To_Ansi(static_cast<const wchar_t*>(value));
+}
+
+std::uint32_t Little_Endian(const std::uint8_t* bytes, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// How many images the program's icon group (id 1) lists, each found as an
+// icon resource of the size the group gives; -1 without a whole group.
+int Icon_Images_Of(const std::string& program) {
+  const Library module(LoadLibraryExW(From_Ansi(program).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  if (!module) return -1;
+  const auto bytes_of = [&](WORD type, WORD id, DWORD* size) -> const std::uint8_t* {
+    const HRSRC found = FindResourceW(module.get(), MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type));
+    const HGLOBAL loaded = found ? LoadResource(module.get(), found) : nullptr;
+    *size = found ? SizeofResource(module.get(), found) : 0;
+    return loaded ? static_cast<const std::uint8_t*>(LockResource(loaded)) : nullptr;
+  };
+  DWORD size = 0;
+  const std::uint8_t* group = bytes_of(14 /* RT_GROUP_ICON */, 1, &size);
+  if (group == nullptr || size < 6) return -1;
+  const int images = static_cast<int>(Little_Endian(group + 4, 2));
+  if (size < 6 + 14u * static_cast<DWORD>(images)) return -1;
+  for (int i = 0; i < images; ++i) {
+    const std::uint8_t* entry = group + 6 + 14 * i;
+    DWORD image_size = 0;
+    const WORD id = static_cast<WORD>(Little_Endian(entry + 12, 2));
+    if (bytes_of(3 /* RT_ICON */, id, &image_size) == nullptr || image_size != Little_Endian(entry + 8, 4)) {
+      return -1;
+    }
+  }
+  return images;
+}
+
+// How many images an .ico file holds.
+int Icon_Images_In(const std::string& icon_bytes) {
+  return icon_bytes.size() < 6 ? -1
+                               : static_cast<std::uint8_t>(icon_bytes[4]) |
+                                     (static_cast<std::uint8_t>(icon_bytes[5]) << 8);
+}
+
+// Whether the text holds the compiler's error on a line of the file:
+// "Error in file "FILE"", then "Line N" and the message.
+bool Holds_Line_Error(const std::string& text, const std::string& file, const std::string& message) {
+  namespace m = pbc::messages;
+  const std::string head = m::kErrorInFile + file + "\"\r\n" + m::kLine;
+  const std::size_t at = text.find(head);
+  if (at == std::string::npos) return false;
+  const std::size_t digits = at + head.size();
+  std::size_t end = digits;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  return end > digits && text.compare(end, message.size() + 2, message + "\r\n") == 0;
+}
+
+class End_To_End : public Jobs_Test {
+ protected:
+  void SetUp() override {
+    Jobs_Test::SetUp();
+    Make_Folders(media);
+    Make_Folders(skins);
+    Write_File(icon, Read_File(Windows_Path(TIVOLDA_TEST_ICON)));
+    Write_File(media + "logo.jpg", Read_File(Windows_Path(TIVOLDA_TEST_LOGO)));
+    Write_File(media + "click.wav", Wave_File());
+    Write_File(media + "Loading.swf", std::string(kMovie, sizeof kMovie - 1));
+    Write_File(media + "SkinMagic.dll", "MZ skin library placeholder");
+    Write_File(skins + "MacOS.smf", "skin file placeholder");
+    ASSERT_FALSE(Read_File(icon).empty()) << "no icon at " << TIVOLDA_TEST_ICON;
+  }
+
+  // The generator with the settings page filled as a user does it, pointed
+  // at the compiler of this tree.
+  void Start_Real_Generator() {
+    Start_Generator();
+    Type(L"编译器目录编辑框", From_Ansi(Windows_Path(TIVOLDA_COMPILER_FOLDER "/")));
+    Type(L"网站名称编辑框", L"门户 & 乐园");
+    Type(L"LOGO图片链接编辑框", L"http://portal.example/");
+    Type(L"LOGO图片编辑框", From_Ansi(media + "logo.jpg"));
+    Type(L"鼠标点击声音编辑框", From_Ansi(media + "click.wav"));
+    Type(L"过度广告Flash编辑框", From_Ansi(media + "Loading.swf"));
+    Type(L"广告过度时间编辑框", L"3000");
+    Type(L"生成文件版本号编辑框", L"3,1,4,1");
+    Type(L"皮肤库文件编辑框", From_Ansi(media + "SkinMagic.dll"));
+  }
+
+  // Ticks the skin box and chooses the one skin of the skin folder.
+  void Choose_Skin() {
+    if (!Checked(L"使用皮肤选择框")) Click(L"使用皮肤选择框");
+    dialogs.folders.push_back(From_Ansi(skins.substr(0, skins.size() - 1)));
+    Click(L"选择皮肤目录按钮");
+    Select_List_Entry(L"皮肤列表框", 0);
+  }
+
+  // A single build of the game with the title, the question answered No.
+  void Build_Single(const std::string& game, const std::wstring& title) {
+    dialogs.files.push_back(From_Ansi(game));
+    Click(L"浏览按钮");
+    Type(L"生成标题编辑框", title);
+    Type(L"游戏介绍编辑框", L"<b>介绍</b>");
+    dialogs.messages.clear();
+    dialogs.message_answers.push_back(IDNO);
+    Click(L"单个生成按钮");
+  }
+
+  // What the output box shows for a game that the compiler built: its log
+  // without the three header lines, framed.
+  static std::string Success_Log(const Build_Paths& paths, const std::string& lead) {
+    namespace m = pbc::messages;
+    std::string log;
+    for (const char* line : m::kHeader) log += std::string(line) + "\r\n";
+    for (const std::string& line : {m::kLoading + paths.player_source, std::string(m::kChecking),
+                                    std::string(m::kResources), m::kWriting + paths.program,
+                                    std::string(m::kSuccess)}) {
+      log += line + "\r\n";
+    }
+    return lead + Framed_Compiler_Log(log);
+  }
+
+  // The program's file properties: title, company and version.
+  static void Expect_Properties(const std::string& program, const std::string& title, const std::string& company) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(Version_String(program, L"FileDescription"), title);
+    EXPECT_EQ(Version_String(program, L"ProductName"), title);
+    EXPECT_EQ(Version_String(program, L"CompanyName"), company);
+    EXPECT_EQ(Version_String(program, L"FileVersion"), "3,1,4,1");
+    EXPECT_EQ(Version_String(program, L"ProductVersion"), "3,1,4,1");
+  }
+
+  // Only the given files stay in the game's folder, once the delete run is over.
+  bool Only_Left(const std::string& game, std::set<std::string> names) {
+    names.insert(File_Name_Of(game));
+    return Eventually([&] { return Files_In(Folder_Of(game)) == names; });
+  }
+
+  std::string media = scratch.Path() + Ansi(L"素材 & 图片\\");
+  std::string skins = scratch.Path() + Ansi(L"皮肤 & 主题\\");
+  const std::string company_single = Ansi(L"门户 & 乐园(http://portal.example/)");
+  const std::string company_batch = "http://portal.example/";
+};
+
+TEST_F(End_To_End, SingleBuildsOfBothVariantsMakeProgramsWithTheirProperties) {
+  const std::string game = Place_Game(L"单个 & 游戏", L"snooker game");
+  Start_Real_Generator();
+
+  // Plain, beside the game.
+  Build_Single(game, L"斯诺克 & 台球");
+  const Build_Paths plain = Paths_Of(game);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, Finished_Question(Folder_Of(game)));
+  EXPECT_EQ(Output(), Success_Log(plain, ""));
+  EXPECT_TRUE(Only_Left(game, {File_Name_Of(plain.program)}));
+  Expect_Properties(plain.program, Ansi(L"斯诺克 & 台球"), company_single);
+  EXPECT_EQ(Icon_Images_Of(plain.program), Icon_Images_In(Read_File(icon)));
+
+  // With a skin, into an output folder that does not exist yet.
+  const std::string output_folder = scratch.Path() + Ansi(L"发布 & 输出\\一");
+  Click(L"指定目录单选框");
+  Type(L"输出目录编辑框", From_Ansi(output_folder));
+  Choose_Skin();
+  Type(L"编译器输出编辑框", L"");
+  Build_Single(game, L"皮肤 版");
+  Build_Paths skinned = plain;
+  skinned.program = output_folder + "\\" + Base_Name_Of(game) + ".exe";
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, Finished_Question(output_folder + "\\"));
+  EXPECT_EQ(Output(), Success_Log(skinned, ""));
+  EXPECT_TRUE(Only_Left(game, {File_Name_Of(plain.program)}));  // the plain build's program
+  Expect_Properties(skinned.program, Ansi(L"皮肤 版"), company_single);
+  EXPECT_EQ(Icon_Images_Of(skinned.program), Icon_Images_In(Read_File(icon)));
+  // The skinned player carries the skin library and file; the plain one not.
+  const std::string skinned_bytes = Read_File(skinned.program);
+  EXPECT_NE(skinned_bytes.find("skin file placeholder"), std::string::npos);
+  EXPECT_EQ(Read_File(plain.program).find("skin file placeholder"), std::string::npos);
+}
+
+TEST_F(End_To_End, BatchOfTwoRowsMakesProgramsTitledByTheirIntroductions) {
+  const std::string games[] = {
+      Place_Game(L"游戏 & 合集", L"snooker", kSnookerIntro),
+      Place_Game(L"游戏 & 合集\\第二 组", L"pool & more", kPoolIntro),
+  };
+  Start_Real_Generator();
+  Choose_Skin();
+  for (const std::string& game : games) Add_Row(game);
+  EXPECT_EQ(List().Title(0), L"斯诺克台球");
+  EXPECT_EQ(List().Title(1), L"桌球 & 台球");
+  Click(L"全选按钮");
+  dialogs.message_answers.push_back(IDNO);
+  Click(L"批量生成按钮");
+  ASSERT_TRUE(Serve_Until_Batch_Ends());
+
+  EXPECT_EQ(List().Status(0), kStatusDone);
+  EXPECT_EQ(List().Status(1), kStatusDone);
+  EXPECT_EQ(Output(), Success_Log(Paths_Of(games[0]), "\r\n") + Success_Log(Paths_Of(games[1]), "\r\n"));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, Finished_Question(Folder_Of(games[1])));
+  const std::string titles[] = {Ansi(L"斯诺克台球"), Ansi(L"桌球 & 台球")};
+  for (int row = 0; row < 2; ++row) {
+    const std::string& game = games[row];
+    const Build_Paths paths = Paths_Of(game);
+    // The introduction file is the user's and stays.
+    EXPECT_TRUE(Only_Left(game, {File_Name_Of(paths.program), Base_Name_Of(game) + ".htm"})) << game;
+    Expect_Properties(paths.program, titles[row], company_batch);
+    EXPECT_EQ(Icon_Images_Of(paths.program), Icon_Images_In(Read_File(icon)));
+  }
+}
+
+TEST_F(End_To_End, MissingLogoShowsTheCompilersErrorAndLeavesNoProgram) {
+  // The compile step runs in both jobs, so the batch row counts as done and
+  // the single build asks its question; the compiler's error says what went wrong.
+  const std::string game = Place_Game(L"坏 & 设置", L"no logo", kSnookerIntro);
+  Start_Real_Generator();
+  const std::string missing = media + "gone.jpg";
+  Type(L"LOGO图片编辑框", From_Ansi(missing));
+  const std::string error = ": IncludeBinary: the file \"" + missing + "\" can't be opened.";
+  const Build_Paths paths = Paths_Of(game);
+
+  Add_Row(game);
+  Click(L"全选按钮");
+  dialogs.message_answers.push_back(IDNO);
+  Click(L"批量生成按钮");
+  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  EXPECT_EQ(List().Status(0), kStatusDone);
+  EXPECT_TRUE(Holds_Line_Error(Output(), paths.player_source, error)) << Output();
+  EXPECT_EQ(Output().find(pbc::messages::kSuccess), std::string::npos);
+  EXPECT_TRUE(Only_Left(game, {Base_Name_Of(game) + ".htm"}));
+
+  Type(L"编译器输出编辑框", L"");
+  Build_Single(game, L"没有 标志");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, Finished_Question(Folder_Of(game)));
+  EXPECT_TRUE(Holds_Line_Error(Output(), paths.player_source, error)) << Output();
+  EXPECT_FALSE(File_Exists(paths.program));
+  EXPECT_TRUE(Only_Left(game, {Base_Name_Of(game) + ".htm"}));
+}
+
+}  // namespace
+}  // namespace tivolda::testing

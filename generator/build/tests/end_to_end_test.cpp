@@ -1,7 +1,8 @@
 // The whole road a user takes, under Wine: the real main window, the real
 // command interpreter and the stand-in compiler built in this tree, with
-// real media files in folders whose names hold blanks, "&" and Chinese. The
-// programs it writes are read back with the version API.
+// real media files in folders whose names hold blanks, "&" and Chinese (also
+// "淺" and "嘰", whose second byte in code page 936 is "\"). The programs it
+// writes are read back with the version API.
 #include "jobs_fixture.hpp"
 #include "messages.hpp"
 
@@ -122,6 +123,7 @@ class End_To_End : public Jobs_Test {
  protected:
   void SetUp() override {
     Jobs_Test::SetUp();
+    icon = media + "game.ico";
     Make_Folders(media);
     Make_Folders(skins);
     Write_File(icon, Read_File(Windows_Path(TIVOLDA_TEST_ICON)));
@@ -208,13 +210,13 @@ TEST_F(End_To_End, SingleBuildsOfBothVariantsMakeProgramsWithTheirProperties) {
   Start_Real_Generator();
 
   // Plain, beside the game.
-  Build_Single(game, L"斯诺克 & 台球");
+  Build_Single(game, L"斯诺克 \"台球\" & 1\\ 淺");
   const Build_Paths plain = Paths_Of(game);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, Finished_Question(Folder_Of(game)));
   EXPECT_EQ(Output(), Success_Log(plain, ""));
   EXPECT_TRUE(Only_Left(game, {File_Name_Of(plain.program)}));
-  Expect_Properties(plain.program, Ansi(L"斯诺克 & 台球"), company_single);
+  Expect_Properties(plain.program, Ansi(L"斯诺克 \"台球\" & 1\\ 淺"), company_single);
   EXPECT_EQ(Icon_Images_Of(plain.program), Icon_Images_In(Read_File(icon)));
 
   // With a skin, into an output folder that does not exist yet.
@@ -241,7 +243,7 @@ TEST_F(End_To_End, SingleBuildsOfBothVariantsMakeProgramsWithTheirProperties) {
 TEST_F(End_To_End, BatchOfTwoRowsMakesProgramsTitledByTheirIntroductions) {
   const std::string games[] = {
       Place_Game(L"游戏 & 合集", L"snooker", kSnookerIntro),
-      Place_Game(L"游戏 & 合集\\第二 组", L"pool & more", kPoolIntro),
+      Place_Game(L"游戏 & 合集\\第二 组 100% (^) 淺", L"pool & more 嘰", kPoolIntro),
   };
   Start_Real_Generator();
   Choose_Skin();

@@ -245,8 +245,13 @@ TEST_F(End_To_End, BatchOfTwoRowsMakesProgramsTitledByTheirIntroductions) {
       Place_Game(L"游戏 & 合集", L"snooker", kSnookerIntro),
       Place_Game(L"游戏 & 合集\\第二 组 100% (^) 淺", L"pool & more 嘰", kPoolIntro),
   };
+  // The output folder in the form of the default, with its "\": the program
+  // paths hold a doubled separator.
+  const std::string output_folder = scratch.Path() + Ansi(L"发布 & 批量\\");
   Start_Real_Generator();
   Choose_Skin();
+  Click(L"指定目录单选框");
+  Type(L"输出目录编辑框", From_Ansi(output_folder));
   for (const std::string& game : games) Add_Row(game);
   EXPECT_EQ(List().Title(0), L"斯诺克台球");
   EXPECT_EQ(List().Title(1), L"桌球 & 台球");
@@ -255,19 +260,23 @@ TEST_F(End_To_End, BatchOfTwoRowsMakesProgramsTitledByTheirIntroductions) {
   Click(L"批量生成按钮");
   ASSERT_TRUE(Serve_Until_Batch_Ends());
 
+  std::vector<Build_Paths> paths;
+  for (const std::string& game : games) {
+    paths.push_back(Derive_Build_Paths(game, Output_Mode::Output_Folder, output_folder, Base_Name_Of(game),
+                                       [](const std::string&) { return true; }));
+    EXPECT_EQ(paths.back().program, output_folder + "\\" + Base_Name_Of(game) + ".exe");
+  }
   EXPECT_EQ(List().Status(0), kStatusDone);
   EXPECT_EQ(List().Status(1), kStatusDone);
-  EXPECT_EQ(Output(), Success_Log(Paths_Of(games[0]), "\r\n") + Success_Log(Paths_Of(games[1]), "\r\n"));
+  EXPECT_EQ(Output(), Success_Log(paths[0], "\r\n") + Success_Log(paths[1], "\r\n"));
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, Finished_Question(Folder_Of(games[1])));
+  EXPECT_EQ(dialogs.messages[0].text, Finished_Question(paths[1].program_folder));
   const std::string titles[] = {Ansi(L"斯诺克台球"), Ansi(L"桌球 & 台球")};
   for (int row = 0; row < 2; ++row) {
-    const std::string& game = games[row];
-    const Build_Paths paths = Paths_Of(game);
-    // The introduction file is the user's and stays.
-    EXPECT_TRUE(Only_Left(game, {File_Name_Of(paths.program), Base_Name_Of(game) + ".htm"})) << game;
-    Expect_Properties(paths.program, titles[row], company_batch);
-    EXPECT_EQ(Icon_Images_Of(paths.program), Icon_Images_In(Read_File(icon)));
+    // Beside the game only the user's files stay.
+    EXPECT_TRUE(Only_Left(games[row], {Base_Name_Of(games[row]) + ".htm"})) << games[row];
+    Expect_Properties(paths[row].program, titles[row], company_batch);
+    EXPECT_EQ(Icon_Images_Of(paths[row].program), Icon_Images_In(Read_File(icon)));
   }
 }
 

@@ -101,9 +101,8 @@ int Icon_Images_Of(const std::string& program) {
 
 // How many images an .ico file holds.
 int Icon_Images_In(const std::string& icon_bytes) {
-  return icon_bytes.size() < 6 ? -1
-                               : static_cast<std::uint8_t>(icon_bytes[4]) |
-                                     (static_cast<std::uint8_t>(icon_bytes[5]) << 8);
+  if (icon_bytes.size() < 6) return -1;
+  return static_cast<int>(Little_Endian(reinterpret_cast<const std::uint8_t*>(icon_bytes.data()) + 4, 2));
 }
 
 // Whether the text holds the compiler's error on a line of the file:
@@ -236,8 +235,11 @@ TEST_F(End_To_End, SingleBuildsOfBothVariantsMakeProgramsWithTheirProperties) {
   EXPECT_EQ(Icon_Images_Of(skinned.program), Icon_Images_In(Read_File(icon)));
   // The skinned player carries the skin library and file; the plain one not.
   const std::string skinned_bytes = Read_File(skinned.program);
-  EXPECT_NE(skinned_bytes.find("skin file placeholder"), std::string::npos);
-  EXPECT_EQ(Read_File(plain.program).find("skin file placeholder"), std::string::npos);
+  const std::string plain_bytes = Read_File(plain.program);
+  for (const char* skin_part : {"MZ skin library placeholder", "skin file placeholder"}) {
+    EXPECT_NE(skinned_bytes.find(skin_part), std::string::npos) << skin_part;
+    EXPECT_EQ(plain_bytes.find(skin_part), std::string::npos) << skin_part;
+  }
 }
 
 TEST_F(End_To_End, BatchOfTwoRowsMakesProgramsTitledByTheirIntroductions) {

@@ -62,8 +62,16 @@ bool Compile_Game(const Build_Paths& paths, std::string_view compiler_folder,
 
   Write_Whole_File(paths.batch_file, Delete_Batch_Text(paths));
   output.Append(Lead_Text(lead) + Read_Compiler_Log(paths.log));
-  // The delete run ends by itself; nothing waits for it.
-  Hidden_Batch_Run::Start(paths.batch_file, paths.game_folder);
+  // The delete run is over before the next build may write the same files
+  // (a game in two rows of a batch): else its "del" lines would take the
+  // fresh files of that build, and the command interpreter, which reads a
+  // batch file as it goes, would read on in the rewritten one. Its end is
+  // not looked at: a file that could not be deleted is not reported.
+  const Clock::time_point delete_start = Clock::now();
+  if (const auto delete_run = Hidden_Batch_Run::Start(paths.batch_file, paths.game_folder)) {
+    delete_run->Wait_For_End(timing.run_limit);
+  }
+  spent.waiting += Clock::now() - delete_start;
   return finish(true);
 }
 

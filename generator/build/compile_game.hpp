@@ -18,8 +18,9 @@ enum class Log_Lead { None, Line_Break };
 
 // Compiles one game: writes the compile form of the batch file and starts it
 // hidden in the game's folder; pauses; waits for the run's end; writes the
-// delete form; appends the framed log to the output; starts the delete run
-// hidden without waiting.
+// delete form; appends the framed log to the output; runs the delete run
+// hidden and waits (within the same limit) for its end, so that on return
+// only the program is left and the same game can be compiled again at once.
 //
 // Returns false, changing nothing else, when the batch file cannot be written
 // or started. Returns false too when the run outlasts the limit: the output

@@ -133,6 +133,25 @@ TEST(CompileGame, BatchBuildLogFollowsOneMoreLineBreak) {
   EXPECT_TRUE(Eventually([&] { return Intermediate_Files_Gone(paths); }));
 }
 
+TEST(CompileGame, SameGameCompiledAgainAtOnceHasItsWholeLogAndNothingLeftEachTime) {
+  // A game in two rows of a batch, one after the other: the next compile
+  // writes the same files at once, so the delete run of the one before must
+  // be over by then.
+  Scratch_Folder scratch;
+  Test_Compiler compiler(scratch.Path() + "PB\\");
+  const Game game = Place_Game(scratch, kPlaces[1]);
+  const Build_Paths paths =
+      Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    Write_Intermediate_Sources(paths);
+    Recorded_Output output;
+    ASSERT_TRUE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::Line_Break, output, kQuick));
+    EXPECT_EQ(output.text, Expected_Output(paths, game.icon, Log_Lead::Line_Break, {"Executable created."}));
+    EXPECT_TRUE(Intermediate_Files_Gone(paths));
+  }
+}
+
 TEST(CompileGame, MissingOutputFolderSeveralLevelsDeepIsMadeBeforeTheCompile) {
   Scratch_Folder scratch;
   Test_Compiler compiler(scratch.Path() + "PB\\");

@@ -311,5 +311,23 @@ TEST_F(End_To_End, MissingLogoShowsTheCompilersErrorAndLeavesNoProgram) {
   EXPECT_TRUE(Only_Left(game, {Base_Name_Of(game) + ".htm"}));
 }
 
+TEST_F(End_To_End, SameGameInFourRowsIsBuiltWholeEachTime) {
+  // Each row's compile writes the files that the row before has just had
+  // deleted.
+  const std::string game = Place_Game(L"四 次 & 游戏", L"four times", kSnookerIntro);
+  Start_Real_Generator();
+  for (int row = 0; row < 4; ++row) Add_Row(game);
+  Click(L"全选按钮");
+  dialogs.message_answers.push_back(IDNO);
+  Click(L"批量生成按钮");
+  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  const Build_Paths paths = Paths_Of(game);
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(List().Status(row), kStatusDone);
+  const std::string log = Success_Log(paths, "\r\n");
+  EXPECT_EQ(Output(), log + log + log + log);
+  EXPECT_TRUE(Only_Left(game, {File_Name_Of(paths.program), Base_Name_Of(game) + ".htm"}));
+  Expect_Properties(paths.program, Ansi(L"斯诺克台球"), company_batch);
+}
+
 }  // namespace
 }  // namespace tivolda::testing

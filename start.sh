@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$root/build/win32" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
-cmake --build "$root/build/win32" -j "$(nproc)" --target TivoldaGenerator
+cmake --build "$root/build/win32" -j "$(nproc)" --target dist
 
 bench="$root/tools/winebench/bench.sh"
 state="$root/build/win32/winebench-app"

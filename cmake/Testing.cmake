@@ -15,7 +15,8 @@ if(CMAKE_CROSSCOMPILING)
   set(TIVOLDA_BENCH ${PROJECT_SOURCE_DIR}/tools/winebench/bench.sh)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TIVOLDA_BENCH} run ${TIVOLDA_BENCH_DIR})
 
-  add_test(NAME winebench.start COMMAND ${TIVOLDA_BENCH} start ${TIVOLDA_BENCH_DIR})
+  # dist/ is drive D:, where the first-start settings point.
+  add_test(NAME winebench.start COMMAND ${TIVOLDA_BENCH} start ${TIVOLDA_BENCH_DIR} ${TIVOLDA_DIST_DIR})
   set_tests_properties(winebench.start PROPERTIES FIXTURES_SETUP winebench)
   add_test(NAME winebench.stop COMMAND ${TIVOLDA_BENCH} stop ${TIVOLDA_BENCH_DIR})
   set_tests_properties(winebench.stop PROPERTIES FIXTURES_CLEANUP winebench)

@@ -329,5 +329,22 @@ TEST_F(End_To_End, SameGameInFourRowsIsBuiltWholeEachTime) {
   Expect_Properties(paths.program, Ansi(L"斯诺克台球"), company_batch);
 }
 
+// A first start without a settings file: the default compiler folder and
+// media (d:\Pelidrome\..., drive D: being dist/ in the bench) and the default
+// output folder build a player with nothing set by hand.
+TEST_F(End_To_End, FirstStartDefaultsBuildAPlayer) {
+  const std::string game = Place_Game(L"默认 设置", L"first build");
+  Start();
+  main->Context().compile_timing = kQuick;
+  Build_Single(game, L"第一个游戏");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  const std::string program = "C:\\Release\\\\" + Base_Name_Of(game) + ".exe";
+  EXPECT_NE(Output().find(pbc::messages::kSuccess), std::string::npos) << Output();
+  EXPECT_EQ(Version_String(program, L"ProductName"), Ansi(L"第一个游戏"));
+  EXPECT_EQ(Version_String(program, L"FileVersion"), "2,0,0,0");
+  EXPECT_EQ(Icon_Images_Of(program), Icon_Images_In(Read_File("D:\\Pelidrome\\Res\\Logo.ICO")));
+  DeleteFileA(program.c_str());
+}
+
 }  // namespace
 }  // namespace tivolda::testing

@@ -74,16 +74,8 @@ void Write_Intermediate_Sources(const Build_Paths& paths) {
 // What the test double prints for a build, framed as the output shows it.
 std::string Expected_Output(const Build_Paths& paths, const std::string& icon, Log_Lead lead,
                             const std::vector<std::string>& ending) {
-  std::string log = "header 1\r\nheader 2\r\nheader 3\r\n";
-  for (const std::string& argument : {paths.player_source, std::string("/EXE"), paths.program,
-                                      std::string("/RESOURCE"), paths.resource_script,
-                                      std::string("/ICON"), icon}) {
-    log += "Arg: " + argument + "\r\n";
-  }
-  log += "Folder: " + paths.game_folder.substr(0, paths.game_folder.size() - 1) + "\r\n";
-  log += "Source found: yes\r\nSource still there: yes\r\n";
-  for (const std::string& line : ending) log += line + "\r\n";
-  return (lead == Log_Lead::Line_Break ? "\r\n" : "") + Framed_Compiler_Log(log);
+  return (lead == Log_Lead::Line_Break ? "\r\n" : "") +
+         Framed_Compiler_Log(testing::Test_Compiler_Log(paths, icon, ending));
 }
 
 bool Intermediate_Files_Gone(const Build_Paths& paths) {

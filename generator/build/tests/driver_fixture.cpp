@@ -116,4 +116,18 @@ void Test_Compiler::Behave(std::string_view words) { Write_File(folder_ + "fake_
 
 void Test_Compiler::Remove() { DeleteFileW(From_Ansi(folder_ + "PBCompiler.exe").c_str()); }
 
+std::string Test_Compiler_Log(const Build_Paths& paths, const std::string& icon,
+                              const std::vector<std::string>& ending) {
+  std::string log = "header 1\r\nheader 2\r\nheader 3\r\n";
+  for (const std::string& argument : {paths.player_source, std::string("/EXE"), paths.program,
+                                      std::string("/RESOURCE"), paths.resource_script,
+                                      std::string("/ICON"), icon}) {
+    log += "Arg: " + argument + "\r\n";
+  }
+  log += "Folder: " + paths.game_folder.substr(0, paths.game_folder.size() - 1) + "\r\n";
+  log += "Source found: yes\r\nSource still there: yes\r\n";
+  for (const std::string& line : ending) log += line + "\r\n";
+  return log;
+}
+
 }  // namespace tivolda::testing

@@ -4,12 +4,14 @@
 // that records what is appended to it.
 #pragma once
 
+#include "build_paths.hpp"
 #include "compiler_output.hpp"
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tivolda::testing {
 
@@ -52,6 +54,11 @@ class Test_Compiler {
  private:
   std::string folder_;
 };
+
+// What the test double prints for a build of these paths with this icon,
+// its own closing lines (`ending`) last; unframed, CR LF.
+std::string Test_Compiler_Log(const Build_Paths& paths, const std::string& icon,
+                              const std::vector<std::string>& ending);
 
 class Recorded_Output : public Compiler_Output {
  public:

@@ -91,16 +91,7 @@ class Jobs_Test : public Main_Window_Test {
 
   // What the output box shows for one game that the stand-in compiler built.
   std::string Framed_Log_Of(const std::string& game, const std::string& lead) const {
-    const Build_Paths paths = Paths_Of(game);
-    std::string log = "header 1\r\nheader 2\r\nheader 3\r\n";
-    for (const std::string& argument : {paths.player_source, std::string("/EXE"), paths.program,
-                                        std::string("/RESOURCE"), paths.resource_script,
-                                        std::string("/ICON"), icon}) {
-      log += "Arg: " + argument + "\r\n";
-    }
-    log += "Folder: " + paths.game_folder.substr(0, paths.game_folder.size() - 1) + "\r\n";
-    log += "Source found: yes\r\nSource still there: yes\r\nExecutable created.\r\n";
-    return lead + Framed_Compiler_Log(log);
+    return lead + Framed_Compiler_Log(Test_Compiler_Log(Paths_Of(game), icon, {"Executable created."}));
   }
 
   // The names of the files in a folder (ANSI), subfolders left out.

@@ -11,6 +11,7 @@
 #include "controls.hpp"
 #include "driver_fixture.hpp"
 #include "main_window.hpp"
+#include "per_game_report.hpp"
 #include "scripted_dialogs.hpp"
 #include "task_list.hpp"
 
@@ -111,14 +112,7 @@ int main() {
       std::printf("only %zu of %d rows were built\n", own_ms.size(), kGames);
       result = 1;
     } else {
-      std::vector<double> sorted = own_ms;
-      std::sort(sorted.begin(), sorted.end());
-      double sum = 0;
-      for (double ms : own_ms) sum += ms;
-      std::printf("batch build, %d games on the main window: generator's own time per game\n", kGames);
-      std::printf("  mean %.1f ms, median %.1f ms, max %.1f ms (goal: under 100 ms)\n", sum / kGames,
-                  sorted[kGames / 2], sorted.back());
-      std::printf("  not counted: waiting for the compiler's runs, %.1f ms per game\n", waited_ms / kGames);
+      bench::Report_Per_Game("batch build on the main window", own_ms, waited_ms);
       std::printf("  whole batch %.0f ms; rows done: %d of %d\n", Milliseconds(whole), done, kGames);
     }
   }

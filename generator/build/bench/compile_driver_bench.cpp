@@ -10,6 +10,7 @@
 #include "driver_fixture.hpp"
 #include "entry_paths.hpp"
 #include "make_folder.hpp"
+#include "per_game_report.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -75,14 +76,7 @@ int main() {
     return std::none_of(batch_files.begin(), batch_files.end(), testing::File_Exists);
   });
 
-  std::vector<double> sorted = own_ms;
-  std::sort(sorted.begin(), sorted.end());
-  double sum = 0;
-  for (double ms : own_ms) sum += ms;
-  std::printf("compile driver, %d games: generator's own time per game\n", kGames);
-  std::printf("  mean %.1f ms, median %.1f ms, max %.1f ms (goal: under 100 ms)\n", sum / kGames,
-              sorted[kGames / 2], sorted.back());
-  std::printf("  not counted: waiting for the compiler's runs, %.1f ms per game\n", waited_ms / kGames);
+  bench::Report_Per_Game("compile driver", own_ms, waited_ms);
   if (failed != 0) std::printf("  %d compiles did not start\n", failed);
   return 0;
 }

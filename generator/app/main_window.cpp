@@ -134,20 +134,9 @@ std::unique_ptr<Main_Window> Main_Window::Create(const Main_Window_Options& opti
                                                      ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   Register_Picture_Box(options.instance);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  if (!GetClassInfoExW(options.instance, kWindowClass, &wc)) {
-    wc = WNDCLASSEXW{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = Window_Proc;
-    wc.hInstance = options.instance;
-    wc.hIcon = LoadIconW(options.instance, MAKEINTRESOURCEW(IDI_GENERATOR));
-    wc.hIconSm = wc.hIcon;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kWindowClass;
-    if (!RegisterClassExW(&wc)) return nullptr;
-  }
+  if (!Register_Window_Class(options.instance, kWindowClass, Window_Proc, GetSysColorBrush(COLOR_BTNFACE),
+                             LoadIconW(options.instance, MAKEINTRESOURCEW(IDI_GENERATOR))))
+    return nullptr;
   auto main = std::make_unique<Main_Window>(Key{}, options, dialogs);
   HWND window = CreateWindowExW(0, kWindowClass, kMainTitle,
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,

@@ -73,16 +73,7 @@ LRESULT CALLBACK edit_proc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam
 }
 
 void register_class(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  if (GetClassInfoExW(instance, kTitleDialogClass, &wc)) return;
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = dialog_proc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = kTitleDialogClass;
-  RegisterClassExW(&wc);
+  Register_Window_Class(instance, kTitleDialogClass, dialog_proc, GetSysColorBrush(COLOR_BTNFACE));
 }
 
 }  // namespace

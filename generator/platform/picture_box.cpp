@@ -1,5 +1,7 @@
 #include "picture_box.hpp"
 
+#include "controls.hpp"
+
 #include <memory>
 
 namespace tivolda {
@@ -76,15 +78,7 @@ LRESULT CALLBACK box_proc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) 
 }  // namespace
 
 void Register_Picture_Box(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  if (GetClassInfoExW(instance, kPictureBoxClass, &wc)) return;
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = box_proc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kPictureBoxClass;
-  RegisterClassExW(&wc);
+  Register_Window_Class(instance, kPictureBoxClass, box_proc);
 }
 
 void Set_Picture(HWND box, Unique_Bitmap picture) {

@@ -90,14 +90,21 @@ bool No_Intermediate_File_Gone(const Build_Paths& paths) {
 
 const Make_Folder_Level kMakeFolder = Make_Folder;
 
+// The build paths of a game built beside it, with its player source and
+// resource script already written.
+Build_Paths Prepare_Beside_Source(const Game& game) {
+  const Build_Paths paths =
+      Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
+  Write_Intermediate_Sources(paths);
+  return paths;
+}
+
 TEST(CompileGame, EveryPathTakenWholeAndOnlyTheProgramLeftBesideTheGame) {
   Scratch_Folder scratch;
   Test_Compiler compiler(scratch.Path() + Ansi(L"编译器 & (PB) 100%!\\"));
   for (const Game_Place& place : kPlaces) {
     const Game game = Place_Game(scratch, place);
-    const Build_Paths paths =
-        Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
-    Write_Intermediate_Sources(paths);
+    const Build_Paths paths = Prepare_Beside_Source(game);
 
     Recorded_Output output;
     ASSERT_TRUE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::None, output, kQuick))
@@ -115,9 +122,7 @@ TEST(CompileGame, BatchBuildLogFollowsOneMoreLineBreak) {
   Scratch_Folder scratch;
   Test_Compiler compiler(scratch.Path() + "PureBasic\\Compilers\\");
   const Game game = Place_Game(scratch, kPlaces[0]);
-  const Build_Paths paths =
-      Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
-  Write_Intermediate_Sources(paths);
+  const Build_Paths paths = Prepare_Beside_Source(game);
   Recorded_Output output;
   ASSERT_TRUE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::Line_Break, output, kQuick));
   EXPECT_EQ(output.text, Expected_Output(paths, game.icon, Log_Lead::Line_Break, {"Executable created."}));
@@ -172,9 +177,7 @@ TEST(CompileGame, CompilerErrorsAreShownAndTheBuildStillCountsAsStarted) {
   Test_Compiler compiler(scratch.Path() + "PB\\");
   compiler.Behave("fail\r\n");
   const Game game = Place_Game(scratch, kPlaces[3]);
-  const Build_Paths paths =
-      Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
-  Write_Intermediate_Sources(paths);
+  const Build_Paths paths = Prepare_Beside_Source(game);
   Recorded_Output output;
   ASSERT_TRUE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::None, output, kQuick));
   EXPECT_EQ(output.text, Expected_Output(paths, game.icon, Log_Lead::None, {"Line 1: Syntax error."}));
@@ -187,9 +190,7 @@ TEST(CompileGame, MissingCompilerGivesTheTwoFramingLinesOnly) {
   Test_Compiler compiler(scratch.Path() + "PB\\");
   compiler.Remove();
   const Game game = Place_Game(scratch, kPlaces[1]);
-  const Build_Paths paths =
-      Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
-  Write_Intermediate_Sources(paths);
+  const Build_Paths paths = Prepare_Beside_Source(game);
   Recorded_Output output;
   ASSERT_TRUE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::None, output, kQuick));
   EXPECT_EQ(output.text, Framed_Compiler_Log(""));
@@ -201,9 +202,7 @@ TEST(CompileGame, CompilerOutlastingThePauseIsWaitedForAndItsWholeLogShown) {
   Test_Compiler compiler(scratch.Path() + "PB\\");
   compiler.Behave("sleep_ms 1200\r\n");  // six times the pause
   const Game game = Place_Game(scratch, kPlaces[1]);
-  const Build_Paths paths =
-      Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
-  Write_Intermediate_Sources(paths);
+  const Build_Paths paths = Prepare_Beside_Source(game);
   Recorded_Output output;
   ASSERT_TRUE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::Line_Break, output,
                            Compile_Timing{200ms, 60s}));
@@ -218,9 +217,7 @@ TEST(CompileGame, CompilerStillRunningAfterTheLimitFailsTheGameAndKeepsItsFiles)
   Test_Compiler compiler(scratch.Path() + "PB\\");
   compiler.Behave("sleep_ms 2500\r\n");
   const Game game = Place_Game(scratch, kPlaces[3]);
-  const Build_Paths paths =
-      Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
-  Write_Intermediate_Sources(paths);
+  const Build_Paths paths = Prepare_Beside_Source(game);
   Recorded_Output output;
   EXPECT_FALSE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::Line_Break, output,
                             Compile_Timing{100ms, 400ms}));
@@ -248,9 +245,7 @@ TEST(CompileGame, BatchFileThatCannotBeStartedChangesNothing) {
 
   // A folder stands where the batch file would go.
   const Game game = Place_Game(scratch, kPlaces[1]);
-  const Build_Paths blocked =
-      Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
-  Write_Intermediate_Sources(blocked);
+  const Build_Paths blocked = Prepare_Beside_Source(game);
   testing::Make_Folders(blocked.batch_file);
   EXPECT_FALSE(Compile_Game(blocked, compiler.Folder(), game.icon, Log_Lead::Line_Break, output, kQuick));
   EXPECT_EQ(output.appends, 0);
@@ -267,9 +262,7 @@ TEST(BuildBatchFile, CompileFormChangesIntoTheGameFolderByItself) {
   Test_Compiler compiler(scratch.Path() + Ansi(L"编译器 100%\\"));
   for (const Game_Place& place : kPlaces) {
     const Game game = Place_Game(scratch, place);
-    const Build_Paths paths =
-        Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
-    Write_Intermediate_Sources(paths);
+    const Build_Paths paths = Prepare_Beside_Source(game);
     Write_File(paths.batch_file, Compile_Batch_Text(paths, compiler.Folder(), game.icon));
     const auto run = Hidden_Batch_Run::Start(paths.batch_file, compiler.Folder());
     ASSERT_TRUE(run.has_value());
@@ -284,9 +277,7 @@ TEST(BuildBatchFile, DeleteFormRemovesTheIntermediateFilesAndItself) {
   Scratch_Folder scratch;
   for (const Game_Place& place : kPlaces) {
     const Game game = Place_Game(scratch, place);
-    const Build_Paths paths =
-        Derive_Build_Paths(game.file, Output_Mode::Same_As_Source, "", game.id, kMakeFolder);
-    Write_Intermediate_Sources(paths);
+    const Build_Paths paths = Prepare_Beside_Source(game);
     Write_File(paths.log, "log");
     Write_File(paths.program, "MZ");
     Write_File(paths.batch_file, Delete_Batch_Text(paths));

@@ -36,7 +36,7 @@ std::vector<std::string> Split_Words(const char* list) {
 }
 
 #define FUNCTION(name, params, required, returns)
-#define API(name, params)
+#define API(name, dll, params, form)
 #define CONSTANT(name, value)
 #define STRING_CONSTANT(name, value)
 #define STRUCTURE(name, fields)
@@ -56,10 +56,10 @@ struct Tables {
 #undef FUNCTION
 #define FUNCTION(name, params, required, returns)
 #undef API
-#define API(name, params) apis.push_back({#name, params});
+#define API(name, dll, params, form) apis.push_back({#name, dll, params, Api_Form::form});
 #include "builtins.def"
 #undef API
-#define API(name, params)
+#define API(name, dll, params, form)
 #undef CONSTANT
 #define CONSTANT(name, value) constants.push_back({#name, static_cast<std::int64_t>(value), nullptr});
 #undef STRING_CONSTANT

@@ -1,40 +1,11 @@
-// Images decoded by the system (OleLoadPicture) from memory or a file.
+// Images by number, decoded by the system from memory or a file.
 #include "media_formats.hpp"
+#include "picture_decoder.hpp"
 #include "state.hpp"
 
-#include <olectl.h>
-
-#include <cstring>
 #include <vector>
 
 namespace pblib {
-namespace {
-
-// The decoder reads from a stream over a copy of the picture's own bytes.
-Unique_Bitmap Decode(const std::uint8_t* bytes, std::size_t size) {
-  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (memory == nullptr) return nullptr;
-  if (void* p = GlobalLock(memory)) {
-    std::memcpy(p, bytes, size);
-    GlobalUnlock(memory);
-  }
-  Com_Ptr<IStream> stream;
-  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.Put()))) {
-    GlobalFree(memory);
-    return nullptr;
-  }
-  Com_Ptr<IPicture> picture;
-  SHORT type = PICTYPE_UNINITIALIZED;
-  OLE_HANDLE handle = 0;
-  if (FAILED(OleLoadPicture(stream.Get(), static_cast<LONG>(size), FALSE, IID_IPicture, picture.Put_Void())) ||
-      !picture || FAILED(picture->get_Type(&type)) || type != PICTYPE_BITMAP || FAILED(picture->get_Handle(&handle)))
-    return nullptr;
-  // A bitmap of our own; the picture keeps and frees its one.
-  return Unique_Bitmap(static_cast<HBITMAP>(
-      CopyImage(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(handle)), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-}
-
-}  // namespace
 
 void Library::Use_JPEG_Image_Decoder() { state_->jpeg_decoder = true; }
 void Library::Use_PNG_Image_Decoder() { state_->png_decoder = true; }
@@ -51,7 +22,9 @@ Number Library::Catch_Image(Number image, const void* memory, std::size_t size, 
                          (span.format == Picture_Format::Png && s.png_decoder);
   if (!decodable) return 0;
   auto object = std::make_unique<Image_Object>();
-  object->bitmap = Decode(bytes, span.size);
+  object->bitmap = Decode_With_Ole(bytes, span.size);
+  if (!object->bitmap && span.format == Picture_Format::Png)
+    object->bitmap = Decode_With_Gdiplus(s.gdiplus, bytes, span.size);
   BITMAP info{};
   if (!object->bitmap || GetObjectW(object->bitmap.get(), sizeof info, &info) != sizeof info) return 0;
   object->width = info.bmWidth;

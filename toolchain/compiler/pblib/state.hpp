@@ -90,6 +90,18 @@ struct Ole_Session {
   }
 };
 
+// GDI+, started the first time a picture needs it (PNG, which not every
+// system's OleLoadPicture reads).
+struct Gdiplus_Session {
+  Unique_Module module;
+  ULONG_PTR token = 0;
+  Gdiplus_Session() = default;
+  Gdiplus_Session(const Gdiplus_Session&) = delete;
+  Gdiplus_Session& operator=(const Gdiplus_Session&) = delete;
+  ~Gdiplus_Session();
+  bool Start();
+};
+
 struct Window_Class {
   const wchar_t* name = nullptr;
   HINSTANCE instance = nullptr;
@@ -117,6 +129,7 @@ struct Library::State {
   Ole_Session ole;
   Unique_Module dsound;
   Com_Ptr<IDirectSound> direct_sound;
+  Gdiplus_Session gdiplus;
 
   Object_Table<Window_Object> windows{"Window"};
   Object_Table<Gadget_Object> gadgets{"Gadget"};

@@ -6,6 +6,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace pblib::testing {
 namespace {
 
@@ -226,6 +228,100 @@ TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
   lib.Close_Window(Main);
   EXPECT_TRUE(Own_Dialog_Boxes().empty());
   lib.Delete_File(page);
+}
+
+// The player's window: its gadgets made in its order, then laid out by its
+// size rule when the first size event comes.
+TEST(PlayerLayout, TheGadgetsSitByTheSizeRuleAfterTheFirstSizeEvent) {
+  enum : Number { Window_Main = 2, Frame3D_Main, WebGadget_New, WebGadget_Hot, Image_Logo, Panel_Left, Web_Discuss,
+                  Button_Begin, Button_New, Button_Hot, Web_AD, Web_Game_HowTo, Web_Game_List, Button_Up, Button_Down,
+                  Button_NoSound, Button_FullScreen, Button_Reload };
+  Library lib;
+  lib.Use_JPEG_Image_Decoder();
+  const std::vector<std::uint8_t> jpeg = Read_Test_File(PBLIB_TEST_LOGO);
+  ASSERT_NE(lib.Catch_Image(0, jpeg.data(), jpeg.size()), 0);
+  ASSERT_NE(lib.Open_Window(Window_Main, 44, 70, 924, 550, L"游戏", Player_Flags), 0);
+  lib.Add_Keyboard_Shortcut(Window_Main, kPB_Shortcut_Escape, 1);
+  lib.Web_Gadget(WebGadget_New, 202, 0, 567, 425, L"");
+  lib.Web_Gadget(WebGadget_Hot, 202, 0, 567, 425, L"");
+  lib.Hide_Gadget(WebGadget_New, 1);
+  lib.Hide_Gadget(WebGadget_Hot, 1);
+  lib.Frame_Gadget(Frame3D_Main, 202, 0, 567, 425, L"");
+  // The player hosts the Flash control in the frame; a class that is not
+  // registered leaves it empty, without a message.
+  using Create_Control = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
+  const auto create = reinterpret_cast<Create_Control>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"atl.dll"), "AtlAxCreateControl")));
+  ASSERT_NE(create, nullptr);
+  EXPECT_EQ(create(L"{9A1B2C3D-0000-4000-8000-00AA00BB00CC}", As_Window(lib.Gadget_ID(Frame3D_Main)), nullptr, nullptr),
+            REGDB_E_CLASSNOTREG);
+  lib.Web_Gadget(Web_Discuss, 202, 424, 567, 124, L"");
+  const struct {
+    Number gadget;
+    Number x, y, w, h;
+    const wchar_t* text;
+  } buttons[] = {{Button_Begin, 31, 76, 135, 30, L"当前游戏"}, {Button_New, 31, 110, 135, 30, L"最新游戏"},
+                 {Button_Hot, 31, 144, 135, 30, L"最热游戏"},   {Button_Up, 29, 178, 27, 27, L"+"},
+                 {Button_Down, 57, 178, 27, 27, L"-"},          {Button_NoSound, 85, 178, 27, 27, L"×"},
+                 {Button_FullScreen, 113, 178, 27, 27, L"◎"},   {Button_Reload, 141, 178, 27, 27, L"∽"}};
+  for (const auto& b : buttons) lib.Button_Gadget(b.gadget, b.x, b.y, b.w, b.h, b.text);
+  lib.Image_Gadget(Image_Logo, 0, 0, 206, 67, lib.Image_ID(0));
+  lib.Gadget_Tool_Tip(Button_Up, L"增加音量");
+  lib.Web_Gadget(Web_AD, 771, 3, 154, 546, L"");
+  lib.Panel_Gadget(Panel_Left, 1, 212, 197, 367);
+  lib.Add_Gadget_Item(Panel_Left, -1, L"  游戏介绍  ");
+  lib.Web_Gadget(Web_Game_HowTo, 4, 4, 186, 336, L"");
+  lib.Add_Gadget_Item(Panel_Left, -1, L"  游戏列表  ");
+  lib.Web_Gadget(Web_Game_List, 4, 4, 186, 336, L"");
+  lib.Close_Gadget_List();
+
+  ASSERT_EQ(lib.Wait_Window_Event(2000), kPB_Event_SizeWindow);
+  const Number W = lib.Window_Width(Window_Main), H = lib.Window_Height(Window_Main);
+  lib.Resize_Gadget(Panel_Left, 1, 212, 197, H - 212 - 2);
+  lib.Resize_Gadget(Web_Game_HowTo, 4, 4, 186, lib.Gadget_Height(Panel_Left) - 31);
+  lib.Resize_Gadget(Web_Game_List, 4, 4, 186, lib.Gadget_Height(Web_Game_HowTo));
+  lib.Resize_Gadget(Frame3D_Main, 202, 0, W - 202 - 154, H - 124 - 4);
+  lib.Resize_Gadget(WebGadget_New, 202, 0, lib.Gadget_Width(Frame3D_Main), lib.Gadget_Height(Frame3D_Main));
+  lib.Resize_Gadget(WebGadget_Hot, 202, 0, lib.Gadget_Width(Frame3D_Main), lib.Gadget_Height(Frame3D_Main));
+  lib.Resize_Gadget(Web_Discuss, 202, lib.Gadget_Height(Frame3D_Main), W - 202 - 154, 124);
+  lib.Resize_Gadget(Web_AD, lib.Gadget_X(Frame3D_Main) + lib.Gadget_Width(Frame3D_Main), 0, 154, H - 2);
+
+  const struct {
+    Number gadget;
+    Number x, y, w, h;
+  } expected[] = {
+      {Panel_Left, 1, 212, 197, 336},      {Web_Game_HowTo, 4, 4, 186, 305}, {Web_Game_List, 4, 4, 186, 305},
+      {Frame3D_Main, 202, 0, 568, 422},    {WebGadget_New, 202, 0, 568, 422}, {WebGadget_Hot, 202, 0, 568, 422},
+      {Web_Discuss, 202, 422, 568, 124},   {Web_AD, 770, 0, 154, 548},       {Image_Logo, 0, 0, 206, 67},
+      {Button_Begin, 31, 76, 135, 30},     {Button_New, 31, 110, 135, 30},   {Button_Hot, 31, 144, 135, 30},
+      {Button_Up, 29, 178, 27, 27},        {Button_Down, 57, 178, 27, 27},   {Button_NoSound, 85, 178, 27, 27},
+      {Button_FullScreen, 113, 178, 27, 27}, {Button_Reload, 141, 178, 27, 27},
+  };
+  ASSERT_EQ(std::size(expected), 17u);
+  for (const auto& e : expected) {
+    const HWND hwnd = As_Window(lib.Gadget_ID(e.gadget));
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, e.x) << e.gadget;
+    EXPECT_EQ(r.top, e.y) << e.gadget;
+    EXPECT_EQ(r.right - r.left, e.w) << e.gadget;
+    EXPECT_EQ(r.bottom - r.top, e.h) << e.gadget;
+    EXPECT_EQ(GetAncestor(hwnd, GA_ROOT), As_Window(lib.Window_ID(Window_Main))) << e.gadget;
+  }
+  EXPECT_EQ(GetParent(As_Window(lib.Gadget_ID(Button_Reload))), As_Window(lib.Window_ID(Window_Main)));
+  EXPECT_FALSE(IsWindowVisible(As_Window(lib.Gadget_ID(WebGadget_New))));
+
+  // Escape with the focus on the frame of the Flash control.
+  const HWND frame = As_Window(lib.Gadget_ID(Frame3D_Main));
+  SetFocus(frame);
+  PostMessageW(frame, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  Number e;
+  while ((e = lib.Wait_Window_Event(1000)) == kPB_Event_SizeWindow) {
+  }
+  EXPECT_EQ(e, kPB_Event_Menu);
+  EXPECT_EQ(lib.Event_Menu(), 1);
+  EXPECT_TRUE(Own_Dialog_Boxes().empty());
 }
 
 }  // namespace

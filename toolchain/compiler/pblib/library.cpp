@@ -86,6 +86,9 @@ LRESULT Library::State::On_Message(HWND hwnd, UINT message, WPARAM wparam, LPARA
     case WM_NOTIFY:
       On_Notify(*reinterpret_cast<const NMHDR*>(lparam));
       break;
+    case WM_NCDESTROY:
+      if (top_level) Forget_Window(window);  // what the library destroys is gone from its tables by now
+      break;
     case WM_CLOSE:
       if (!top_level) break;
       Post({pb::kPB_Event_CloseWindow, window}, false);

@@ -150,6 +150,7 @@ struct Library::State {
   bool Pump_Until_Event(DWORD timeout);  // false when the timeout passed
   bool Take_Event();
   bool Translate_Shortcut(const MSG& message);
+  bool Translate_For_Web_View(MSG& message);
 
   // Messages of the library's windows and pages.
   LRESULT On_Message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -161,6 +162,7 @@ struct Library::State {
   Gadget_Object& Gadget(Number number) { return gadgets.Get(number); }
   Number Window_Of(HWND hwnd) const;
   void Free_Window(Number number);
+  void Forget_Window(Number number);  // destroyed by someone else
   void Free_Gadget(Number number);
   void Show_Panel_Page(Gadget_Object& panel);
   void Place_Panel_Pages(Gadget_Object& panel);

@@ -63,6 +63,22 @@ bool Library::State::Translate_Shortcut(const MSG& message) {
   return false;
 }
 
+// A key for a web gadget goes to the browser first, as an in-place active
+// control expects (its own shortcuts, Tab inside the page).
+bool Library::State::Translate_For_Web_View(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  for (HWND h = message.hwnd; h != nullptr; h = GetParent(h)) {
+    const auto it = gadget_numbers.find(h);
+    if (it == gadget_numbers.end()) continue;
+    Gadget_Object& g = gadgets.Get(it->second);
+    if (g.kind != Gadget_Kind::Web || !g.web) return false;
+    Com_Ptr<IOleInPlaceActiveObject> active;
+    return SUCCEEDED(g.web->QueryInterface(IID_IOleInPlaceActiveObject, active.Put_Void())) && active &&
+           active->TranslateAccelerator(&message) == S_OK;
+  }
+  return false;
+}
+
 // Handles the thread's messages until one queues an event. Keyboard
 // shortcuts are looked at before the focused control sees the key.
 bool Library::State::Pump_Until_Event(DWORD timeout) {
@@ -71,7 +87,7 @@ bool Library::State::Pump_Until_Event(DWORD timeout) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) continue;  // the program ends with End, not with this
-      if (!Translate_Shortcut(message)) {
+      if (!Translate_Shortcut(message) && !Translate_For_Web_View(message)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
       }
@@ -213,6 +229,22 @@ void Library::State::Free_Window(Number number) {
               lists.end());
   queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const Event& e) { return e.window == number; }),
               queue.end());
+}
+
+// The system destroyed the window and its controls already: the handles
+// go from the tables without being destroyed once more.
+void Library::State::Forget_Window(Number number) {
+  for (const auto& [n, g] : gadgets.All())
+    if (g->window == number) {
+      gadget_numbers.erase(g->handle.get());
+      static_cast<void>(g->handle.release());
+    }
+  if (Window_Object* w = windows.Find(number)) {
+    window_numbers.erase(w->window.get());
+    static_cast<void>(w->window.release());
+    static_cast<void>(w->tooltip.release());
+  }
+  Free_Window(number);
 }
 
 void Library::Close_Window(Number window) {

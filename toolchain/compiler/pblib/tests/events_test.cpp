@@ -194,6 +194,18 @@ TEST(Windows, GeneratedNumbersAndAnInvisibleWindow) {
   EXPECT_EQ(lib.Event_Type(), kPB_EventType_LeftClick);
 }
 
+TEST(Windows, AWindowDestroyedByTheProgramIsGoneWithItsGadgets) {
+  Library lib;
+  lib.Open_Window(1, 0, 0, 200, 100, L"w");
+  lib.Button_Gadget(3, 1, 1, 50, 20, L"x");
+  lib.Gadget_Tool_Tip(3, L"tip");
+  DestroyWindow(As_Window(lib.Window_ID(1)));  // as DestroyWindow_() would
+  EXPECT_EQ(lib.Is_Window(1), 0);
+  EXPECT_EQ(lib.Is_Gadget(3), 0);
+  EXPECT_THROW(lib.Close_Window(1), Library_Error);
+  EXPECT_EQ(lib.Window_Event(), 0) << "its size event went with it";
+}
+
 TEST(Windows, ANumberInUseClosesTheOldWindowFirst) {
   Library lib;
   lib.Open_Window(1, 0, 0, 200, 100, L"old");

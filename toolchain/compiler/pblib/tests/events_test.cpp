@@ -97,19 +97,28 @@ TEST_F(Events, TheShortcutKeyGivesItsMenuEventWhicheverControlHasFocusUntilRemov
   EXPECT_EQ(Drain(100), std::vector<Number>{});
 }
 
-// The key as the user presses it, through the system's input queue.
+// The key as the user presses it, through the system's input queue. Other
+// test programs may share the display and take the foreground for a while:
+// the press is tried again until it reached this window.
 TEST_F(Events, AnEscapeKeyPressGivesTheMenuEvent) {
   lib.Add_Keyboard_Shortcut(Main, kPB_Shortcut_Escape, 1);
   lib.Button_Gadget(5, 10, 10, 100, 30, L"按钮");
-  SetForegroundWindow(window);
-  lib.Set_Active_Gadget(5);
-  ASSERT_EQ(GetFocus(), As_Window(lib.Gadget_ID(5)));
   INPUT keys[2] = {};
   keys[0].type = keys[1].type = INPUT_KEYBOARD;
   keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
   keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
-  ASSERT_EQ(lib.Wait_Window_Event(2000), kPB_Event_Menu);
+  Number event = 0;
+  for (int attempt = 0; attempt < 20 && event != kPB_Event_Menu; ++attempt) {
+    SetForegroundWindow(window);
+    lib.Set_Active_Gadget(5);
+    if (GetForegroundWindow() != window || GetFocus() != As_Window(lib.Gadget_ID(5))) {
+      lib.Wait_Window_Event(100);
+      continue;
+    }
+    ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
+    event = lib.Wait_Window_Event(500);
+  }
+  ASSERT_EQ(event, kPB_Event_Menu);
   EXPECT_EQ(lib.Event_Menu(), 1);
 }
 

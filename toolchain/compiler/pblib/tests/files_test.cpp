@@ -8,7 +8,7 @@ namespace {
 
 struct Files : ::testing::Test {
   Library lib;
-  std::wstring path = lib.Get_Temporary_Directory() + L"pblib 文件 test.bin";
+  std::wstring path = lib.Get_Temporary_Directory() + L"pblib 文件 " + std::to_wstring(GetCurrentProcessId()) + L".bin";
   void TearDown() override { DeleteFileW(path.c_str()); }
 };
 

@@ -195,7 +195,7 @@ TEST_F(Gadgets, HideDisableTextAndTooltips) {
 // The bench has no browser engine: the view is made, stays blank, and
 // nothing asks the user anything.
 TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
-  std::wstring page = lib.Get_Temporary_Directory() + L"pblib_web_test.htm";
+  std::wstring page = lib.Get_Temporary_Directory() + L"pblib_web_" + std::to_wstring(GetCurrentProcessId()) + L".htm";
   lib.Create_File(0, page);
   lib.Write_String(0, L"<html><body>x</body></html>");
   lib.Close_File(0);

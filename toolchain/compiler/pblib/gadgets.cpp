@@ -126,8 +126,10 @@ Number Library::String_Gadget(Number gadget, Number x, Number y, Number width, N
 
 Number Library::Frame_Gadget(Number gadget, Number x, Number y, Number width, Number height,
                              const std::wstring& text, Number) {
-  const Number n =
-      state_->Make_Gadget(gadget, Gadget_Kind::Frame, L"BUTTON", text, BS_GROUPBOX, 0, x, y, width, height);
+  // A control hosted in the frame (AtlAxCreateControl on its GadgetID) is
+  // not painted over by the frame.
+  const Number n = state_->Make_Gadget(gadget, Gadget_Kind::Frame, L"BUTTON", text, BS_GROUPBOX | WS_CLIPCHILDREN, 0,
+                                       x, y, width, height);
   return n == Any ? 0 : state_->Result(gadget, n, state_->Gadget(n).handle.get());
 }
 

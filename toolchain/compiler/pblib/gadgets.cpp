@@ -84,12 +84,13 @@ void Library::State::Show_Panel_Page(Gadget_Object& panel) {
 
 Number Library::Use_Gadget_List(Number window_id) {
   State& s = *state_;
+  Number previous = 0;
+  if (!s.lists.empty() && s.windows.Find(s.lists.back().window)) previous = Window_ID(s.lists.back().window);
+  if (window_id == 0) return previous;  // only asks
   const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::intptr_t>(window_id));
   const auto it = s.window_numbers.find(hwnd);
   if (it == s.window_numbers.end())
     throw Library_Error("UseGadgetList(): " + std::to_string(window_id) + " is not the WindowID of an open window.");
-  Number previous = 0;
-  if (!s.lists.empty()) previous = Window_ID(s.lists.back().window);
   s.lists.assign(1, Gadget_List{it->second, hwnd, -1});
   return previous;
 }

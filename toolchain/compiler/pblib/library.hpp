@@ -98,7 +98,7 @@ class Library {
   // New gadgets go into the current gadget list: the window opened last, a
   // panel's last page, a container, or what Use_Gadget_List chose.
   // Creation returns the GadgetID, or the generated number for #PB_Any.
-  Number Use_Gadget_List(Number window_id);  // returns the previous list's window id
+  Number Use_Gadget_List(Number window_id);  // returns the previous list's WindowID; 0 only asks
   void Close_Gadget_List();
   Number Button_Gadget(Number gadget, Number x, Number y, Number width, Number height,
                        const std::wstring& text, Number flags = 0);

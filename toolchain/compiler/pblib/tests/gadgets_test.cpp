@@ -127,6 +127,15 @@ TEST_F(Gadgets, AClickOnAnotherTabShowsItsPageAndGivesAnEvent) {
   EXPECT_EQ(lib.Event_Gadget(), How_To);
   EXPECT_EQ(lib.Event_Type(), kPB_EventType_LeftClick);
 
+  // Another window's list, and back.
+  lib.Open_Window(Main + 1, 0, 0, 100, 100, L"second");
+  const Number second = lib.Window_ID(Main + 1);
+  EXPECT_EQ(lib.Use_Gadget_List(0), second) << "only asks";
+  EXPECT_EQ(lib.Use_Gadget_List(lib.Window_ID(Main)), second);
+  lib.Button_Gadget(Up, 1, 1, 10, 10, L"");
+  EXPECT_EQ(GetParent(Id(Up)), window);
+  EXPECT_THROW(lib.Use_Gadget_List(12345), Library_Error);
+
   // Freeing the panel frees what sits in it.
   lib.Free_Gadget(Panel);
   EXPECT_EQ(lib.Is_Gadget(How_To) + lib.Is_Gadget(Game_List) + lib.Is_Gadget(Panel), 0);

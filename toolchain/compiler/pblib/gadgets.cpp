@@ -11,16 +11,15 @@
 namespace pblib {
 namespace {
 
-int Clamp_Int(Number value) { return static_cast<int>(std::clamp<Number>(value, -0x3FFFFFFF, 0x3FFFFFFF)); }
 int Size(Number value) { return std::max(0, Clamp_Int(value)); }
+
+}  // namespace
 
 std::wstring Window_Text(HWND hwnd) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, &text[0], static_cast<int>(text.size()))));
   return text;
 }
-
-}  // namespace
 
 Number Library::State::Make_Gadget(Number number, Gadget_Kind kind, const wchar_t* class_name,
                                    const std::wstring& text, DWORD style, DWORD extended_style, Number x, Number y,
@@ -87,7 +86,7 @@ Number Library::Use_Gadget_List(Number window_id) {
   Number previous = 0;
   if (!s.lists.empty() && s.windows.Find(s.lists.back().window)) previous = Window_ID(s.lists.back().window);
   if (window_id == 0) return previous;  // only asks
-  const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::intptr_t>(window_id));
+  const HWND hwnd = As_Window(window_id);
   const auto it = s.window_numbers.find(hwnd);
   if (it == s.window_numbers.end())
     throw Library_Error("UseGadgetList(): " + std::to_string(window_id) + " is not the WindowID of an open window.");

@@ -165,7 +165,7 @@ Library::~Library() = default;
 
 Number Library::Message_Requester(const std::wstring& title, const std::wstring& text, Number flags,
                                   Number parent_id) {
-  const HWND parent = reinterpret_cast<HWND>(static_cast<std::intptr_t>(parent_id));
+  const HWND parent = As_Window(parent_id);
   if (parent != nullptr && !IsWindow(parent))
     throw Library_Error("MessageRequester(): the parent " + std::to_string(parent_id) + " is not a window.");
   return MessageBoxW(parent, text.c_str(), title.c_str(), static_cast<UINT>(flags & 0xFFFFFFFF));

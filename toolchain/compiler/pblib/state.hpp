@@ -174,6 +174,13 @@ struct Library::State {
   void Need_Sound() const;
 };
 
+// Coordinates and sizes as the system takes them; handles from numbers.
+inline int Clamp_Int(Number value) {
+  return static_cast<int>(value < -0x3FFFFFFF ? -0x3FFFFFFF : value > 0x3FFFFFFF ? 0x3FFFFFFF : value);
+}
+inline HWND As_Window(Number id) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(id)); }
+std::wstring Window_Text(HWND hwnd);
+
 // Shows the address or local file in a web gadget; nothing without a browser.
 void Web_Navigate(Gadget_Object& gadget, const std::wstring& url);
 

@@ -12,12 +12,6 @@ constexpr DWORD Placement_Flags = static_cast<DWORD>(pb::kPB_Window_ScreenCenter
 constexpr DWORD Show_Flags = static_cast<DWORD>(pb::kPB_Window_Invisible | pb::kPB_Window_Maximize |
                                                 pb::kPB_Window_Minimize);
 
-int Clamp_Int(Number value) {
-  return static_cast<int>(std::clamp<Number>(value, -0x3FFFFFFF, 0x3FFFFFFF));
-}
-
-HWND As_Window(Number id) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(id)); }
-
 RECT Outer_Rect(HWND hwnd, int inner_width, int inner_height) {
   RECT r{0, 0, inner_width, inner_height};
   AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
@@ -302,12 +296,7 @@ void Library::Set_Window_Title(Number window, const std::wstring& title) {
   SetWindowTextW(state_->Window(window).window.get(), title.c_str());
 }
 
-std::wstring Library::Get_Window_Title(Number window) {
-  const HWND hwnd = state_->Window(window).window.get();
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, &text[0], static_cast<int>(text.size()))));
-  return text;
-}
+std::wstring Library::Get_Window_Title(Number window) { return Window_Text(state_->Window(window).window.get()); }
 
 // Mode 0: the inner (client) area; any other: the frame.
 Number Library::Window_Width(Number window, Number mode) {

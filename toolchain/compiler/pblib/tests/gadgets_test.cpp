@@ -4,6 +4,7 @@
 
 #include <objbase.h>
 #include <commctrl.h>
+#include <exdisp.h>
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -201,6 +202,25 @@ TEST_F(Gadgets, HideDisableTextAndTooltips) {
   EXPECT_STREQ(text, L"开始");
 }
 
+// The address the browser control in a web gadget's container went to.
+std::wstring Location_Of(HWND container) {
+  using Get_Control = HRESULT(WINAPI*)(HWND, IUnknown**);
+  const auto get_control = reinterpret_cast<Get_Control>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"atl.dll"), "AtlAxGetControl")));
+  IUnknown* control = nullptr;
+  if (get_control == nullptr || FAILED(get_control(container, &control)) || control == nullptr) return L"(no control)";
+  IWebBrowser2* browser = nullptr;
+  std::wstring location = L"(no browser)";
+  if (SUCCEEDED(control->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser))) && browser) {
+    BSTR url = nullptr;
+    if (SUCCEEDED(browser->get_LocationURL(&url)) && url) location = url;
+    SysFreeString(url);
+    browser->Release();
+  }
+  control->Release();
+  return location;
+}
+
 // The bench has no browser engine: the view is made, stays blank, and
 // nothing asks the user anything.
 TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
@@ -215,15 +235,6 @@ TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
   lib.Close_Gadget_List();
   lib.Web_Gadget(Ad, 771, 3, 154, 546, L"");
   EXPECT_EQ(Class_Of(Id(Web_New)), L"AtlAxWin");
-  // The container holds the browser control.
-  using Get_Control = HRESULT(WINAPI*)(HWND, IUnknown**);
-  const auto get_control = reinterpret_cast<Get_Control>(
-      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"atl.dll"), "AtlAxGetControl")));
-  ASSERT_NE(get_control, nullptr);
-  IUnknown* control = nullptr;
-  EXPECT_EQ(get_control(Id(How_To), &control), S_OK);
-  ASSERT_NE(control, nullptr);
-  control->Release();
   Expect_At(Web_New, 202, 0, 567, 425);
   Expect_At(How_To, 4, 4, 186, 336);
   EXPECT_EQ(lib.Get_Gadget_Text(How_To), page);
@@ -234,6 +245,10 @@ TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
   lib.Set_Gadget_Text(Ad, page);
   for (int i = 0; i < 10; ++i) lib.Wait_Window_Event(100);
   EXPECT_TRUE(Own_Dialog_Boxes().empty());
+  // Each container holds the browser control, which went to its address.
+  EXPECT_EQ(Location_Of(Id(Web_New)), L"http://www.example.com/");
+  EXPECT_NE(Location_Of(Id(How_To)).find(L"pblib_web_"), std::wstring::npos) << "the local file";
+  EXPECT_NE(Location_Of(Id(Ad)).find(L"pblib_web_"), std::wstring::npos) << "SetGadgetText";
   lib.Close_Window(Main);
   EXPECT_TRUE(Own_Dialog_Boxes().empty());
   lib.Delete_File(page);

@@ -68,7 +68,9 @@ class Library {
   Number Get_Window_State(Number window);
   void Set_Window_Title(Number window, const std::wstring& title);
   std::wstring Get_Window_Title(Number window);
-  Number Window_Width(Number window, Number mode = 0);  // client area
+  // Mode 0, the default: the inner (client) size, and the frame's position;
+  // any other mode: the frame's size, and the inner area's position.
+  Number Window_Width(Number window, Number mode = 0);
   Number Window_Height(Number window, Number mode = 0);
   Number Window_X(Number window, Number mode = 0);
   Number Window_Y(Number window, Number mode = 0);

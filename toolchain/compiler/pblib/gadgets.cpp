@@ -42,6 +42,8 @@ Number Library::State::Make_Gadget(Number number, Gadget_Kind kind, const wchar_
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   const Number made = gadgets.Put(number, std::move(object));
   gadget_numbers[hwnd] = made;
+  // The control id is the gadget's number: GetDlgCtrlID finds gadget N.
+  SetWindowLongPtrW(hwnd, GWLP_ID, static_cast<LONG_PTR>(made));
   return made;
 }
 

@@ -14,8 +14,11 @@ using Get_Control_Function = HRESULT(WINAPI*)(HWND, IUnknown**);
 
 }  // namespace
 
+// The container's window text is the address too, for whoever looks from
+// outside.
 void Web_Navigate(Gadget_Object& gadget, const std::wstring& url) {
   gadget.text = url;
+  SetWindowTextW(gadget.handle.get(), url.c_str());
   if (!gadget.web || url.empty()) return;
   const Unique_Bstr address(SysAllocStringLen(url.data(), static_cast<UINT>(url.size())));
   VARIANT none;

@@ -192,6 +192,7 @@ TEST(Windows, GeneratedNumbersAndAnInvisibleWindow) {
   EXPECT_NE(a, b);
   const Number button = lib.Button_Gadget(Any, 1, 1, 50, 20, L"x");
   ASSERT_GT(button, Max_Object_Number);
+  EXPECT_EQ(GetDlgCtrlID(As_Window(lib.Gadget_ID(button))), button);
   EXPECT_EQ(GetParent(As_Window(lib.Gadget_ID(button))), As_Window(lib.Window_ID(b)));
   SendMessageW(As_Window(lib.Gadget_ID(button)), BM_CLICK, 0, 0);
   Number e;

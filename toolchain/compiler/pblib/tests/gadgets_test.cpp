@@ -238,11 +238,15 @@ TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
   Expect_At(Web_New, 202, 0, 567, 425);
   Expect_At(How_To, 4, 4, 186, 336);
   EXPECT_EQ(lib.Get_Gadget_Text(How_To), page);
+  EXPECT_EQ(Text_Of(Id(How_To)), page) << "the container's window text";
+  EXPECT_EQ(Text_Of(Id(Web_New)), L"http://www.example.com/");
+  EXPECT_EQ(Text_Of(Id(Ad)), L"");
   lib.Resize_Gadget(Web_New, 202, 0, 300, 200);
   Expect_At(Web_New, 202, 0, 300, 200);
   lib.Hide_Gadget(Web_New, 1);
   EXPECT_FALSE(IsWindowVisible(Id(Web_New)));
   lib.Set_Gadget_Text(Ad, page);
+  EXPECT_EQ(Text_Of(Id(Ad)), page);
   for (int i = 0; i < 10; ++i) lib.Wait_Window_Event(100);
   EXPECT_TRUE(Own_Dialog_Boxes().empty());
   // Each container holds the browser control, which went to its address.
@@ -332,6 +336,7 @@ TEST(PlayerLayout, TheGadgetsSitByTheSizeRuleAfterTheFirstSizeEvent) {
     EXPECT_EQ(r.right - r.left, e.w) << e.gadget;
     EXPECT_EQ(r.bottom - r.top, e.h) << e.gadget;
     EXPECT_EQ(GetAncestor(hwnd, GA_ROOT), As_Window(lib.Window_ID(Window_Main))) << e.gadget;
+    EXPECT_EQ(GetDlgCtrlID(hwnd), e.gadget) << "found from outside by its number";
   }
   EXPECT_EQ(GetParent(As_Window(lib.Gadget_ID(Button_Reload))), As_Window(lib.Window_ID(Window_Main)));
   EXPECT_FALSE(IsWindowVisible(As_Window(lib.Gadget_ID(WebGadget_New))));

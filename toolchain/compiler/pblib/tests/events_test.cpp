@@ -183,6 +183,34 @@ TEST_F(Events, MaximizeAndRestoreWhileHiddenGiveSizeEventsAndTheStates) {
   EXPECT_EQ(lib.Wait_Window_Event(1000), kPB_Event_SizeWindow);
 }
 
+// The player's full screen: maximised with the side gadgets hidden, and
+// back by Escape, hidden while it restores; the size event of the restore
+// comes when it shows again.
+TEST_F(Events, FullScreenAndBackByEscapeAsThePlayerDoesIt) {
+  lib.Add_Keyboard_Shortcut(Main, kPB_Shortcut_Escape, 1);
+  lib.Frame_Gadget(3, 202, 0, 567, 425, L"");
+  lib.Button_Gadget(9, 31, 76, 135, 30, L"当前游戏");
+  lib.Set_Window_State(Main, kPB_Window_Maximize);
+  lib.Hide_Gadget(9, 1);
+  lib.Resize_Gadget(3, 0, 0, lib.Window_Width(Main), lib.Window_Height(Main));
+  EXPECT_EQ(lib.Gadget_Width(3), lib.Window_Width(Main));
+  EXPECT_GT(lib.Gadget_Width(3), 924);
+  ASSERT_EQ(lib.Wait_Window_Event(1000), kPB_Event_SizeWindow);
+
+  PostMessageW(As_Window(lib.Gadget_ID(3)), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  ASSERT_EQ(lib.Wait_Window_Event(1000), kPB_Event_Menu);
+  lib.Hide_Window(Main, 1);
+  lib.Set_Window_State(Main, kPB_Window_Normal);
+  lib.Hide_Gadget(9, 0);
+  EXPECT_EQ(lib.Window_Event(), 0) << "nothing while hidden";
+  lib.Hide_Window(Main, 0);
+  ASSERT_EQ(lib.Wait_Window_Event(1000), kPB_Event_SizeWindow);
+  EXPECT_EQ(lib.Window_Width(Main), 924);
+  EXPECT_EQ(lib.Window_Height(Main), 550);
+  EXPECT_EQ(lib.Get_Window_State(Main), kPB_Window_Normal);
+  EXPECT_TRUE(IsWindowVisible(As_Window(lib.Gadget_ID(9))));
+}
+
 TEST(Windows, GeneratedNumbersAndAnInvisibleWindow) {
   Library lib;
   const Number a = lib.Open_Window(Any, 0, 0, 200, 100, L"a", kPB_Window_SystemMenu | kPB_Window_Invisible);

@@ -225,6 +225,17 @@ TEST_F(FlashControl, RegistersAnApartmentServerForItsClass) {
   long state = -1;
   EXPECT_EQ(direct->get_ReadyState(&state), S_OK);
   EXPECT_NE(state, 4);  // nothing loaded yet
+
+  // Unregistered, the class is gone; registered again, it is back.
+  using Register = HRESULT(STDAPICALLTYPE*)();
+  auto unreg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllUnregisterServer")));
+  auto reg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllRegisterServer")));
+  ASSERT_EQ(unreg(), S_OK);
+  Com_Ref<IUnknown> none;
+  EXPECT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                             reinterpret_cast<void**>(none.out())),
+            REGDB_E_CLASSNOTREG);
+  ASSERT_EQ(reg(), S_OK);
 }
 
 TEST_F(FlashControl, VtableFollowsTheMemberListSlotForSlot) {

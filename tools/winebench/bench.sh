@@ -8,8 +8,6 @@
 #   bench.sh stop DIR              end what start started, nothing else
 #
 # WINEBENCH_SOUND=0 runs without the silent sound device (no sound card at all).
-# With DRIVE_D, start registers our Flash control when DRIVE_D holds it
-# (Pelidrome/Components/TivoldaFlash.ocx); WINEBENCH_FLASH=0 leaves it out.
 set -euo pipefail
 
 cmd=${1:?usage: bench.sh start|run|shot|stop DIR ...}
@@ -97,11 +95,6 @@ case "$cmd" in
     wineserver -p </dev/null >/dev/null 2>&1
     wineboot </dev/null >/dev/null 2>&1
     echo "WINESERVER=started" >> "$env_file"
-    if [ -n "$drive_d" ] && [ "${WINEBENCH_FLASH:-1}" != 0 ] &&
-       [ -f "$drive_d/Pelidrome/Components/TivoldaFlash.ocx" ]; then
-      wine regsvr32 /s 'D:\Pelidrome\Components\TivoldaFlash.ocx' </dev/null >/dev/null 2>&1 ||
-        echo "bench: registering the Flash control failed" >&2
-    fi
     echo "bench ready: prefix $WINEPREFIX, display $DISPLAY"
     ;;
   run)

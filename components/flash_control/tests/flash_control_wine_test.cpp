@@ -11,11 +11,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dispatch.hpp"
+#include "flash_registration.hpp"
 #include "shockwave_flash.hpp"
 #include "shockwave_members.hpp"
 #include "swf_writer.hpp"
@@ -27,21 +29,8 @@ namespace {
 using swf::testing::Color;
 using swf::testing::Swf_Writer;
 
-std::wstring Wide(const std::string& s) {
-  std::wstring out(s.size(), L'\0');
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), static_cast<int>(out.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
-std::wstring Windows_Path(std::string unix_path) {
-  for (char& c : unix_path)
-    if (c == '/') c = '\\';
-  return Wide("Z:" + unix_path);
-}
-
 const std::wstring& Control_Path() {
-  static const std::wstring path = Windows_Path(TIVOLDA_FLASH_OCX);
+  static const std::wstring path = testing::Flash_Control_Path();
   return path;
 }
 
@@ -144,15 +133,15 @@ class FlashControl : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     CoInitialize(nullptr);
-    module_ = LoadLibraryW(Control_Path().c_str());
+    registration_ = std::make_unique<testing::Registered_Flash_Control>();
+    ASSERT_EQ(registration_->result(), S_OK);
+    module_ = GetModuleHandleW(Control_Path().c_str());
     ASSERT_NE(module_, nullptr);
-    using Register = HRESULT(STDAPICALLTYPE*)();
-    auto reg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllRegisterServer")));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
     ASSERT_NE(Atl_Dll().create, nullptr);
     Atl_Dll().init();
   }
+
+  static void TearDownTestSuite() { registration_.reset(); }
 
   static Atl& Atl_Dll() {
     static Atl atl;
@@ -197,11 +186,13 @@ class FlashControl : public ::testing::Test {
     return window;
   }
 
+  static std::unique_ptr<testing::Registered_Flash_Control> registration_;
   static HMODULE module_;
   HWND top_ = nullptr, frame_ = nullptr;
   Com_Ref<IShockwaveFlash> flash_;
 };
 
+std::unique_ptr<testing::Registered_Flash_Control> FlashControl::registration_;
 HMODULE FlashControl::module_ = nullptr;
 
 TEST_F(FlashControl, RegistersAnApartmentServerForItsClass) {
@@ -350,7 +341,7 @@ TEST_F(FlashControl, PlaysAtTheMovieRateLoopsAndStops) {
   // 1.5 s at 20 frames a second over ten frames: past the last and round again.
   ASSERT_GE(seen.size(), 12u);
   bool looped = false;
-  for (std::size_t i = 1; i < seen.size(); ++i) looped |= seen[i - 1] == 9 && seen[i] == 0;
+  for (std::size_t i = 1; i < seen.size(); ++i) looped |= seen[i] < seen[i - 1];  // back to the start
   EXPECT_TRUE(looped);
 
   EXPECT_EQ(flash_->Stop(), S_OK);

@@ -447,6 +447,13 @@ TEST_F(FlashControl, TheRestAnswersQuietly) {
   ASSERT_EQ(flash_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.out())), S_OK);
   Com_Ref<IConnectionPoint> point;
   EXPECT_EQ(points->FindConnectionPoint(IID_IDispatch, point.out()), CONNECT_E_NOCONNECTION);
+
+  // The container's window may go before the control's last reference.
+  DestroyWindow(top_);
+  top_ = nullptr;
+  Pump(50);
+  EXPECT_EQ(Control_Window(), nullptr);
+  EXPECT_EQ(flash_->Play(), S_OK);
 }
 
 TEST_F(FlashControl, TracesItsCallsOnlyWhenAskedTo) {

@@ -33,9 +33,13 @@ View Letterbox(const Movie& movie, int width, int height) {
   return view;
 }
 
-void Renderer::Draw(const Timeline& timeline, Canvas& canvas, bool with_background) {
+void Renderer::Draw(const Timeline& timeline, Canvas& canvas, bool with_background,
+                    const std::optional<Rgba>& background) {
   const Movie& movie = timeline.movie();
-  if (with_background) canvas.Clear(To_Argb(movie.background.r, movie.background.g, movie.background.b));
+  if (with_background) {
+    const Rgba c = background.value_or(movie.background);
+    canvas.Clear(To_Argb(c.r, c.g, c.b));
+  }
   if (canvas.width() == 0 || canvas.height() == 0) return;
   const View view = Letterbox(movie, canvas.width(), canvas.height());
   budget_ = kMaxSegments;

@@ -153,6 +153,12 @@ TEST(Stage, HigherLayersDrawAboveAndLayerZeroReplacesAll) {
   EXPECT_EQ(canvas.at(80, 80), kGreen);
   EXPECT_DOUBLE_EQ(stage.frame_rate(), 5);
 
+  stage.set_background(Rgba{1, 2, 3, 255});  // the host's colour over the movie's
+  canvas = Draw(stage, 100, 100);
+  EXPECT_EQ(canvas.at(80, 80), 0xFF010203u);
+  EXPECT_EQ(canvas.at(10, 10), kBlue);
+  stage.set_background(std::nullopt);
+
   EXPECT_FALSE(stage.Load(0, junk.data(), junk.size(), error));
   EXPECT_TRUE(stage.empty());
   canvas = Draw(stage, 10, 10);

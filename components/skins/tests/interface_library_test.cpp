@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "ansi_text.hpp"
 #include "call_trace.hpp"
@@ -119,6 +120,34 @@ TEST_F(Interface_Library, ASkinFileThatCannotBeReadSkinsNothing) {
             std::string::npos)
       << trace;
   EXPECT_EQ(trace.find("secret"), std::string::npos);
+}
+
+TEST_F(Interface_Library, MessageBoxesOpenedLaterAreSkinned) {
+  first = Open_Test_Window(L"主窗口", 500, 300);
+  ASSERT_EQ(Attach(folder_ + "\\Res\\itunes.she", ""), 1);
+  // A watcher looks at the box while it is up (the box's own loop runs on
+  // this thread), then answers it.
+  HWND box = nullptr;
+  bool skinned = false;
+  COLORREF caption = 0;
+  std::thread watcher([&] {
+    for (int waited = 0; waited < 5000 && !box; waited += 20) {
+      Sleep(20);
+      HWND found = FindWindowW(L"#32770", L"提示");
+      if (found && IsWindowVisible(found)) box = found;
+    }
+    if (!box) return;
+    Sleep(200);
+    skinned = GetPropW(box, kEntryProperty) != nullptr;
+    caption = Screen_Colour(box, Caption_Point(box));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  const int answer = MessageBoxW(first, L"生成完毕", L"提示", MB_OK | MB_ICONINFORMATION);
+  watcher.join();
+  EXPECT_EQ(answer, IDOK);
+  ASSERT_TRUE(box) << "the message box was not seen";
+  EXPECT_TRUE(skinned);
+  EXPECT_EQ(caption, kSilverCaption);
 }
 
 // The generator's real main window, started on a run folder that holds our

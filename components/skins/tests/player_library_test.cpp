@@ -31,7 +31,7 @@ Export Find_Export(HMODULE library, const char* name) {
 }
 
 constexpr COLORREF kOceanCaption = RGB(0x1E, 0x5A, 0xA8);
-constexpr COLORREF kOceanInactive = RGB(0x7A, 0x93, 0xB8);
+constexpr COLORREF kOceanInactive = RGB(0x4F, 0x78, 0xB0);
 constexpr COLORREF kOceanFrame = RGB(0x12, 0x3A, 0x7A);
 
 std::vector<std::vector<std::string>> Trace_Lines(const std::string& text) {

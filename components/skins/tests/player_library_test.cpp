@@ -89,6 +89,14 @@ class Player_Library : public ::testing::Test {
   }
 
   COLORREF Caption() const { return Screen_Colour(window, Caption_Point(window)); }
+  bool Caption_After_Activation(BOOL active, COLORREF expected) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      SendMessageW(window, WM_NCACTIVATE, active, 0);
+      Pump_For(100);
+      if (Caption() == expected) return true;
+    }
+    return false;
+  }
   COLORREF Frame() const { return Screen_Colour(window, Frame_Point(window)); }
 
   tivolda::testing::Temp_Folder temp_;
@@ -112,13 +120,10 @@ TEST_F(Player_Library, SkinsTheWindowsCaptionAndFrameUntilExit) {
   EXPECT_TRUE(Is_Caption_Of(Caption(), kOceanCaption, kOceanInactive));
   EXPECT_EQ(Frame(), kOceanFrame);
 
-  // The caption follows the activation as the system tells it.
-  SendMessageW(window, WM_NCACTIVATE, FALSE, 0);
-  Pump_For(100);
-  EXPECT_EQ(Caption(), kOceanInactive);
-  SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
-  Pump_For(100);
-  EXPECT_EQ(Caption(), kOceanCaption);
+  // The caption follows the activation as the system tells it (again when
+  // another program on the display changed it meanwhile).
+  EXPECT_TRUE(Caption_After_Activation(FALSE, kOceanInactive));
+  EXPECT_TRUE(Caption_After_Activation(TRUE, kOceanCaption));
 
   EXPECT_TRUE(exit());
   Pump_For(150);

@@ -268,8 +268,10 @@ def background(rgb):
     return tag(SET_BACKGROUND_COLOR, colour(rgb))
 
 
-def movie(tags, width, height, rate=12, version=8):
-    """The whole file: header, stage, rate, frame count, tags, End."""
+def movie(tags, width, height, rate=12, version=6):
+    """The whole file: header, stage, rate, frame count, tags, End. Version 6
+    holds every tag used here and needs no FileAttributes tag (8 and later
+    would)."""
     frames = sum(1 for t in tags if t == show_frame())
     body = (rect(0, width * TWIPS, 0, height * TWIPS) + struct.pack("<BBH", 0, rate, frames)
             + b"".join(tags) + tag(END))

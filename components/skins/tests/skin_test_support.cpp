@@ -91,12 +91,12 @@ POINT Frame_Point(HWND window) {
 }
 
 COLORREF Screen_Colour(HWND window, POINT point) {
+  // Read from the window's own drawing surface, what the display is given:
+  // other programs' windows that the display stacks above it do not count.
   GdiFlush();
-  RECT screen{};
-  GetWindowRect(window, &screen);
-  HDC dc = GetDC(nullptr);
-  const COLORREF colour = GetPixel(dc, screen.left + point.x, screen.top + point.y);
-  ReleaseDC(nullptr, dc);
+  HDC dc = GetWindowDC(window);
+  const COLORREF colour = GetPixel(dc, point.x, point.y);
+  ReleaseDC(window, dc);
   return colour;
 }
 

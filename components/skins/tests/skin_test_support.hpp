@@ -1,6 +1,6 @@
 // Test support for the skin libraries under Wine: Linux paths as the
-// programs see them, a plain top-level window, and pixels read back from the
-// screen as the user sees them.
+// programs see them, a plain top-level window, and pixels read back from
+// what the window shows.
 #pragma once
 
 #include <windows.h>
@@ -32,7 +32,7 @@ bool Is_Caption_Of(COLORREF colour, COLORREF active, COLORREF inactive);
 // column.
 POINT Caption_Point(HWND window);
 POINT Frame_Point(HWND window);
-// The colour on screen at a point in window coordinates.
+// The colour the window shows at a point in window coordinates.
 COLORREF Screen_Colour(HWND window, POINT point);
 
 }  // namespace tivolda::skins::testing

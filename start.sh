@@ -16,6 +16,8 @@ had_display=${DISPLAY:-}
 # dist/ is drive D: of the bench, where the generator's default paths point.
 "$bench" start "$state" "$root/dist"
 trap '"$bench" stop "$state"' EXIT
+# The players show their movies in our Flash control.
+"$bench" run "$state" regsvr32 /s 'D:\Pelidrome\Components\TivoldaFlash.ocx'
 
 if [ -n "$had_display" ]; then
   "$bench" run "$state" "$root/dist/TivoldaGenerator.exe"

@@ -68,7 +68,9 @@ class Library {
   Number Get_Window_State(Number window);
   void Set_Window_Title(Number window, const std::wstring& title);
   std::wstring Get_Window_Title(Number window);
-  Number Window_Width(Number window, Number mode = 0);  // client area
+  // Mode 0, the default: the inner (client) size, and the frame's position;
+  // any other mode: the frame's size, and the inner area's position.
+  Number Window_Width(Number window, Number mode = 0);
   Number Window_Height(Number window, Number mode = 0);
   Number Window_X(Number window, Number mode = 0);
   Number Window_Y(Number window, Number mode = 0);
@@ -98,7 +100,7 @@ class Library {
   // New gadgets go into the current gadget list: the window opened last, a
   // panel's last page, a container, or what Use_Gadget_List chose.
   // Creation returns the GadgetID, or the generated number for #PB_Any.
-  Number Use_Gadget_List(Number window_id);  // returns the previous list's window id
+  Number Use_Gadget_List(Number window_id);  // returns the previous list's WindowID; 0 only asks
   void Close_Gadget_List();
   Number Button_Gadget(Number gadget, Number x, Number y, Number width, Number height,
                        const std::wstring& text, Number flags = 0);

@@ -3,7 +3,6 @@
 #include "ast.hpp"
 
 #include <cstring>
-#include <sstream>
 
 namespace pbc {
 
@@ -16,23 +15,33 @@ constexpr Value_Kind Number = Value_Kind::Number;
 constexpr Value_Kind Float = Value_Kind::Float;
 constexpr Value_Kind String = Value_Kind::String;
 
-std::vector<Builtin_Method> Split_Methods(const char* list) {
-  std::vector<Builtin_Method> methods;
-  std::istringstream in(list);
-  std::string word;
-  while (in >> word) {
-    const auto colon = word.find(':');
-    methods.push_back({word.substr(0, colon), std::stoi(word.substr(colon + 1))});
-  }
-  return methods;
-}
-
+// The blank-separated words of a list (no streams: they would weigh on
+// every program's stub).
 std::vector<std::string> Split_Words(const char* list) {
   std::vector<std::string> words;
-  std::istringstream in(list);
   std::string word;
-  while (in >> word) words.push_back(word);
+  for (const char* p = list;; ++p) {
+    if (*p == ' ' || *p == '\t' || *p == '\0') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*p == '\0') break;
+    } else {
+      word += *p;
+    }
+  }
   return words;
+}
+
+// "Name:count" words.
+std::vector<Builtin_Method> Split_Methods(const char* list) {
+  std::vector<Builtin_Method> methods;
+  for (const std::string& word : Split_Words(list)) {
+    const auto colon = word.find(':');
+    int count = 0;
+    for (std::size_t i = colon + 1; i < word.size(); ++i) count = count * 10 + (word[i] - '0');
+    methods.push_back({word.substr(0, colon), count});
+  }
+  return methods;
 }
 
 #define FUNCTION(name, params, required, returns)

@@ -81,6 +81,66 @@ TEST_F(Runtime_Test, NativeCallsOfEveryKind) {
             "42 6\r\n20000\r\n2.5 15 2 1\r\n0 0\r\n4 2\r\n42 0 2\r\n1 0 0\r\nnative 6 6\r\nc:\\windows\r\n");
 }
 
+// The event queue of a window: the size event of its opening, timer
+// events, a shortcut, a click, the close; gadgets where the program put
+// them, read back from the real controls.
+TEST_F(Runtime_Test, EventQueueAndGadgets) {
+  const std::string source =
+      "OpenConsole()\r\n"
+      "If OpenWindow(0, 10, 10, 300, 200, \"Events\", #PB_Window_SystemMenu | #PB_Window_ScreenCentered)\r\n"
+      "  ButtonGadget(1, 10, 20, 100, 30, \"Go\")\r\n"
+      "  PanelGadget(2, 120, 10, 160, 150)\r\n"
+      "  AddGadgetItem(2, -1, \"One\")\r\n"
+      "  ButtonGadget(3, 5, 6, 50, 20, \"In\")\r\n"
+      "  CloseGadgetList()\r\n"
+      "  AddWindowTimer(0, 7, 50)\r\n"
+      "  AddKeyboardShortcut(0, #PB_Shortcut_Escape, 5)\r\n"
+      "  PrintN(\"W \" + Str(WindowWidth(0)) + \"x\" + Str(WindowHeight(0)))\r\n"
+      "  PrintN(\"B \" + Str(GadgetX(1)) + \",\" + Str(GadgetY(1)) + \" \" + Str(GadgetWidth(1)) + \"x\" + Str(GadgetHeight(1)))\r\n"
+      "  Repeat\r\n"
+      "    Select WaitWindowEvent()\r\n"
+      "      Case #PB_Event_SizeWindow\r\n"
+      "        PrintN(\"size\")\r\n"
+      "      Case #PB_Event_Timer\r\n"
+      "        Timers + 1\r\n"
+      "        If Timers = 2\r\n"
+      "          RemoveWindowTimer(0, 7)\r\n"
+      "          PrintN(\"timers \" + Str(EventTimer()))\r\n"
+      "          Delay(1500)\r\n"  // the test reads the gadgets meanwhile
+      "          PostMessage_(WindowID(0), $0100, #VK_ESCAPE, 0)\r\n"
+      "        EndIf\r\n"
+      "      Case #PB_Event_Menu\r\n"
+      "        PrintN(\"menu \" + Str(EventMenu()))\r\n"
+      "        PostMessage_(GadgetID(1), $00F5, 0, 0)\r\n"
+      "      Case #PB_Event_Gadget\r\n"
+      "        PrintN(\"gadget \" + Str(EventGadget()) + \" \" + Str(EventType()))\r\n"
+      "        PostMessage_(WindowID(0), #WM_CLOSE, 0, 0)\r\n"
+      "      Case #PB_Event_CloseWindow\r\n"
+      "        PrintN(\"close\")\r\n"
+      "        Quit = 1\r\n"
+      "    EndSelect\r\n"
+      "  Until Quit\r\n"
+      "EndIf\r\n";
+  auto program = Start(L"events", source);
+  HWND window = program->Find_Window(L"Events");
+  ASSERT_NE(window, nullptr);
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 300);
+  EXPECT_EQ(client.bottom, 200);
+  HWND button = GetDlgItem(window, 1);
+  ASSERT_NE(button, nullptr);
+  RECT r;
+  GetWindowRect(button, &r);
+  MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.right - r.left, 100);
+  EXPECT_EQ(r.bottom - r.top, 30);
+  EXPECT_EQ(program->Wait(), 0u);
+  EXPECT_EQ(program->Output(), "W 300x200\r\nB 10,20 100x30\r\nsize\r\ntimers 7\r\nmenu 5\r\ngadget 1 0\r\nclose\r\n");
+}
+
 // A fault shows "Line N: ..." in a message box and ends the program with
 // exit code 1.
 TEST_F(Runtime_Test, FaultsShowTheirLineAndEndTheProgram) {

@@ -31,7 +31,7 @@ class Recording_Host : public Runtime_Host {
     auto it = exports.find(dll + "!" + function);
     return it == exports.end() ? 0 : it->second;
   }
-  Native_Result Call_Native(std::uintptr_t f, const std::vector<std::uintptr_t>& words, bool) override {
+  Native_Result Call_Native(std::uintptr_t f, const std::vector<std::uintptr_t>& words, bool, int) override {
     Native_Result r;
     r.integer = natives.at(f)(words);
     return r;

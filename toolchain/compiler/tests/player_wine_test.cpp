@@ -122,7 +122,12 @@ TEST_F(Player_Test, BothVariantsShowTheirWindowAnswerTheButtonsAndCloseOnlyWhenC
     const std::wstring title = From_Ansi(std::string("Tivolda - ") + kTitle);
     HWND window = player.Find_Window(title);
     ASSERT_NE(window, nullptr) << "no window";
-    Sleep(500);  // the first size event is handled
+    // Until the gadgets are made and the first size event has laid them out.
+    for (int i = 0; i < 200; ++i, Sleep(50)) {
+      const std::map<int, HWND> made = Gadgets(window);
+      if (made.size() == 17 && Place_Of(made.at(7)).height == 336) break;
+    }
+    Sleep(200);
 
     RECT client;
     GetClientRect(window, &client);

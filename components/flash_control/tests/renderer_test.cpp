@@ -107,6 +107,23 @@ TEST(Renderer, TranslucentFillsBlendAndLaterDepthsDrawOnTop) {
   EXPECT_EQ(canvas.at(10, 10), 0xFFFF8080u);
 }
 
+TEST(Renderer, ClipsDrawWhereTheyArePlacedAndMasksAreNotDrawn) {
+  Swf_Writer clip(10, 10, 12);
+  clip.Place(1, 1, 10, 0).Show_Frame();
+  Swf_Writer w(100, 100, 12);
+  w.Background({0, 0, 0})
+      .Rectangle(1, 1, 0, 0, 10, 10, Color{255, 0, 0})
+      .Rectangle(2, 1, 0, 0, 100, 100, Color{0, 0, 255})
+      .Sprite(3, clip)
+      .Place(1, 3, 50, 20)
+      .Place_Mask(2, 2, 9)
+      .Show_Frame();
+  Stage stage = Stage_Of(w.Fws());
+  const Canvas canvas = Draw(stage, 100, 100);
+  EXPECT_EQ(canvas.at(65, 25), kRed);            // 50 + 10 .. 70, 20 .. 30
+  EXPECT_EQ(canvas.at(55, 25), 0xFF000000u);     // the mask covers all, unseen
+}
+
 TEST(Rasterizer, FillsWithinItsBudgetAndLeavesOutWhatWouldExceedIt) {
   const std::vector<Segment> square = {{{10, 10}, {90, 10}}, {{90, 10}, {90, 90}}, {{90, 90}, {10, 90}},
                                        {{10, 90}, {10, 10}}};

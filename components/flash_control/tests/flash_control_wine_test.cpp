@@ -209,16 +209,22 @@ TEST_F(FlashControl, RegistersAnApartmentServerForItsClass) {
   EXPECT_STREQ(value, L"Apartment");
   RegCloseKey(key);
 
-  Com_Ref<IShockwaveFlash> direct;
-  EXPECT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, kShockwaveFlashId,
-                             reinterpret_cast<void**>(direct.out())),
-            S_OK);
-  long state = -1;
-  EXPECT_EQ(direct->get_ReadyState(&state), S_OK);
-  EXPECT_NE(state, 4);  // nothing loaded yet
+  using Register = HRESULT(STDAPICALLTYPE*)();
+  auto can_unload =
+      reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllCanUnloadNow")));
+  {
+    Com_Ref<IShockwaveFlash> direct;
+    ASSERT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, kShockwaveFlashId,
+                               reinterpret_cast<void**>(direct.out())),
+              S_OK);
+    long state = -1;
+    EXPECT_EQ(direct->get_ReadyState(&state), S_OK);
+    EXPECT_NE(state, 4);  // nothing loaded yet
+    EXPECT_EQ(can_unload(), S_FALSE);
+  }
+  EXPECT_EQ(can_unload(), S_OK);  // no object left
 
   // Unregistered, the class is gone; registered again, it is back.
-  using Register = HRESULT(STDAPICALLTYPE*)();
   auto unreg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllUnregisterServer")));
   auto reg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllRegisterServer")));
   ASSERT_EQ(unreg(), S_OK);
@@ -458,6 +464,23 @@ TEST_F(FlashControl, TheRestAnswersQuietly) {
   ASSERT_EQ(flash_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.out())), S_OK);
   Com_Ref<IConnectionPoint> point;
   EXPECT_EQ(points->FindConnectionPoint(IID_IDispatch, point.out()), CONNECT_E_NOCONNECTION);
+
+  // Drawn for the container into any device context.
+  ASSERT_EQ(Load(0, Write_File(L"square.swf", Square_Movie())), 4);
+  Com_Ref<IViewObject> view;
+  ASSERT_EQ(flash_->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(view.out())), S_OK);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 150);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECTL bounds{0, 0, 200, 150};
+  EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0), S_OK);
+  EXPECT_EQ(GetPixel(dc, 75, 75), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0x20, 0x40, 0x60));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 
   // The container's window may go before the control's last reference.
   DestroyWindow(top_);

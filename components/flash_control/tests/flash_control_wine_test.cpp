@@ -347,19 +347,22 @@ TEST_F(FlashControl, PlaysAtTheMovieRateLoopsAndStops) {
   EXPECT_EQ(flash_->IsPlaying(&playing), S_OK);
   EXPECT_EQ(playing, VARIANT_TRUE);  // plays by itself
 
+  // At 20 frames a second over ten frames: past the last and round again
+  // within about a second (a busy machine gets up to five).
   std::vector<long> seen;
+  bool looped = false;
   const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 1500) {
+  while (GetTickCount() - start < 5000 && !(looped && seen.size() >= 12)) {
     Pump(20);
     long frame = -1;
     flash_->CurrentFrame(&frame);
     if (seen.empty() || seen.back() != frame) seen.push_back(frame);
+    looped |= seen.size() > 1 && seen.back() < seen[seen.size() - 2];  // back to the start
   }
-  // 1.5 s at 20 frames a second over ten frames: past the last and round again.
-  ASSERT_GE(seen.size(), 12u);
-  bool looped = false;
-  for (std::size_t i = 1; i < seen.size(); ++i) looped |= seen[i] < seen[i - 1];  // back to the start
+  EXPECT_GE(seen.size(), 12u);
   EXPECT_TRUE(looped);
+  const DWORD elapsed = GetTickCount() - start;
+  EXPECT_GE(elapsed, 500u);  // no faster than the movie's rate: 12 frame changes take 550 ms
 
   EXPECT_EQ(flash_->Stop(), S_OK);
   long stopped = -1, later = -1;

@@ -298,6 +298,29 @@ TEST_F(FlashControl, CompressedMoviesLoadLikePlainOnes) {
   EXPECT_EQ(Capture(Control_Window()).at(10, 10), kBackground);
 }
 
+TEST_F(FlashControl, LoadsTheMoviesWeShip) {
+  Create_Control();
+  // Beside Components: Res holds the loading movie, Games the sample games.
+  std::wstring pelidrome = Control_Path();
+  pelidrome.resize(pelidrome.rfind(L"\\Components\\") + 1);
+  std::vector<std::wstring> movies = {pelidrome + L"Res\\Loading.swf"};
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((pelidrome + L"Games\\*.swf").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      movies.push_back(pelidrome + L"Games\\" + found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
+  EXPECT_GE(movies.size(), 3u);  // the sample games are part of every Windows build
+  for (const std::wstring& movie : movies) {
+    EXPECT_EQ(Load(0, movie), 4) << std::string(movie.begin(), movie.end());
+    long frames = 0;
+    flash_->get_TotalFrames(&frames);
+    EXPECT_GT(frames, 1);
+  }
+}
+
 TEST_F(FlashControl, MissingAndInvalidFilesAreNotReadyAndShowNothing) {
   Create_Control();
   const std::string text = "<html>not a movie</html>";

@@ -90,6 +90,8 @@ std::string Quoted_Constant(std::string_view utf8_value) {
 Generated_Text Settings_Constants_Text(const Player_Settings& settings, const Player_Game& game) {
   if (!Is_Whole_Number(settings.wait_time))
     return {{}, Refuse("Wait_Time", kWaitTimeLabel, Refusal_Reason::Not_Whole_Number)};
+  if (settings.wait_time.front() == '-')
+    return {{}, Refuse("Wait_Time", kWaitTimeLabel, Refusal_Reason::Negative_Number)};
   std::string text(kLineBreak);
   for (const auto& line : constant_lines(settings, game)) {
     const std::optional<std::string> value = Utf8_Of_Ansi(line.value);

@@ -49,7 +49,7 @@ std::string Quoted_Constant(std::string_view utf8_value);
 
 // One line break, then "Name = value" for every settings constant, each
 // followed by two line breaks, in UTF-8. Refuses a wait time that is not a
-// whole number and a value that is not valid ANSI text.
+// whole number or is negative, and a value that is not valid ANSI text.
 Generated_Text Settings_Constants_Text(const Player_Settings& settings, const Player_Game& game);
 
 // "DataSection" and one IncludeBinary block per media file, the paths in

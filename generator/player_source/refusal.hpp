@@ -19,6 +19,7 @@ struct Refusal {
 // What a refused value is missing.
 enum class Refusal_Reason {
   Not_Whole_Number,   // an optional minus sign and digits only
+  Negative_Number,    // a whole number below zero where none may be
   Unsafe_Path,        // a path holding a double quote or a control character
   Not_Writable,       // a character that the file's encoding cannot carry
   Unsafe_Version,     // digits, commas, blanks and dots only

@@ -391,7 +391,7 @@ TEST_F(Single_Build, ButtonIsDisabledThroughoutTheBuild) {
   EXPECT_EQ(dialogs.opened, (std::vector<std::wstring>{From_Ansi(Folder_Of(game))}));
 }
 
-TEST_F(Single_Build, FailuresShowTheFailureMessageAndCompilerErrorsTheQuestion) {
+TEST_F(Single_Build, FailuresAndCompilerErrorsShowTheFailureMessage) {
   struct Case {
     const char* name;
     const wchar_t* wait_time;
@@ -401,7 +401,7 @@ TEST_F(Single_Build, FailuresShowTheFailureMessageAndCompilerErrorsTheQuestion) 
     const char* in_output;
   };
   const Case cases[] = {
-      {"compiler errors", L"5000", "fail\r\n", false, true, "Line 1: Syntax error."},
+      {"compiler errors", L"5000", "fail\r\n", false, false, "Line 1: Syntax error."},
       {"batch file cannot start", L"5000", "", true, false, ""},
       {"refused wait time", L"5 s", "", false, false, "(Wait_Time)"},
   };

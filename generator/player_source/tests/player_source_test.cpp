@@ -201,10 +201,10 @@ TEST(SettingsConstants, TitlesAndValuesThatNeedJoins) {
   }
 }
 
-TEST(SettingsConstants, WaitTimeIsWrittenAsTypedOnlyWhenAWholeNumber) {
+TEST(SettingsConstants, WaitTimeIsWrittenAsTypedOnlyWhenAWholeNumberNotBelowZero) {
   struct Case { std::string typed; bool accepted; };
   const Case cases[] = {
-      {"5000", true}, {"0", true}, {"-250", true}, {"007", true},
+      {"5000", true}, {"0", true}, {"007", true}, {"-250", false}, {"-0", false}, {"-5000", false},
       {"", false}, {"-", false}, {"5000 ", false}, {" 5000", false}, {"+5", false},
       {"5e3", false}, {"50.0", false}, {"5000\r\nEnd", false}, {"5000 : End", false},
   };

@@ -1,0 +1,131 @@
+// Game entries given what a careless or hostile user gives: huge
+// introduction files, names without an ANSI form, a drive's root, a folder
+// of thousands of games.
+#include "entries_fixture.hpp"
+
+#include <algorithm>
+
+namespace tivolda::testing {
+namespace {
+
+class Hostile_Entries : public Entries_Test {
+ protected:
+  // Whether the window shows the hourglass over the task list.
+  bool Hourglass_Over_List() {
+    const LRESULT handled = SendMessageW(main->Window(), WM_SETCURSOR,
+                                         reinterpret_cast<WPARAM>(Control(L"Flash文件列表框")),
+                                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return handled != FALSE && GetCursor() == LoadCursorW(nullptr, IDC_WAIT);
+  }
+};
+
+bool Contains(const std::wstring& text, const std::wstring& piece) { return text.find(piece) != std::wstring::npos; }
+
+TEST_F(Hostile_Entries, AnIntroductionTooLargeToShowGivesAMessageAndAnEmptyFieldButTheTitleStill) {
+  // 50 MB on one line after the title line.
+  std::string huge(kSnookerIntro);
+  huge.append(50u * 1024 * 1024, 'x');
+  const std::wstring big = game(L"big.swf", huge.c_str());
+  const std::wstring limit = game(L"limit.swf");
+  std::string at_limit(kSnookerIntro);
+  at_limit.append(64u * 1024 - at_limit.size(), 'y');
+  Write_File(games + L"\\limit.htm", at_limit);
+  Start();
+  Type(L"游戏介绍编辑框", L"an earlier game's introduction");
+  dialogs.files = {big, limit};
+
+  Click(L"浏览按钮");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  const std::wstring message = dialogs.messages[0].text;
+  EXPECT_TRUE(Contains(message, games + L"\\big.htm")) << To_Ansi(message);
+  EXPECT_TRUE(Contains(message, std::to_wstring(huge.size()))) << To_Ansi(message);
+  EXPECT_EQ(Text(L"游戏介绍编辑框"), L"");
+  EXPECT_EQ(Text(L"生成标题编辑框"), L"斯诺克台球");
+  EXPECT_EQ(Text(L"Flash文件编辑框"), big);
+  EXPECT_TRUE(Enabled(L"单个生成按钮"));
+
+  // One at the limit is shown whole, without a message.
+  Click(L"浏览按钮");
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(Text(L"游戏介绍编辑框"), From_Ansi(at_limit));
+
+  // The batch never shows the file: a row takes the title of any size.
+  add_file(big);
+  EXPECT_EQ(list().Title(0), L"斯诺克台球");
+}
+
+TEST_F(Hostile_Entries, NamesWithoutAnAnsiFormAreRefusedNamingThem) {
+  const std::wstring folder = run_folder / L"mixed";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring emoji = game(L"😀.swf", nullptr, folder);
+  const std::wstring korean = game(L"한국.swf", nullptr, folder);
+  game(L"游戏.swf", nullptr, folder);
+  Start();
+
+  dialogs.files = {emoji};
+  Click(L"添加文件按钮");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(Contains(dialogs.messages[0].text, emoji));
+  EXPECT_EQ(list().Count(), 0);
+
+  dialogs.files = {korean};
+  Click(L"浏览按钮");
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_TRUE(Contains(dialogs.messages[1].text, korean));
+  EXPECT_EQ(Text(L"Flash文件编辑框"), L"");
+  EXPECT_FALSE(Enabled(L"单个生成按钮"));
+
+  dialogs.folders.push_back(folder);
+  Click(L"添加目录按钮");
+  ASSERT_EQ(list().Count(), 1);
+  EXPECT_EQ(list().File_Name(0), L"游戏.swf");
+  ASSERT_EQ(dialogs.messages.size(), 3u);
+  EXPECT_TRUE(Contains(dialogs.messages[2].text, L"😀.swf"));
+  EXPECT_TRUE(Contains(dialogs.messages[2].text, L"한국.swf"));
+}
+
+TEST_F(Hostile_Entries, AFolderGivenWithItsSeparatorAsADrivesRootIsKeepsOneSeparator) {
+  game(L"root game.swf");
+  Start();
+  dialogs.folders.push_back(games + L"\\");
+  Click(L"添加目录按钮");
+  ASSERT_EQ(list().Count(), 1);
+  EXPECT_EQ(list().Folder(0), games + L"\\");
+  EXPECT_EQ(list().File_Name(0), L"root game.swf");
+}
+
+TEST_F(Hostile_Entries, TwoThousandGamesAreAddedAndTheTickedOnesDeletedWithTheirRowsRight) {
+  constexpr int kGames = 2000;
+  const std::wstring folder = run_folder / L"many";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  for (int i = 0; i < kGames; ++i) Write_File(folder + L"\\game " + std::to_wstring(10000 + i) + L".swf", "FWS");
+  Start();
+  const LONG style = GetWindowLongW(Control(L"Flash文件列表框"), GWL_STYLE);
+  dialogs.folders.push_back(folder);
+  Click(L"添加目录按钮");
+  ASSERT_EQ(list().Count(), kGames);
+  std::vector<std::wstring> names;
+  for (int row = 0; row < kGames; ++row) {
+    EXPECT_EQ(list().Number(row), std::to_wstring(row + 1));
+    names.push_back(list().File_Name(row));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names.front(), L"game 10000.swf");
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+  EXPECT_FALSE(Hourglass_Over_List());
+
+  // Every other row ticked: the others stay, in their order, with their numbers.
+  for (int row = 0; row < kGames; row += 2) list().Set_Ticked(row, true);
+  Click(L"删除选中按钮");
+  ASSERT_EQ(list().Count(), kGames / 2);
+  for (int row = 0; row < kGames / 2; ++row) {
+    EXPECT_EQ(list().Number(row), std::to_wstring(2 * row + 2));
+    EXPECT_FALSE(list().Ticked(row));
+  }
+  EXPECT_FALSE(Hourglass_Over_List());
+  EXPECT_EQ(GetWindowLongW(Control(L"Flash文件列表框"), GWL_STYLE) & WS_VISIBLE, style & WS_VISIBLE)
+      << "redrawn again as before";
+}
+
+}  // namespace
+}  // namespace tivolda::testing

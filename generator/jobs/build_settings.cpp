@@ -43,21 +43,12 @@ constexpr Build_Field kBuildFields[] = {
 };
 // clang-format on
 
-// The field's caption as the page shows it: its form name without the
-// control's kind.
-std::wstring Caption_Of(std::wstring_view control) {
-  for (const std::wstring_view kind : {L"编辑框", L"列表框"})
-    if (control.size() > kind.size() && control.substr(control.size() - kind.size()) == kind)
-      return std::wstring(control.substr(0, control.size() - kind.size()));
-  return std::wstring(control);
-}
-
 // The field's text in ANSI; a text that has no exact ANSI form is noted.
 // A field that a build without skin does not use does not count.
 std::string Field_Text(const std::wstring& text, const wchar_t* control, Build_Settings& settings,
                        bool used = true) {
   if (const auto ansi = To_Ansi_Exactly(text)) return *ansi;
-  if (used && settings.unwritable_field.empty()) settings.unwritable_field = Caption_Of(control);
+  if (used && settings.unwritable_field.empty()) settings.unwritable_field = Caption_Of_Field(control);
   return To_Ansi(text);
 }
 

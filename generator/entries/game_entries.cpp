@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -17,10 +18,25 @@ namespace {
 constexpr unsigned kEnter = 13;
 constexpr unsigned kDoubleClick = 0;
 
-// The largest introduction file that goes into 游戏介绍编辑框: the edit
-// control lays out longer text for seconds to minutes (one long line) and
-// may fail inside its layout. Introduction files are a few KB.
-constexpr ULONGLONG kLargestShownIntro = 64 * 1024;
+// The largest introduction that goes into 游戏介绍编辑框, and its longest
+// line: the edit control lays out a long line in a time that grows with the
+// square of its length (under Wine 0.5 s at 16 KB, 7 s at 64 KB, minutes
+// beyond, then it fails inside its layout), and many short lines in about
+// 0.3 s for 256 KB (task_list_bench). Introduction files are a few KB.
+constexpr ULONGLONG kLargestShownIntro = 256 * 1024;
+constexpr std::size_t kLongestShownLine = 16 * 1024;
+
+std::size_t longest_line(const std::string& text) {
+  std::size_t longest = 0;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    if (at == text.size() || text[at] == '\r' || text[at] == '\n') {
+      longest = std::max(longest, at - start);
+      start = at + 1;
+    }
+  }
+  return longest;
+}
 
 // A folder's files named in one message at most; the rest are counted.
 constexpr std::size_t kNamesInAMessage = 10;
@@ -205,13 +221,14 @@ void Browse_Game_File(Generator_Context& context) {
   const std::wstring intro_file = Intro_File_Of_Game(game);
   std::string intro;
   const std::optional<ULONGLONG> size = file_size(intro_file);
-  if (size && *size > kLargestShownIntro) {
+  if (size && (*size > kLargestShownIntro ||
+               (read_whole_file(intro_file, intro) && longest_line(intro) > kLongestShownLine))) {
     Set_Text(form.Find(L"游戏介绍编辑框"), L"");
-    Warn(context, L"游戏介绍文件 " + intro_file + L" 有 " + std::to_wstring(*size) + L" 字节，超过可以显示的 " +
-                      std::to_wstring(kLargestShownIntro) + L" 字节，没有载入。");
+    Warn(context, L"游戏介绍文件 " + intro_file + L" 有 " + std::to_wstring(*size) + L" 字节，超过游戏介绍编辑框可以显示的大小（共 " +
+                      std::to_wstring(kLargestShownIntro / 1024) + L" KB，每行 " +
+                      std::to_wstring(kLongestShownLine / 1024) + L" KB），没有载入。");
     return;
   }
-  read_whole_file(intro_file, intro);
   Set_Text(form.Find(L"游戏介绍编辑框"), From_Ansi(intro));
 }
 

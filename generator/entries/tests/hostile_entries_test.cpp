@@ -26,13 +26,20 @@ TEST_F(Hostile_Entries, AnIntroductionTooLargeToShowGivesAMessageAndAnEmptyField
   std::string huge(kSnookerIntro);
   huge.append(50u * 1024 * 1024, 'x');
   const std::wstring big = game(L"big.swf", huge.c_str());
+  // 256 KB of lines of 80 characters, the last one of 16 KB.
   const std::wstring limit = game(L"limit.swf");
   std::string at_limit(kSnookerIntro);
-  at_limit.append(64u * 1024 - at_limit.size(), 'y');
+  const std::size_t lines_end = 256u * 1024 - 16u * 1024;
+  while (at_limit.size() + 2 * 82 <= lines_end) at_limit += std::string(80, 'y') + "\r\n";
+  at_limit += std::string(lines_end - at_limit.size() - 2, 'z') + "\r\n";
+  at_limit += std::string(16u * 1024, 'w');
   Write_File(games + L"\\limit.htm", at_limit);
+  // Small, but with a line one byte too long.
+  const std::wstring long_line = game(L"long line.swf");
+  Write_File(games + L"\\long line.htm", std::string(kSnookerIntro) + std::string(16u * 1024 + 1, 'v'));
   Start();
   Type(L"游戏介绍编辑框", L"an earlier game's introduction");
-  dialogs.files = {big, limit};
+  dialogs.files = {big, limit, long_line};
 
   Click(L"浏览按钮");
   ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -44,10 +51,16 @@ TEST_F(Hostile_Entries, AnIntroductionTooLargeToShowGivesAMessageAndAnEmptyField
   EXPECT_EQ(Text(L"Flash文件编辑框"), big);
   EXPECT_TRUE(Enabled(L"单个生成按钮"));
 
-  // One at the limit is shown whole, without a message.
+  // One at the limits is shown whole, without a message.
   Click(L"浏览按钮");
   EXPECT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(Text(L"游戏介绍编辑框"), From_Ansi(at_limit));
+
+  Click(L"浏览按钮");
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_TRUE(Contains(dialogs.messages[1].text, games + L"\\long line.htm"));
+  EXPECT_EQ(Text(L"游戏介绍编辑框"), L"");
+  EXPECT_EQ(Text(L"生成标题编辑框"), L"斯诺克台球");
 
   // The batch never shows the file: a row takes the title of any size.
   add_file(big);

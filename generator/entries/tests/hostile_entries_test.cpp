@@ -21,6 +21,35 @@ class Hostile_Entries : public Entries_Test {
 
 bool Contains(const std::wstring& text, const std::wstring& piece) { return text.find(piece) != std::wstring::npos; }
 
+// What the task list saw while rows went in and out: whether the window
+// showed the hourglass over it at the first row added and the first deleted.
+struct Bulk_Watch {
+  HWND window = nullptr;
+  bool hourglass_while_adding = false;
+  bool hourglass_while_deleting = false;
+  bool added = false;
+  bool deleted = false;
+};
+
+bool Hourglass_Shown(HWND window, HWND list) {
+  const LRESULT handled =
+      SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(list), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  return handled != FALSE && GetCursor() == LoadCursorW(nullptr, IDC_WAIT);
+}
+
+LRESULT CALLBACK Watch_List(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+  auto& watch = *reinterpret_cast<Bulk_Watch*>(data);
+  if (message == LVM_INSERTITEMW && !watch.added) {
+    watch.added = true;
+    watch.hourglass_while_adding = Hourglass_Shown(watch.window, list);
+  }
+  if (message == LVM_DELETEITEM && !watch.deleted) {
+    watch.deleted = true;
+    watch.hourglass_while_deleting = Hourglass_Shown(watch.window, list);
+  }
+  return DefSubclassProc(list, message, wparam, lparam);
+}
+
 TEST_F(Hostile_Entries, AnIntroductionTooLargeToShowGivesAMessageAndAnEmptyFieldButTheTitleStill) {
   // 50 MB on one line after the title line.
   std::string huge(kSnookerIntro);
@@ -107,6 +136,8 @@ TEST_F(Hostile_Entries, AFolderGivenWithItsSeparatorAsADrivesRootIsKeepsOneSepar
   EXPECT_EQ(list().File_Name(0), L"root game.swf");
 }
 
+// How long it takes is the benchmark's (task_list_bench); here: every row
+// right, and the hourglass while they change.
 TEST_F(Hostile_Entries, TwoThousandGamesAreAddedAndTheTickedOnesDeletedWithTheirRowsRight) {
   constexpr int kGames = 2000;
   const std::wstring folder = run_folder / L"many";
@@ -114,6 +145,9 @@ TEST_F(Hostile_Entries, TwoThousandGamesAreAddedAndTheTickedOnesDeletedWithTheir
   for (int i = 0; i < kGames; ++i) Write_File(folder + L"\\game " + std::to_wstring(10000 + i) + L".swf", "FWS");
   Start();
   const LONG style = GetWindowLongW(Control(L"Flash文件列表框"), GWL_STYLE);
+  Bulk_Watch watch;
+  watch.window = main->Window();
+  SetWindowSubclass(Control(L"Flash文件列表框"), Watch_List, 7, reinterpret_cast<DWORD_PTR>(&watch));
   dialogs.folders.push_back(folder);
   Click(L"添加目录按钮");
   ASSERT_EQ(list().Count(), kGames);
@@ -138,6 +172,9 @@ TEST_F(Hostile_Entries, TwoThousandGamesAreAddedAndTheTickedOnesDeletedWithTheir
   EXPECT_FALSE(Hourglass_Over_List());
   EXPECT_EQ(GetWindowLongW(Control(L"Flash文件列表框"), GWL_STYLE) & WS_VISIBLE, style & WS_VISIBLE)
       << "redrawn again as before";
+  EXPECT_TRUE(watch.hourglass_while_adding);
+  EXPECT_TRUE(watch.hourglass_while_deleting);
+  RemoveWindowSubclass(Control(L"Flash文件列表框"), Watch_List, 7);
 }
 
 }  // namespace

@@ -188,6 +188,11 @@ TEST_F(Player_Test, BothVariantsShowTheirWindowAnswerTheButtonsAndCloseOnlyWhenC
       EXPECT_FALSE(visible(5));
       EXPECT_TRUE(visible(3));
 
+      // The volume buttons and the reload (no control: nothing to reload) keep it running.
+      for (int id : {15, 16, 17, 19}) click(id);
+      EXPECT_TRUE(player.Running());
+      EXPECT_EQ(player.Find_Window(L"Runtime error", L"#32770", 0), nullptr);
+
       // Full screen after its hint; Escape brings the window and its gadgets back.
       click(18);
       HWND hint = player.Find_Window(From_Ansi("\xCC\xE1\xCA\xBE"), L"#32770");  // 提示

@@ -53,9 +53,24 @@ std::map<int, HWND> Gadgets(HWND window) {
 
 const char kTitle[] = "\xCB\xB9\xC5\xB5\xBF\xCB\xCC\xA8\xC7\xF2";  // 斯诺克台球
 
+// The players run without a Flash control: should this tree's control be
+// registered in the bench, it is unregistered first (the test holds the
+// control's resource lock).
+void Unregister_Flash_Control() {
+  const std::wstring control = Windows_Path(std::string(PBC_DIST) + "/Pelidrome/Components/TivoldaFlash.ocx");
+  if (!Exists(control)) return;
+  HMODULE dll = LoadLibraryW(control.c_str());
+  if (dll == nullptr) return;
+  using Unregister = HRESULT(STDAPICALLTYPE*)();
+  if (auto unregister = reinterpret_cast<Unregister>(reinterpret_cast<void*>(GetProcAddress(dll, "DllUnregisterServer"))))
+    unregister();
+  FreeLibrary(dll);
+}
+
 class Player_Test : public ::testing::Test {
  protected:
   void SetUp() override {
+    Unregister_Flash_Control();
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     temp_ = temp;

@@ -58,7 +58,7 @@ struct Native_Function {
   const Prototype* proto = nullptr;
 };
 
-bool Is_Wordy(const std::string& folded, std::initializer_list<const char*> names) {
+bool Is_One_Of(const std::string& folded, std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (folded == n) return true;
   return false;
@@ -839,7 +839,7 @@ class Interpreter {
 
   // Dynamic libraries, and calls by name or by address without a prototype.
   std::optional<Value> Library_Function(const std::string& n, const Expr& e, const std::vector<Value>& a) {
-    if (!Is_Wordy(n, {"openlibrary", "closelibrary", "islibrary", "getfunction", "callfunction", "callfunctionfast"}))
+    if (!Is_One_Of(n, {"openlibrary", "closelibrary", "islibrary", "getfunction", "callfunction", "callfunctionfast"}))
       return std::nullopt;
     if (n == "openlibrary") {
       std::int64_t number = Number_Arg(a, 0);

@@ -1,0 +1,268 @@
+// tryout.exe: does the generator's main job once, as a person would, through
+// its real window, and then starts one of the players it built:
+//
+//   tryout.exe GENERATOR.exe GAMES_FOLDER SHOTS_FOLDER FLASH_TRACE_FILE
+//
+// It adds the games folder to the task list, ticks every row, runs the batch,
+// waits until every row says 完成, answers the finished question, saves a
+// picture of the generator, starts the first player built, waits until the
+// game has replaced the advertisement, saves a picture of it, and closes both
+// programs as their users would. Any step that does not happen in time ends
+// the run with a message naming it and exit code 1.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "handles.hpp"
+#include "other_process.hpp"
+#include "screen_shot.hpp"
+
+namespace tryout {
+namespace {
+
+constexpr wchar_t kGeneratorTitle[] = L"Tivolda生成器（正式版）";
+
+struct Step_Failed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string Utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+void Say_Utf8(const std::string& text) {
+  const std::string line = text + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+void Say(const std::wstring& text) { Say_Utf8(Utf8(text)); }
+
+// Waits for the step's condition; names the step when it does not come.
+void Expect(const std::wstring& step, DWORD timeout_ms, const std::function<bool()>& test) {
+  if (!Wait_For(test, timeout_ms))
+    throw Step_Failed(Utf8(step) + " did not happen within " + std::to_string(timeout_ms / 1000) + " s");
+}
+
+struct Process {
+  Unique_Handle handle;
+  DWORD id = 0;
+};
+
+Process Start(const std::wstring& program) {
+  std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
+  std::wstring command = L"\"" + program + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &info))
+    throw Step_Failed("cannot start " + Utf8(program));
+  CloseHandle(info.hThread);
+  return Process{Unique_Handle(info.hProcess), info.dwProcessId};
+}
+
+bool Has_Ended(const Process& process) { return WaitForSingleObject(process.handle.get(), 0) == WAIT_OBJECT_0; }
+
+// A dialog box of that process whose text (any static in it) contains the words.
+HWND Find_Dialog(DWORD process_id, const std::wstring& words) {
+  return Find_Top_Window(process_id, [&](HWND window) {
+    if (Class_Of(window) != L"#32770") return false;
+    if (Text_Of(window).find(words) != std::wstring::npos) return true;
+    for (HWND child : Descendants_Of(window))
+      if (Class_Of(child) == L"Static" && Text_Of(child).find(words) != std::wstring::npos) return true;
+    return false;
+  });
+}
+
+std::wstring Dialog_Message(HWND dialog) {
+  std::wstring text;
+  for (HWND child : Descendants_Of(dialog))
+    if (Class_Of(child) == L"Static") text += Text_Of(child);
+  return text;
+}
+
+std::vector<std::wstring> Games_In(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  const tivolda::Unique_Find search(FindFirstFileW((folder + L"\\*.swf").c_str(), &found));
+  if (!search) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+  } while (FindNextFileW(search.get(), &found));
+  return names;
+}
+
+long long Size_Of(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::wstring Read_Utf8_File(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+void Shoot(const std::wstring& shots, const std::wstring& name) {
+  const std::wstring path = shots + L"\\" + name + L".bmp";
+  if (!Save_Screen_Shot(path)) throw Step_Failed("cannot save the screenshot " + Utf8(path));
+  Say(L"shot " + name);
+}
+
+// The batch: folder in, every row 完成, the finished question answered.
+// Returns the program folder that the question names.
+std::wstring Build_Games(const Process& generator, HWND main, const std::wstring& games) {
+  const std::size_t expected = Games_In(games).size();
+  if (expected == 0) throw Step_Failed("no .swf file in " + Utf8(games));
+
+  HWND tab = Find_Control(main, L"SysTabControl32");
+  HWND list = Find_Control(main, L"SysListView32");
+  if (!tab || !list) throw Step_Failed("the generator's window has no tab control or task list");
+  if (!Click_Tab(tab, L"批量游戏生成")) throw Step_Failed("no tab 批量游戏生成");
+  Expect(L"switching to the page 批量游戏生成", 5000, [&] { return IsWindowVisible(list) != 0; });
+
+  Click(Find_Control(main, L"Button", L"&D"));
+  HWND browser = nullptr;
+  Expect(L"the folder browser opening", 10000, [&] {
+    browser = Find_Top_Window(generator.id, [](HWND w) { return Class_Of(w) == L"#32770"; });
+    return browser != nullptr;
+  });
+  // The folder is chosen in the browser's tree once the tree has been filled.
+  HWND tree = nullptr;
+  Expect(L"the folder browser's tree filling", 10000, [&] {
+    tree = Find_Control(browser, L"SysTreeView32");
+    return tree && SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0;
+  });
+  const std::wstring leaf = games.substr(games.find_last_of(L'\\') + 1);
+  Expect(L"choosing " + games + L" in the folder browser", 10000, [&] {
+    const std::wstring path = games + L'\0';
+    Remote_Buffer remote(browser, path.size() * sizeof(wchar_t));
+    remote.Write(path.data(), path.size() * sizeof(wchar_t));
+    SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, remote.as_lparam());
+    return Selected_Tree_Item(tree) == leaf;
+  });
+  Click(GetDlgItem(browser, IDOK));
+  Expect(L"the task list filling from " + games, 15000,
+         [&] { return Row_Count(list) == static_cast<int>(expected); });
+  Say(L"added " + std::to_wstring(expected) + L" games from " + games);
+
+  Click(Find_Control(main, L"Button", L"全选"));
+  Expect(L"ticking every row", 5000, [&] {
+    for (int row = 0; row < Row_Count(list); ++row)
+      if (!Is_Ticked(list, row)) return false;
+    return true;
+  });
+
+  Click(Find_Control(main, L"Button", L"批量生成 EXE 文件"));
+  const DWORD per_game_ms = 60000;
+  for (int row = 0; row < Row_Count(list); ++row) {
+    Expect(L"row " + std::to_wstring(row + 1) + L" (" + Cell_Text(list, row, 1) + L") ending", per_game_ms,
+           [&] { return Cell_Text(list, row, 4) == L"完成" || Cell_Text(list, row, 4) == L"失败"; });
+    if (Cell_Text(list, row, 4) != L"完成")
+      throw Step_Failed("row " + std::to_string(row + 1) + " (" + Utf8(Cell_Text(list, row, 1)) + ") failed");
+    Say(L"row " + std::to_wstring(row + 1) + L" " + Cell_Text(list, row, 1) + L": 完成");
+  }
+  HWND question = nullptr;
+  Expect(L"the finished question", 15000, [&] { return (question = Find_Dialog(generator.id, L"生成完毕")) != nullptr; });
+  const std::wstring message = Dialog_Message(question);
+  const std::wstring before = L"是否打开目录 ", after = L" 查看结果";
+  const std::size_t from = message.find(before), to = message.find(after);
+  if (from == std::wstring::npos || to == std::wstring::npos) throw Step_Failed("unexpected question " + Utf8(message));
+  const std::wstring programs = message.substr(from + before.size(), to - from - before.size());
+  Click(GetDlgItem(question, IDNO));
+  Expect(L"the finished question closing", 5000, [&] { return !IsWindow(question); });
+  return programs;
+}
+
+void Play_Game(const std::wstring& program, const std::wstring& game_id, const std::wstring& trace,
+               const std::wstring& shots) {
+  DeleteFileW(trace.c_str());
+  SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", trace.c_str());
+  const Process player = Start(program);
+  HWND window = nullptr;
+  Expect(L"the player's window opening", 30000, [&] {
+    if (Has_Ended(player)) throw Step_Failed("the player ended at start-up");
+    window = Find_Top_Window(player.id, [](HWND w) { return Class_Of(w) != L"#32770"; });
+    return window != nullptr;
+  });
+  Say(L"player window: " + Text_Of(window));
+  // The control traces every movie it is given: the game comes after the advertisement.
+  Expect(L"the game replacing the advertisement", 60000, [&] {
+    if (Has_Ended(player)) throw Step_Failed("the player ended before the game came");
+    HWND error = Find_Top_Window(player.id, [](HWND w) { return Class_Of(w) == L"#32770"; });
+    if (error) throw Step_Failed("the player shows a message: " + Utf8(Dialog_Message(error)));
+    return Read_Utf8_File(trace).find(L"\\" + game_id + L".swf") != std::wstring::npos;
+  });
+  Sleep(1500);  // a few of the game's frames
+  Shoot(shots, L"player");
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  HWND question = nullptr;
+  Expect(L"the player's close question", 10000, [&] { return (question = Find_Dialog(player.id, L"关闭游戏")) != nullptr; });
+  Click(GetDlgItem(question, IDYES));
+  Expect(L"the player ending", 15000, [&] { return Has_Ended(player); });
+  DWORD code = 1;
+  GetExitCodeProcess(player.handle.get(), &code);
+  if (code != 0) throw Step_Failed("the player ended with exit code " + std::to_string(code));
+}
+
+int Run(const std::vector<std::wstring>& args) {
+  if (args.size() != 5) {
+    Say(L"usage: tryout.exe GENERATOR.exe GAMES_FOLDER SHOTS_FOLDER FLASH_TRACE_FILE");
+    return 2;
+  }
+  const std::wstring &generator_exe = args[1], &games = args[2], &shots = args[3], &trace = args[4];
+  try {
+    const Process generator = Start(generator_exe);
+    HWND main = nullptr;
+    Expect(L"the generator's window opening", 30000, [&] {
+      main = Find_Top_Window(generator.id, [](HWND w) { return Text_Of(w) == kGeneratorTitle; });
+      return main != nullptr;
+    });
+    const std::wstring programs = Build_Games(generator, main, games);
+    Sleep(500);
+    Shoot(shots, L"generator");
+
+    std::wstring first;
+    for (const std::wstring& name : Games_In(games)) {
+      const std::wstring id = name.substr(0, name.find_last_of(L'.'));
+      const std::wstring program = programs + id + L".exe";
+      const long long size = Size_Of(program);
+      if (size < 0) throw Step_Failed("no program " + Utf8(program));
+      Say(L"built " + program + L" (" + std::to_wstring(size) + L" bytes)");
+      if (first.empty()) first = id;
+    }
+    Play_Game(programs + first + L".exe", first, trace, shots);
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    Expect(L"the generator ending", 10000, [&] { return Has_Ended(generator); });
+    Say(L"tryout: done");
+    return 0;
+  } catch (const Step_Failed& failure) {
+    Say_Utf8(std::string("tryout: FAILED: ") + failure.what());
+    return 1;
+  }
+}
+
+}  // namespace
+}  // namespace tryout
+
+int wmain(int argc, wchar_t** argv) { return tryout::Run(std::vector<std::wstring>(argv, argv + argc)); }

@@ -13,6 +13,7 @@
 #include "resource_update.hpp"
 #include "version_resource.hpp"
 #include "rc_script.hpp"
+#include "utf_text.hpp"
 #include "win_files.hpp"
 
 #include <shellapi.h>
@@ -50,17 +51,29 @@ struct Build_Error {
   std::string message;
 };
 
+// An IncludeBinary path as the source writes it: UTF-8 in a source with
+// the byte-order mark, else ASCII (read as the ANSI code page).
+std::wstring Source_Path(const std::string& path, bool utf8) {
+  if (!utf8) return From_Ansi(path);
+  const std::u16string wide = Utf8_To_Utf16(path);
+  return std::wstring(wide.begin(), wide.end());
+}
+
 class Source_Files : public File_Probe, public File_Sizes {
  public:
+  explicit Source_Files(bool utf8) : utf8_(utf8) {}
   bool Readable(const std::string& path) const override {
-    win::Handle file = win::Open_For_Reading(From_Ansi(path));
-    return file.valid() && win::File_Size(From_Ansi(path)).has_value();
+    win::Handle file = win::Open_For_Reading(Source_Path(path, utf8_));
+    return file.valid() && win::File_Size(Source_Path(path, utf8_)).has_value();
   }
   std::uint64_t Size_Of(const std::string& path, int line) const override {
-    const auto size = win::File_Size(From_Ansi(path));
+    const auto size = win::File_Size(Source_Path(path, utf8_));
     if (!size) throw Compile_Error(line, "IncludeBinary: the file \"" + path + "\" can't be opened.");
     return *size;
   }
+
+ private:
+  bool utf8_;
 };
 
 class File_Sink : public payload::Byte_Sink {
@@ -74,8 +87,8 @@ class File_Sink : public payload::Byte_Sink {
   HANDLE file_;
 };
 
-void Copy_Media(const Data_Piece& piece, payload::Byte_Sink& out) {
-  win::Handle file = win::Open_For_Reading(From_Ansi(piece.file));
+void Copy_Media(const Data_Piece& piece, bool utf8, payload::Byte_Sink& out) {
+  win::Handle file = win::Open_For_Reading(Source_Path(piece.file, utf8));
   if (!file.valid()) throw std::runtime_error("the file \"" + piece.file + "\" can't be read");
   std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(piece.size, 8u << 20));
   std::uint64_t left = piece.size;
@@ -130,11 +143,11 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
   const std::string text(source->begin(), source->end());
 
   console.Line(messages::kChecking);
-  Source_Files files;
   Program program;
   Data_Layout layout;
   try {
     program = Parse(text);
+    const Source_Files files(program.utf8);
     Check_Program(program, files);
     layout = Lay_Out_Data(program, files);
   } catch (const Compile_Error& e) {
@@ -177,7 +190,8 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(out.get(), &size)) throw std::runtime_error("the program file can't be measured");
     File_Sink sink(out.get());
-    payload::Write_Payload(sink, static_cast<std::uint64_t>(size.QuadPart), text, layout, Copy_Media);
+    payload::Write_Payload(sink, static_cast<std::uint64_t>(size.QuadPart), text, layout,
+                           [&](const Data_Piece& piece, payload::Byte_Sink& to) { Copy_Media(piece, program.utf8, to); });
   } catch (const std::runtime_error& e) {
     throw Build_Error{o.exe, 0, std::string("The program can't be written: ") + e.what() + "."};
   }

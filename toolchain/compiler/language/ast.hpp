@@ -130,6 +130,9 @@ struct Stmt {
 
 struct Program {
   Block statements;
+  // The source started with the UTF-8 byte-order mark: its string literals
+  // and IncludeBinary paths are UTF-8. Without it they are plain ASCII.
+  bool utf8 = false;
 };
 
 // Case-insensitive comparison of names, as the language compares them.

@@ -1,6 +1,7 @@
 #include "lexer.hpp"
 
 #include "diagnostic.hpp"
+#include "utf_text.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -74,7 +75,7 @@ bool Ends_Value(const std::vector<Token>& tokens) {
 
 class Lexer {
  public:
-  explicit Lexer(std::string_view source) : src_(source) {}
+  explicit Lexer(std::string_view source) : src_(Without_Utf8_Bom(source)) {}
 
   std::vector<Token> Run() {
     bool glued = false;

@@ -1,4 +1,5 @@
-// Turns source bytes (ANSI code page) into tokens.
+// Turns source bytes into tokens. A source that starts with the UTF-8
+// byte-order mark has UTF-8 string literals; the mark itself is skipped.
 #pragma once
 
 #include "token.hpp"

@@ -2,6 +2,7 @@
 
 #include "diagnostic.hpp"
 #include "lexer.hpp"
+#include "utf_text.hpp"
 
 #include <cctype>
 #include <initializer_list>
@@ -922,6 +923,10 @@ class Parser {
 
 }  // namespace
 
-Program Parse(std::string_view source) { return Parser(Tokenize(source)).Run(); }
+Program Parse(std::string_view source) {
+  Program program = Parser(Tokenize(source)).Run();
+  program.utf8 = Has_Utf8_Bom(source);
+  return program;
+}
 
 }  // namespace pbc

@@ -210,6 +210,21 @@ TEST_F(Compiler_Test, ConsoleProgramWithVersionAndIconRuns) {
   EXPECT_EQ(output, "Hello 42\r\n512\r\n");
 }
 
+// A UTF-8 source with its byte-order mark: the IncludeBinary path is UTF-8
+// (the file's name has characters outside the ANSI code page too).
+TEST_F(Compiler_Test, Utf8SourceWithByteOrderMarkFindsItsMedia) {
+  Write(folder_ + L"\u6e38\u620f \u00e9\u0101.bin", "UTF-8!");
+  const std::string log = Compile_Through_Batch(
+      L"utf8",
+      "\xEF\xBB\xBFOpenConsole()\r\nPrintN(PeekS(?A, 6) + Str(?B - ?A))\r\n"
+      "DataSection\r\n  A:\r\n  IncludeBinary \"\xE6\xB8\xB8\xE6\x88\x8F \xC3\xA9\xC4\x81.bin\"\r\n  B:\r\nEndDataSection\r\n",
+      "");
+  EXPECT_NE(log.find("- Program created successfully."), std::string::npos) << log;
+  std::string output;
+  EXPECT_EQ(Run_Process(L"\"" + folder_ + L"utf8.exe\"", folder_, &output), 0u);
+  EXPECT_EQ(output, "UTF-8!6\r\n");
+}
+
 TEST_F(Compiler_Test, FaultyProgramsAreRefusedWithTheirLineAndNoProgram) {
   struct Case { const char* name; const char* source; const char* line; };
   const Case cases[] = {

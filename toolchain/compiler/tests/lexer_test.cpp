@@ -1,5 +1,7 @@
 #include "diagnostic.hpp"
 #include "lexer.hpp"
+#include "parser.hpp"
+#include "utf_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,29 @@ TEST(Lexer, NamesConstantsStringsCommentsAndSeparators) {
   EXPECT_EQ(t[6].line, 2);
   EXPECT_TRUE(t[7].colon);
   EXPECT_EQ(t[9].kind, Token_Kind::End_Of_File);
+}
+
+TEST(Lexer, Utf8SourceWithItsByteOrderMark) {
+  // 游戏 in UTF-8, in a string and an IncludeBinary path.
+  const std::string source = "\xEF\xBB\xBFx$ = \"\xE6\xB8\xB8\xE6\x88\x8F\"\r\n"
+                             "DataSection\r\nA:\r\nIncludeBinary \"\xE6\xB8\xB8.bin\"\r\nEndDataSection\r\n";
+  const auto t = Tokenize(source);
+  EXPECT_EQ(t[0].kind, Token_Kind::Identifier);
+  EXPECT_EQ(t[0].text, "x$");
+  EXPECT_EQ(t[2].text, "\xE6\xB8\xB8\xE6\x88\x8F");
+  const Program p = Parse(source);
+  EXPECT_TRUE(p.utf8);
+  EXPECT_EQ(p.statements.back().blocks[0][1].name, "\xE6\xB8\xB8.bin");
+  EXPECT_FALSE(Parse("x = 1").utf8);
+}
+
+TEST(Utf_Text, ConvertsBothWaysAndReplacesMalformedSequences) {
+  EXPECT_EQ(Utf8_To_Utf16("a\xE6\xB8\xB8\xF0\x9F\x98\x80"), std::u16string(u"a\u6E38\U0001F600"));
+  EXPECT_EQ(Utf16_To_Utf8(u"a\u6E38\U0001F600"), "a\xE6\xB8\xB8\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf8_To_Utf16("\xE6\xB8x"), std::u16string(u"\uFFFDx"));
+  EXPECT_EQ(Utf8_To_Utf16("\xC0\xAF!"), std::u16string(u"\uFFFD!"));
+  EXPECT_EQ(Utf8_To_Utf16("\xFF"), std::u16string(u"\uFFFD"));
+  EXPECT_EQ(Utf16_To_Utf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
 }
 
 TEST(Lexer, GluedMarksTypeSuffixesAndPointers) {

@@ -5,7 +5,7 @@
 // box updates), less the fixed pause (set to zero here) and the wait for the
 // compiler's run. Goal: under 100 ms per game under Wine.
 //
-// Run: tools/winebench/bench.sh run DIR build/win32/generator/build/build_jobs_bench.exe
+// Run: tools/winebench/bench.sh run DIR build/win32/generator/jobs/build_jobs_bench.exe
 #include "ansi_text.hpp"
 #include "build_jobs.hpp"
 #include "controls.hpp"

@@ -4,7 +4,7 @@
 // wait for the batch file's first run are not the generator's and are left
 // out. Goal: well under 100 ms per game under Wine.
 //
-// Run: tools/winebench/bench.sh run DIR build/win32/generator/build/compile_driver_bench.exe
+// Run: tools/winebench/bench.sh run DIR build/win32/generator/compile/compile_driver_bench.exe
 #include "build_paths.hpp"
 #include "compile_game.hpp"
 #include "driver_fixture.hpp"

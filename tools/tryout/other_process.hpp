@@ -19,6 +19,14 @@ class Unique_Handle {
   Unique_Handle(const Unique_Handle&) = delete;
   Unique_Handle& operator=(const Unique_Handle&) = delete;
   Unique_Handle(Unique_Handle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  Unique_Handle& operator=(Unique_Handle&& other) noexcept {
+    if (this != &other) {
+      if (handle_) CloseHandle(handle_);
+      handle_ = other.handle_;
+      other.handle_ = nullptr;
+    }
+    return *this;
+  }
   ~Unique_Handle() {
     if (handle_) CloseHandle(handle_);
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the default media that the generator's first-start settings name
-(d:\\Pelidrome\\Res\\...): a logo, a click sound and a loading movie. The
-files are committed; run this again only to change them. The icon is the
+(d:\\Pelidrome\\Res\\...): a logo, a click sound and a loading movie
+(tools/media/movies.py). The files are committed; run this again only to
+change them. The icon is the
 generator's own (generator/resources/generator.ico)."""
 import math
 import os
@@ -9,6 +10,9 @@ import shutil
 import struct
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "media"))
+import movies  # noqa: E402
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "generator", "resources")
 out = os.path.join(here, "defaults")
@@ -29,20 +33,10 @@ def click_wav(path, rate=22050, ms=40):
         f.write(b"data" + struct.pack("<I", len(data)) + data)
 
 
-def loading_swf(path, width=550, height=400):
-    """A one-frame movie with a background colour: header, stage rectangle,
-    SetBackgroundColor, ShowFrame, End."""
-    bits = 15
-    values = [0, width * 20, 0, height * 20]
-    stream = format(bits, "05b") + "".join(format(v, "0%db" % bits) for v in values)
-    stream += "0" * (-len(stream) % 8)
-    rect = bytes(int(stream[i:i + 8], 2) for i in range(0, len(stream), 8))
-    body = rect + struct.pack("<HH", 12 << 8, 1)
-    body += struct.pack("<H", (9 << 6) | 3) + bytes((0x1E, 0x5A, 0xA8))  # SetBackgroundColor
-    body += struct.pack("<H", 1 << 6)  # ShowFrame
-    body += struct.pack("<H", 0)       # End
+def loading_swf(path):
+    """The transition advertisement: it says LOADING, with a bar that fills."""
     with open(path, "wb") as f:
-        f.write(b"FWS" + bytes((6,)) + struct.pack("<I", 8 + len(body)) + body)
+        f.write(movies.loading_movie())
 
 
 def logo_jpg(path):

@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Reads a movie back as the format describes it, independently of the
+writer, and checks it: header and file length, every tag's length, every
+shape record of DefineShape 1 to 3 up to its end record, closed contours,
+characters defined before they are placed, depths in use before they are
+moved or removed, the frame count. With --svg PREFIX it also draws each
+frame as PREFIX<n>.svg (to look at). Exit status 0 when the movie is sound.
+
+    swf_check.py [--draw PREFIX] MOVIE.swf..."""
+import struct
+import sys
+
+
+class Reader:
+    def __init__(self, data):
+        self.data, self.pos, self.bit = data, 0, 0
+
+    def align(self):
+        if self.bit:
+            self.pos, self.bit = self.pos + 1, 0
+
+    def ub(self, n):
+        v = 0
+        for _ in range(n):
+            if self.pos >= len(self.data):
+                raise ValueError("bits run past the end")
+            v = (v << 1) | ((self.data[self.pos] >> (7 - self.bit)) & 1)
+            self.bit += 1
+            if self.bit == 8:
+                self.pos, self.bit = self.pos + 1, 0
+        return v
+
+    def sb(self, n):
+        v = self.ub(n)
+        return v - (1 << n) if n and v & (1 << (n - 1)) else v
+
+    def take(self, fmt):
+        self.align()
+        size = struct.calcsize(fmt)
+        if self.pos + size > len(self.data):
+            raise ValueError("bytes run past the end")
+        v = struct.unpack_from(fmt, self.data, self.pos)
+        self.pos += size
+        return v if len(v) > 1 else v[0]
+
+    def rect(self):
+        self.align()
+        n = self.ub(5)
+        r = [self.sb(n) for _ in range(4)]
+        self.align()
+        return r
+
+    def matrix(self):
+        self.align()
+        m = [1.0, 0.0, 0.0, 1.0, 0, 0]  # scale x, skew0, skew1, scale y, tx, ty
+        if self.ub(1):
+            n = self.ub(5)
+            m[0], m[3] = self.sb(n) / 65536, self.sb(n) / 65536
+        if self.ub(1):
+            n = self.ub(5)
+            m[1], m[2] = self.sb(n) / 65536, self.sb(n) / 65536
+        n = self.ub(5)
+        m[4], m[5] = self.sb(n), self.sb(n)
+        self.align()
+        return m
+
+
+def read_styles(r, version):
+    fills, lines = [], []
+    count = r.take("B")
+    if count == 0xFF and version >= 2:
+        count = r.take("<H")
+    for _ in range(count):
+        kind = r.take("B")
+        if kind != 0:
+            raise ValueError("fill style %d is not a solid fill" % kind)
+        rgb = r.take("BBB")
+        alpha = r.take("B") if version == 3 else 255
+        fills.append((rgb, alpha))
+    count = r.take("B")
+    if count == 0xFF and version >= 2:
+        count = r.take("<H")
+    for _ in range(count):
+        width = r.take("<H")
+        rgb = r.take("BBB")
+        alpha = r.take("B") if version == 3 else 255
+        lines.append((width, rgb, alpha))
+    return fills, lines
+
+
+def read_shape(body, version):
+    r = Reader(body)
+    shape_id = r.take("<H")
+    bounds = r.rect()
+    fills, lines = read_styles(r, version)
+    r.align()
+    fill_bits, line_bits = r.ub(4), r.ub(4)
+    x = y = 0
+    paths = []  # (fill0, fill1, line, [points...]) per run of edges
+    current = None
+    state = {"f0": 0, "f1": 0, "ln": 0}
+    while True:
+        if r.ub(1) == 0:
+            flags = r.ub(5)
+            if flags == 0:
+                break
+            new_styles, line_f, fill1_f, fill0_f, move = [(flags >> s) & 1 for s in (4, 3, 2, 1, 0)]
+            if move:
+                n = r.ub(5)
+                x, y = r.sb(n), r.sb(n)
+            if fill0_f:
+                state["f0"] = r.ub(fill_bits)
+            if fill1_f:
+                state["f1"] = r.ub(fill_bits)
+            if line_f:
+                state["ln"] = r.ub(line_bits)
+            if new_styles:
+                if version == 1:
+                    raise ValueError("new styles in DefineShape")
+                fills, lines = read_styles(r, version)
+                r.align()
+                fill_bits, line_bits = r.ub(4), r.ub(4)
+            for key, limit in (("f0", len(fills)), ("f1", len(fills)), ("ln", len(lines))):
+                if state[key] > limit:
+                    raise ValueError("style index %d of %d" % (state[key], limit))
+            current = [state["f0"], state["f1"], state["ln"], [("M", x, y)]]
+            paths.append(current)
+        else:
+            if current is None:
+                current = [0, 0, 0, [("M", x, y)]]
+                paths.append(current)
+            if r.ub(1):
+                n = r.ub(4) + 2
+                if r.ub(1):
+                    dx, dy = r.sb(n), r.sb(n)
+                elif r.ub(1):
+                    dx, dy = 0, r.sb(n)
+                else:
+                    dx, dy = r.sb(n), 0
+                x, y = x + dx, y + dy
+                current[3].append(("L", x, y))
+            else:
+                n = r.ub(4) + 2
+                cx, cy = x + r.sb(n), y + r.sb(n)
+                x, y = cx + r.sb(n), cy + r.sb(n)
+                current[3].append(("Q", cx, cy, x, y))
+    r.align()
+    if r.pos != len(body):
+        raise ValueError("shape %d: %d bytes after the end record" % (shape_id, len(body) - r.pos))
+    for f0, f1, ln, points in paths:
+        if (f0 or f1) and (points[0][1:3] != points[-1][-2:]):
+            raise ValueError("shape %d: a filled contour is not closed" % shape_id)
+        for p in points:
+            px, py = p[-2], p[-1]
+            margin = 2 * 20 + max([0] + [w for w, _, _ in lines])
+            if not (bounds[0] - margin <= px <= bounds[1] + margin and bounds[2] - margin <= py <= bounds[3] + margin):
+                raise ValueError("shape %d: a point lies outside its bounds" % shape_id)
+    return shape_id, {"fills": fills, "lines": lines, "paths": paths}
+
+
+def check(data, draw_prefix=None):
+    """Returns (frame count, shapes, the display list of each frame)."""
+    if data[:3] != b"FWS":
+        raise ValueError("not an uncompressed movie")
+    if struct.unpack_from("<I", data, 4)[0] != len(data):
+        raise ValueError("file length in the header is wrong")
+    r = Reader(data)
+    r.pos = 8
+    stage = r.rect()
+    rate, count = r.take("<H"), r.take("<H")
+    if rate == 0:
+        raise ValueError("frame rate 0")
+    shapes, display, frames, background = {}, {}, [], None
+    ended = False
+    while r.pos < len(data):
+        header = r.take("<H")
+        code, length = header >> 6, header & 0x3F
+        if length == 0x3F:
+            length = r.take("<I")
+        if r.pos + length > len(data):
+            raise ValueError("tag %d runs past the end" % code)
+        body = data[r.pos:r.pos + length]
+        r.pos += length
+        if code == 0:
+            ended = True
+            if r.pos != len(data):
+                raise ValueError("bytes after the End tag")
+            break
+        if code in (2, 22, 32):
+            shape_id, shape = read_shape(body, {2: 1, 22: 2, 32: 3}[code])
+            if shape_id in shapes:
+                raise ValueError("character %d defined twice" % shape_id)
+            shapes[shape_id] = shape
+        elif code == 9:
+            if length != 3:
+                raise ValueError("SetBackgroundColor of %d bytes" % length)
+            background = tuple(body)
+        elif code == 26:
+            t = Reader(body)
+            flags = t.take("B")
+            depth = t.take("<H")
+            character = t.take("<H") if flags & 0x02 else None
+            m = t.matrix() if flags & 0x04 else None
+            if flags & 0xF8:
+                raise ValueError("PlaceObject2 with parts these movies do not use")
+            if t.pos != len(body):
+                raise ValueError("PlaceObject2 of the wrong length")
+            if character is not None and character not in shapes:
+                raise ValueError("character %d placed before it is defined" % character)
+            if flags & 0x01:
+                if depth not in display:
+                    raise ValueError("depth %d moved while empty" % depth)
+                old = display[depth]
+                display[depth] = (character if character is not None else old[0], m or old[1])
+            else:
+                if depth in display or character is None:
+                    raise ValueError("depth %d placed while in use, or without a character" % depth)
+                display[depth] = (character, m or [1, 0, 0, 1, 0, 0])
+        elif code == 28:
+            depth = struct.unpack("<H", body)[0]
+            if depth not in display:
+                raise ValueError("depth %d removed while empty" % depth)
+            del display[depth]
+        elif code == 1:
+            frames.append(dict(display))
+        else:
+            raise ValueError("tag %d is not one these movies use" % code)
+    if not ended:
+        raise ValueError("no End tag")
+    if len(frames) != count:
+        raise ValueError("header says %d frames, the movie has %d" % (count, len(frames)))
+    if draw_prefix:
+        for n, frame in enumerate(frames):
+            with open("%s%02d.mvg" % (draw_prefix, n), "w") as f:
+                f.write(frame_mvg(stage, background, shapes, frame))
+    return count, shapes, frames
+
+
+def frame_mvg(stage, background, shapes, frame):
+    """One frame as an ImageMagick drawing (convert mvg:FILE out.png)."""
+    w, h = stage[1] // 20, stage[3] // 20
+    out = ["viewbox 0 0 %d %d" % (w, h), "fill rgb%s" % (background,), "rectangle 0,0 %d,%d" % (w, h)]
+    for depth in sorted(frame):
+        character, m = frame[depth]
+        shape = shapes[character]
+        out += ["push graphic-context",
+                "affine %g,%g,%g,%g,%g,%g" % (m[0] / 20, m[1] / 20, m[2] / 20, m[3] / 20, m[4] / 20, m[5] / 20),
+                "fill-rule evenodd"]
+        for f0, f1, ln, points in shape["paths"]:
+            d = " ".join(("M %d %d" % p[1:]) if p[0] == "M" else ("L %d %d" % p[1:]) if p[0] == "L"
+                         else ("Q %d %d %d %d" % p[1:]) for p in points)
+            fill = shape["fills"][max(f0, f1) - 1] if (f0 or f1) else None
+            line = shape["lines"][ln - 1] if ln else None
+            out.append("fill %s" % ("rgba(%d,%d,%d,%g)" % (fill[0] + (fill[1] / 255,)) if fill else "none"))
+            out.append("stroke %s" % ("rgb%s" % (line[1],) if line else "none"))
+            out.append("stroke-width %d" % (line[0] if line else 0))
+            out.append("path '%s'" % d)
+        out.append("pop graphic-context")
+    return "\n".join(out) + "\n"
+
+
+def main(argv):
+    draw = None
+    if len(argv) > 1 and argv[0] == "--draw":
+        draw, argv = argv[1], argv[2:]
+    if not argv:
+        sys.exit(__doc__)
+    failed = False
+    for path in argv:
+        try:
+            with open(path, "rb") as f:
+                count, shapes, _ = check(f.read(), draw)
+            print("%s: %d frames, %d shapes" % (path, count, len(shapes)))
+        except (ValueError, struct.error) as e:
+            print("%s: %s" % (path, e), file=sys.stderr)
+            failed = True
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -23,12 +23,8 @@ had_display=${DISPLAY:-}
 "$bench" start "$state" "$root/dist" >/dev/null
 trap '"$bench" stop "$state"' EXIT
 
-# Our own outside components, registered as the players expect to find them.
-shopt -s nullglob
-for component in "$root"/dist/Pelidrome/Components/*.dll "$root"/dist/Pelidrome/Components/*.ocx; do
-  "$bench" run "$state" regsvr32 /s "D:\\Pelidrome\\Components\\$(basename "$component")"
-done
-shopt -u nullglob
+# The players show their movies in our own Flash control.
+"$bench" run "$state" regsvr32 /s 'D:\Pelidrome\Components\TivoldaFlash.ocx'
 
 if [ -n "$had_display" ]; then
   "$bench" run "$state" "$root/dist/TivoldaGenerator.exe"

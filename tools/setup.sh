@@ -22,6 +22,7 @@ packages=(
   imagemagick
   libasound2-plugins:i386 libasound2:i386
   python3
+  zlib1g-dev libz-mingw-w64-dev
 )
 
 missing() {

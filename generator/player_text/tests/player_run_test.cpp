@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flash_registration.hpp"
 #include "jobs_fixture.hpp"
 #include "running_player.hpp"
 
@@ -84,6 +85,9 @@ std::vector<std::string> Loads_Of(const std::vector<std::string>& trace) {
   return loads;
 }
 
+// The time of a trace line, in milliseconds.
+long long Trace_Time(const std::string& line) { return std::atoll(line.c_str()); }
+
 enum class Variant { Plain, Skin };
 
 class Player_Run : public Jobs_Test, public ::testing::WithParamInterface<Variant> {
@@ -100,23 +104,12 @@ class Player_Run : public Jobs_Test, public ::testing::WithParamInterface<Varian
       Write_File(skins + name, Read_File(res + "MagicSkins\\" + name));
     icon = media + "Logo.ICO";
     game = Place_Game(L"游戏 & 一", L"sample");
-    Write_File(game, Read_File(Windows_Path(TIVOLDA_SAMPLE_GAME)));
-    Register_Flash_Control(true);
+    Write_File(game, Read_File(Windows_Path(TIVOLDA_DIST_DIR "/Pelidrome/Games/bounce.swf")));
+    ASSERT_EQ(flash_control.result(), S_OK);
   }
   void TearDown() override {
     player.reset();
-    Register_Flash_Control(false);
     Jobs_Test::TearDown();
-  }
-
-  static void Register_Flash_Control(bool registered) {
-    Unique_Module control(LoadLibraryW(From_Ansi(Windows_Path(TIVOLDA_FLASH_CONTROL)).c_str()));
-    ASSERT_TRUE(control) << TIVOLDA_FLASH_CONTROL;
-    using Entry = HRESULT(WINAPI*)();
-    const auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(
-        GetProcAddress(control.get(), registered ? "DllRegisterServer" : "DllUnregisterServer")));
-    ASSERT_TRUE(entry);
-    EXPECT_EQ(entry(), S_OK);
   }
 
   // A single build of the game through the real window; the program's path.
@@ -162,6 +155,7 @@ class Player_Run : public Jobs_Test, public ::testing::WithParamInterface<Varian
   std::string temp = scratch.Path() + Ansi(L"临时 & 文件\\");
   std::string game;
   std::unique_ptr<Running_Player> player;
+  flash::testing::Registered_Flash_Control flash_control;
 };
 
 TEST_P(Player_Run, ShowsTheAdvertisementThenTheGameAndLeavesNothingBehind) {
@@ -179,9 +173,10 @@ TEST_P(Player_Run, ShowsTheAdvertisementThenTheGameAndLeavesNothingBehind) {
 
   ASSERT_TRUE(Within(15s, [&] { return Loads_Of(p.Flash_Trace()).size() >= 2; }));
   const std::vector<std::string> loads = Loads_Of(p.Flash_Trace());
-  EXPECT_NE(loads[0].find(ad), std::string::npos) << loads[0];
-  EXPECT_NE(loads[1].find(movie), std::string::npos) << loads[1];
+  EXPECT_NE(loads[0].find("LoadMovie\t0\t" + ad + "\t4"), std::string::npos) << loads[0];
+  EXPECT_NE(loads[1].find("LoadMovie\t0\t" + movie + "\t4"), std::string::npos) << loads[1];
   EXPECT_TRUE(File_Exists(movie));
+  EXPECT_GE(Trace_Time(loads[1]) - Trace_Time(loads[0]), 2000) << "the wait counts from the advertisement's load";
   EXPECT_FALSE(p.Message_Now().window) << "no message for movies the control takes";
 
   p.Close_Window();
@@ -319,11 +314,11 @@ TEST_P(Player_Run, ReloadRestartsTheMovieAsItsVariantDoes) {
   const std::vector<std::string> loads = Loads_Of(p.Flash_Trace());
   ASSERT_EQ(loads.size(), expected);
   if (GetParam() == Variant::Skin) {
-    EXPECT_NE(loads[2].find(ad), std::string::npos) << loads[2];
-    EXPECT_NE(loads[3].find(movie), std::string::npos) << loads[3];
+    EXPECT_NE(loads[2].find("LoadMovie\t0\t" + ad), std::string::npos) << loads[2];
+    EXPECT_NE(loads[3].find("LoadMovie\t0\t" + movie), std::string::npos) << loads[3];
+    EXPECT_GE(Trace_Time(loads[3]) - Trace_Time(loads[2]), 500);
   } else {
-    EXPECT_NE(loads[2].find(movie), std::string::npos) << loads[2];
-    EXPECT_NE(loads[2].find("1"), std::string::npos) << "layer 1: " << loads[2];
+    EXPECT_NE(loads[2].find("LoadMovie\t1\t" + movie), std::string::npos) << loads[2];
   }
 }
 

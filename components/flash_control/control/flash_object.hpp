@@ -1,0 +1,261 @@
+// The control: IShockwaveFlash over the portable stage, and the OLE control
+// interfaces an ActiveX container asks for. It shows the stage in a child
+// window of its container's window, filling the rectangle the container
+// gives, and advances the movies at the bottom movie's frame rate.
+#pragma once
+
+#include <windows.h>
+#include <ocidl.h>
+#include <oleidl.h>
+
+#include <string>
+
+#include "shockwave_flash.hpp"
+#include "stage.hpp"
+#include "trace.hpp"
+#include "win_handles.hpp"
+
+namespace tivolda::flash {
+
+class Flash_Object final : public IShockwaveFlash,
+                           public IOleObject,
+                           public IOleInPlaceObject,
+                           public IOleInPlaceActiveObject,
+                           public IViewObject2,
+                           public IOleControl,
+                           public IPersistStreamInit,
+                           public IConnectionPointContainer {
+ public:
+  // A new object with one reference, handed out through the interface asked.
+  static HRESULT Create(REFIID iid, void** out);
+
+  Flash_Object(const Flash_Object&) = delete;
+  Flash_Object& operator=(const Flash_Object&) = delete;
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+
+  // IDispatch
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* exception, UINT* arg_error) override;
+
+  // IShockwaveFlash
+  HRESULT STDMETHODCALLTYPE get_ReadyState(long* state) override;
+  HRESULT STDMETHODCALLTYPE get_TotalFrames(long* frames) override;
+  HRESULT STDMETHODCALLTYPE get_Playing(VARIANT_BOOL* playing) override;
+  HRESULT STDMETHODCALLTYPE put_Playing(VARIANT_BOOL playing) override;
+  HRESULT STDMETHODCALLTYPE get_Quality(int* quality) override;
+  HRESULT STDMETHODCALLTYPE put_Quality(int quality) override;
+  HRESULT STDMETHODCALLTYPE get_ScaleMode(int* mode) override;
+  HRESULT STDMETHODCALLTYPE put_ScaleMode(int mode) override;
+  HRESULT STDMETHODCALLTYPE get_AlignMode(int* mode) override;
+  HRESULT STDMETHODCALLTYPE put_AlignMode(int mode) override;
+  HRESULT STDMETHODCALLTYPE get_BackgroundColor(long* color) override;
+  HRESULT STDMETHODCALLTYPE put_BackgroundColor(long color) override;
+  HRESULT STDMETHODCALLTYPE get_Loop(VARIANT_BOOL* loop) override;
+  HRESULT STDMETHODCALLTYPE put_Loop(VARIANT_BOOL loop) override;
+  HRESULT STDMETHODCALLTYPE get_Movie(BSTR* path) override;
+  HRESULT STDMETHODCALLTYPE put_Movie(BSTR path) override;
+  HRESULT STDMETHODCALLTYPE get_FrameNum(long* frame) override;
+  HRESULT STDMETHODCALLTYPE put_FrameNum(long frame) override;
+  HRESULT STDMETHODCALLTYPE SetZoomRect(long left, long top, long right, long bottom) override;
+  HRESULT STDMETHODCALLTYPE Zoom(int factor) override;
+  HRESULT STDMETHODCALLTYPE Pan(long x, long y, int mode) override;
+  HRESULT STDMETHODCALLTYPE Play() override;
+  HRESULT STDMETHODCALLTYPE Stop() override;
+  HRESULT STDMETHODCALLTYPE Back() override;
+  HRESULT STDMETHODCALLTYPE Forward() override;
+  HRESULT STDMETHODCALLTYPE Rewind() override;
+  HRESULT STDMETHODCALLTYPE StopPlay() override;
+  HRESULT STDMETHODCALLTYPE GotoFrame(long frame) override;
+  HRESULT STDMETHODCALLTYPE CurrentFrame(long* frame) override;
+  HRESULT STDMETHODCALLTYPE IsPlaying(VARIANT_BOOL* playing) override;
+  HRESULT STDMETHODCALLTYPE PercentLoaded(long* percent) override;
+  HRESULT STDMETHODCALLTYPE FrameLoaded(long frame, VARIANT_BOOL* loaded) override;
+  HRESULT STDMETHODCALLTYPE FlashVersion(long* version) override;
+  HRESULT STDMETHODCALLTYPE get_WMode(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_WMode(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_SAlign(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_SAlign(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_Menu(VARIANT_BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_Menu(VARIANT_BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_Base(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_Base(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_Scale(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_Scale(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_DeviceFont(VARIANT_BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_DeviceFont(VARIANT_BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_EmbedMovie(VARIANT_BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_EmbedMovie(VARIANT_BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_BGColor(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_BGColor(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_Quality2(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_Quality2(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE LoadMovie(int layer, BSTR url) override;
+  HRESULT STDMETHODCALLTYPE TGotoFrame(BSTR target, long frame) override;
+  HRESULT STDMETHODCALLTYPE TGotoLabel(BSTR target, BSTR label) override;
+  HRESULT STDMETHODCALLTYPE TCurrentFrame(BSTR target, long* frame) override;
+  HRESULT STDMETHODCALLTYPE TCurrentLabel(BSTR target, BSTR* label) override;
+  HRESULT STDMETHODCALLTYPE TPlay(BSTR target) override;
+  HRESULT STDMETHODCALLTYPE TStopPlay(BSTR target) override;
+  HRESULT STDMETHODCALLTYPE SetVariable(BSTR name, BSTR value) override;
+  HRESULT STDMETHODCALLTYPE GetVariable(BSTR name, BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE TSetProperty(BSTR target, int property, BSTR value) override;
+  HRESULT STDMETHODCALLTYPE TGetProperty(BSTR target, int property, BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE TCallFrame(BSTR target, int frame) override;
+  HRESULT STDMETHODCALLTYPE TCallLabel(BSTR target, BSTR label) override;
+  HRESULT STDMETHODCALLTYPE TSetPropertyNum(BSTR target, int property, double value) override;
+  HRESULT STDMETHODCALLTYPE TGetPropertyNum(BSTR target, int property, double* value) override;
+  HRESULT STDMETHODCALLTYPE TGetPropertyAsNumber(BSTR target, int property, double* value) override;
+  HRESULT STDMETHODCALLTYPE get_SWRemote(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_SWRemote(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_FlashVars(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_FlashVars(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_AllowScriptAccess(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_AllowScriptAccess(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_MovieData(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_MovieData(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_InlineData(IUnknown** value) override;
+  HRESULT STDMETHODCALLTYPE put_InlineData(IUnknown* value) override;
+  HRESULT STDMETHODCALLTYPE get_SeamlessTabbing(VARIANT_BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_SeamlessTabbing(VARIANT_BOOL value) override;
+  HRESULT STDMETHODCALLTYPE EnforceLocalSecurity() override;
+  HRESULT STDMETHODCALLTYPE get_Profile(VARIANT_BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_Profile(VARIANT_BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_ProfileAddress(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_ProfileAddress(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_ProfilePort(long* value) override;
+  HRESULT STDMETHODCALLTYPE put_ProfilePort(long value) override;
+  HRESULT STDMETHODCALLTYPE CallFunction(BSTR request, BSTR* response) override;
+  HRESULT STDMETHODCALLTYPE SetReturnValue(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE DisableLocalSecurity() override;
+  HRESULT STDMETHODCALLTYPE get_AllowNetworking(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_AllowNetworking(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_AllowFullScreen(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_AllowFullScreen(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_AllowFullScreenInteractive(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_AllowFullScreenInteractive(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_IsDependent(VARIANT_BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_IsDependent(VARIANT_BOOL value) override;
+
+  // IOleObject
+  HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override;
+  HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** site) override;
+  HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR app, LPCOLESTR object) override;
+  HRESULT STDMETHODCALLTYPE Close(DWORD save) override;
+  HRESULT STDMETHODCALLTYPE SetMoniker(DWORD which, IMoniker* moniker) override;
+  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD assign, DWORD which, IMoniker** moniker) override;
+  HRESULT STDMETHODCALLTYPE InitFromData(IDataObject* data, BOOL creation, DWORD reserved) override;
+  HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD reserved, IDataObject** data) override;
+  HRESULT STDMETHODCALLTYPE DoVerb(LONG verb, LPMSG msg, IOleClientSite* site, LONG index, HWND parent,
+                                   LPCRECT rect) override;
+  HRESULT STDMETHODCALLTYPE EnumVerbs(IEnumOLEVERB** verbs) override;
+  HRESULT STDMETHODCALLTYPE Update() override;
+  HRESULT STDMETHODCALLTYPE IsUpToDate() override;
+  HRESULT STDMETHODCALLTYPE GetUserClassID(CLSID* id) override;
+  HRESULT STDMETHODCALLTYPE GetUserType(DWORD form, LPOLESTR* type) override;
+  HRESULT STDMETHODCALLTYPE SetExtent(DWORD aspect, SIZEL* size) override;
+  HRESULT STDMETHODCALLTYPE GetExtent(DWORD aspect, SIZEL* size) override;
+  HRESULT STDMETHODCALLTYPE Advise(IAdviseSink* sink, DWORD* connection) override;
+  HRESULT STDMETHODCALLTYPE Unadvise(DWORD connection) override;
+  HRESULT STDMETHODCALLTYPE EnumAdvise(IEnumSTATDATA** advise) override;
+  HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD aspect, DWORD* status) override;
+  HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE* palette) override;
+
+  // IOleWindow, for both in-place interfaces
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override;
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL enter) override;
+  // IOleInPlaceObject
+  HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override;
+  HRESULT STDMETHODCALLTYPE UIDeactivate() override;
+  HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT position, LPCRECT clip) override;
+  HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override;
+  // IOleInPlaceActiveObject
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG msg) override;
+  HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL activate) override;
+  HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL activate) override;
+  HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT border, IOleInPlaceUIWindow* window, BOOL frame) override;
+  HRESULT STDMETHODCALLTYPE EnableModeless(BOOL enable) override;
+
+  // IViewObject2
+  HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, LONG index, void* aspect_info, DVTARGETDEVICE* device, HDC target_dc,
+                                 HDC dc, LPCRECTL bounds, LPCRECTL window_bounds, BOOL(STDMETHODCALLTYPE* stop)(ULONG_PTR),
+                                 ULONG_PTR stop_argument) override;
+  HRESULT STDMETHODCALLTYPE GetColorSet(DWORD aspect, LONG index, void* aspect_info, DVTARGETDEVICE* device,
+                                        HDC target_dc, LOGPALETTE** colors) override;
+  HRESULT STDMETHODCALLTYPE Freeze(DWORD aspect, LONG index, void* aspect_info, DWORD* freeze) override;
+  HRESULT STDMETHODCALLTYPE Unfreeze(DWORD freeze) override;
+  HRESULT STDMETHODCALLTYPE SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) override;
+  HRESULT STDMETHODCALLTYPE GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) override;
+  HRESULT STDMETHODCALLTYPE GetExtent(DWORD aspect, LONG index, DVTARGETDEVICE* device, LPSIZEL size) override;
+
+  // IOleControl
+  HRESULT STDMETHODCALLTYPE GetControlInfo(CONTROLINFO* info) override;
+  HRESULT STDMETHODCALLTYPE OnMnemonic(MSG* msg) override;
+  HRESULT STDMETHODCALLTYPE OnAmbientPropertyChange(DISPID id) override;
+  HRESULT STDMETHODCALLTYPE FreezeEvents(BOOL freeze) override;
+
+  // IPersistStreamInit
+  HRESULT STDMETHODCALLTYPE GetClassID(CLSID* id) override;
+  HRESULT STDMETHODCALLTYPE IsDirty() override;
+  HRESULT STDMETHODCALLTYPE Load(LPSTREAM stream) override;
+  HRESULT STDMETHODCALLTYPE Save(LPSTREAM stream, BOOL clear_dirty) override;
+  HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override;
+  HRESULT STDMETHODCALLTYPE InitNew() override;
+
+  // IConnectionPointContainer: the control raises no events.
+  HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** points) override;
+  HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
+
+  Flash_Object();
+  ~Flash_Object();
+
+ private:
+
+  // Window side (flash_window.cpp).
+  static LRESULT CALLBACK Window_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT On_Message(UINT message, WPARAM wparam, LPARAM lparam);
+  HRESULT Activate_In_Place(IOleClientSite* site, HWND parent, LPCRECT rect);
+  void Deactivate();
+  void Paint(HDC dc, const RECT& area, bool window_paint);
+  void Tick();
+  void Stage_Changed(bool new_movie);
+
+  HRESULT Load_Into(int layer, const std::wstring& path);
+  swf::Timeline* Bottom() { return stage_.bottom(); }
+
+  LONG references_ = 1;
+  Trace trace_;
+  swf::Stage stage_;
+  swf::Canvas canvas_;
+  swf::Frame_Clock clock_;
+  bool dirty_ = true;
+  bool first_paint_pending_ = false;
+  unsigned long long generation_ = 0, painted_generation_ = 0;
+  long ready_state_ = 0;
+
+  Com_Ref<IOleClientSite> client_site_;
+  Com_Ref<IOleInPlaceSite> in_place_site_;
+  Com_Ref<IOleAdviseHolder> advise_holder_;
+  Com_Ref<IAdviseSink> view_sink_;
+  DWORD view_aspects_ = 0, view_flags_ = 0;
+  HWND window_ = nullptr;
+  SIZEL extent_{14552, 10583};  // 550 x 400 pixels at 96 dpi, in 0.01 mm
+
+  // Properties kept for hosts that set and read them back.
+  std::wstring movie_;
+  int quality_ = 1, scale_mode_ = 0, align_mode_ = 0;
+  long background_color_ = -1, profile_port_ = 0;
+  bool loop_ = true, menu_ = true, device_font_ = false, embed_movie_ = false, seamless_tabbing_ = true,
+       profile_ = false, is_dependent_ = false;
+  std::wstring wmode_ = L"Window", salign_, base_, scale_ = L"ShowAll", bgcolor_, quality2_ = L"High", swremote_,
+               flash_vars_, allow_script_access_ = L"sameDomain", movie_data_, profile_address_,
+               allow_networking_ = L"all", allow_full_screen_ = L"false", allow_full_screen_interactive_ = L"false";
+};
+
+}  // namespace tivolda::flash

@@ -1,0 +1,171 @@
+// The control's window side: in-place activation in the container's window,
+// painting the stage, and the timer that advances the movies.
+#include <algorithm>
+
+#include "flash_object.hpp"
+#include "module.hpp"
+
+namespace tivolda::flash {
+
+namespace {
+
+constexpr UINT_PTR kFrameTimer = 1;
+constexpr std::uint32_t kEmptyColor = 0xFFFFFFFFu;  // no movie: white
+
+double Now_Ms() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+std::wstring Rect_Text(const RECT& r) {
+  return std::to_wstring(r.left) + L"\t" + std::to_wstring(r.top) + L"\t" + std::to_wstring(r.right - r.left) + L"\t" +
+         std::to_wstring(r.bottom - r.top);
+}
+
+}  // namespace
+
+HRESULT Flash_Object::Activate_In_Place(IOleClientSite* site, HWND parent, LPCRECT rect) {
+  if (window_) {
+    ShowWindow(window_, SW_SHOW);
+    return S_OK;
+  }
+  RECT position{0, 0, 0, 0};
+  if (rect) position = *rect;
+  if (site) {
+    Com_Ref<IOleInPlaceSite> in_place;
+    if (SUCCEEDED(site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(in_place.out())))) {
+      if (in_place->CanInPlaceActivate() != S_OK) return E_FAIL;
+      in_place->OnInPlaceActivate();
+      HWND site_window = nullptr;
+      if (SUCCEEDED(in_place->GetWindow(&site_window)) && site_window) parent = site_window;
+      Com_Ref<IOleInPlaceFrame> frame;
+      Com_Ref<IOleInPlaceUIWindow> document;
+      RECT clip{};
+      OLEINPLACEFRAMEINFO info{};
+      info.cb = sizeof info;
+      if (SUCCEEDED(in_place->GetWindowContext(frame.out(), document.out(), &position, &clip, &info)) == FALSE &&
+          rect) {
+        position = *rect;
+      }
+      in_place_site_.Assign(in_place.get());
+    }
+  }
+  if (parent == nullptr) return E_INVALIDARG;
+  window_ = CreateWindowExW(0, Stage_Window_Class(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, position.left,
+                            position.top, position.right - position.left, position.bottom - position.top, parent,
+                            nullptr, Module_Instance(), nullptr);
+  if (window_ == nullptr) return HRESULT_FROM_WIN32(GetLastError());
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Flash_Object::Window_Proc));
+  trace_.Write(L"InPlaceActivate", {Rect_Text(position)});
+  clock_.Start(Now_Ms(), stage_.frame_rate());
+  SetTimer(window_, kFrameTimer, 10, nullptr);
+  InvalidateRect(window_, nullptr, FALSE);
+  return S_OK;
+}
+
+void Flash_Object::Deactivate() {
+  if (window_) {
+    KillTimer(window_, kFrameTimer);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (in_place_site_) {
+    in_place_site_->OnInPlaceDeactivate();
+    in_place_site_.reset();
+  }
+}
+
+LRESULT CALLBACK Flash_Object::Window_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* self = reinterpret_cast<Flash_Object*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  return self->On_Message(message, wparam, lparam);
+}
+
+LRESULT Flash_Object::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window_, &ps);
+      RECT client;
+      GetClientRect(window_, &client);
+      Paint(dc, client, true);
+      EndPaint(window_, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT: {
+      RECT client;
+      GetClientRect(window_, &client);
+      Paint(reinterpret_cast<HDC>(wparam), client, true);
+      return 0;
+    }
+    case WM_SIZE:
+      InvalidateRect(window_, nullptr, FALSE);
+      return 0;
+    case WM_TIMER:
+      if (wparam == kFrameTimer) {
+        Tick();
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      KillTimer(window_, kFrameTimer);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void Flash_Object::Stage_Changed(bool new_movie) {
+  ++generation_;
+  dirty_ = true;
+  if (new_movie) {
+    first_paint_pending_ = !stage_.empty();
+    clock_.Start(Now_Ms(), stage_.frame_rate());
+  }
+  if (window_) InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Flash_Object::Tick() {
+  if (stage_.empty() || !stage_.playing()) return;
+  const int due = clock_.Take_Due(Now_Ms());
+  for (int i = 0; i < due; ++i) stage_.Advance();
+  if (due > 0) Stage_Changed(false);
+}
+
+void Flash_Object::Paint(HDC dc, const RECT& area, bool window_paint) {
+  const int width = std::max(0L, area.right - area.left), height = std::max(0L, area.bottom - area.top);
+  if (width == 0 || height == 0) return;
+  if (!window_paint || dirty_ || canvas_.width() != width || canvas_.height() != height) {
+    if (canvas_.width() != width || canvas_.height() != height) canvas_.Resize(width, height);
+    stage_.Draw(canvas_, kEmptyColor);
+    if (window_paint) dirty_ = false;
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = canvas_.width();
+  info.bmiHeader.biHeight = -canvas_.height();  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(canvas_.width()), static_cast<DWORD>(canvas_.height()),
+                    0, 0, 0, static_cast<UINT>(canvas_.height()), canvas_.pixels().data(), &info, DIB_RGB_COLORS);
+  if (!window_paint) return;
+  if (first_paint_pending_) {
+    first_paint_pending_ = false;
+    trace_.Write(L"Painted", {std::to_wstring(Bottom() ? Bottom()->frame() : 0), std::to_wstring(width),
+                              std::to_wstring(height)});
+  }
+  if (painted_generation_ != generation_) {
+    painted_generation_ = generation_;
+    if (trace_.frames()) trace_.Write(L"Frame", {std::to_wstring(Bottom() ? Bottom()->frame() : 0)});
+  }
+}
+
+}  // namespace tivolda::flash

@@ -1,0 +1,494 @@
+// The control as the player meets it: registered in the prefix, created by
+// atl.dll's container in a window, asked for IShockwaveFlash, loading movies
+// from files and painting them into its own window.
+#include <windows.h>
+#include <ole2.h>
+#include <ocidl.h>
+#include <olectl.h>
+#include <oleauto.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dispatch.hpp"
+#include "flash_registration.hpp"
+#include "shockwave_flash.hpp"
+#include "shockwave_members.hpp"
+#include "swf_writer.hpp"
+#include "win_handles.hpp"
+
+namespace tivolda::flash {
+namespace {
+
+using swf::testing::Color;
+using swf::testing::Swf_Writer;
+
+const std::wstring& Control_Path() {
+  static const std::wstring path = testing::Flash_Control_Path();
+  return path;
+}
+
+std::wstring Temp_Folder() {
+  wchar_t buffer[MAX_PATH];
+  GetTempPathW(MAX_PATH, buffer);
+  std::wstring folder = std::wstring(buffer) + L"tivolda_flash_test\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}
+
+std::wstring Write_File(const std::wstring& name, const std::vector<std::uint8_t>& bytes) {
+  const std::wstring path = Temp_Folder() + name;
+  const Unique_Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  DWORD written = 0;
+  WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  return path;
+}
+
+std::string Read_Text(const std::wstring& path) {
+  const Unique_Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr));
+  if (!file) return {};
+  std::string text(GetFileSize(file.get(), nullptr), '\0');
+  DWORD read = 0;
+  ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+  return text;
+}
+
+void Pump(DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(5);
+  } while (static_cast<LONG>(end - GetTickCount()) > 0);
+}
+
+// The window's client pixels, as 0xRRGGBB, read back through WM_PRINT.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> data;
+  std::uint32_t at(int x, int y) const { return data[static_cast<std::size_t>(y * width + x)] & 0xFFFFFFu; }
+};
+
+Pixels Capture(HWND window) {
+  Pixels p;
+  RECT client;
+  GetClientRect(window, &client);
+  p.width = client.right;
+  p.height = client.bottom;
+  if (p.width <= 0 || p.height <= 0) return p;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = p.width;
+  info.bmiHeader.biHeight = -p.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  PrintWindow(window, dc, 1 /* client only */);
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  p.data.assign(pixels, pixels + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return p;
+}
+
+using Atl_Init = BOOL(WINAPI*)();
+using Atl_Create = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
+using Atl_Get = HRESULT(WINAPI*)(HWND, IUnknown**);
+
+struct Atl {
+  HMODULE module = LoadLibraryW(L"atl.dll");
+  Atl_Init init = reinterpret_cast<Atl_Init>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxWinInit")));
+  Atl_Create create =
+      reinterpret_cast<Atl_Create>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxCreateControl")));
+  Atl_Get get = reinterpret_cast<Atl_Get>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxGetControl")));
+};
+
+constexpr std::uint32_t kBackground = 0x204060, kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
+
+// A 200 x 150 stage with a red square at 50..100.
+std::vector<std::uint8_t> Square_Movie(bool compressed = false) {
+  Swf_Writer w(200, 150, 24);
+  w.Background({0x20, 0x40, 0x60}).Rectangle(1, 1, 50, 50, 50, 50, Color{255, 0, 0}).Place(1, 1, 0, 0).Show_Frame();
+  return compressed ? w.Cws() : w.Fws();
+}
+
+class FlashControl : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CoInitialize(nullptr);
+    registration_ = std::make_unique<testing::Registered_Flash_Control>();
+    ASSERT_EQ(registration_->result(), S_OK);
+    module_ = GetModuleHandleW(Control_Path().c_str());
+    ASSERT_NE(module_, nullptr);
+    ASSERT_NE(Atl_Dll().create, nullptr);
+    Atl_Dll().init();
+  }
+
+  static void TearDownTestSuite() { registration_.reset(); }
+
+  static Atl& Atl_Dll() {
+    static Atl atl;
+    return atl;
+  }
+
+  void SetUp() override {
+    top_ = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 500, nullptr, nullptr,
+                           nullptr, nullptr);
+    frame_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 20, 20, 400, 300, top_, nullptr, nullptr,
+                             nullptr);
+  }
+  void TearDown() override {
+    flash_.reset();
+    if (top_) DestroyWindow(top_);
+    Pump(20);
+  }
+
+  // The player's sequence: create in the frame, ask the frame for the
+  // control, query IShockwaveFlash.
+  void Create_Control() {
+    Atl_Dll().create(kFlashClassIdText, frame_, nullptr, nullptr);
+    Com_Ref<IUnknown> unknown;
+    ASSERT_EQ(Atl_Dll().get(frame_, unknown.out()), S_OK);
+    ASSERT_TRUE(unknown);
+    ASSERT_EQ(unknown->QueryInterface(kShockwaveFlashId, reinterpret_cast<void**>(flash_.out())), S_OK);
+    Pump(50);
+  }
+
+  long Load(int layer, const std::wstring& path) {
+    EXPECT_EQ(flash_->LoadMovie(layer, Bstr(SysAllocString(path.c_str())).get()), S_OK);
+    long state = -1;
+    EXPECT_EQ(flash_->get_ReadyState(&state), S_OK);
+    return state;
+  }
+
+  HWND Control_Window() {
+    Com_Ref<IOleInPlaceObject> in_place;
+    HWND window = nullptr;
+    if (SUCCEEDED(flash_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(in_place.out()))))
+      in_place->GetWindow(&window);
+    return window;
+  }
+
+  static std::unique_ptr<testing::Registered_Flash_Control> registration_;
+  static HMODULE module_;
+  HWND top_ = nullptr, frame_ = nullptr;
+  Com_Ref<IShockwaveFlash> flash_;
+};
+
+std::unique_ptr<testing::Registered_Flash_Control> FlashControl::registration_;
+HMODULE FlashControl::module_ = nullptr;
+
+TEST_F(FlashControl, RegistersAnApartmentServerForItsClass) {
+  HKEY key = nullptr;
+  const std::wstring sub = std::wstring(L"CLSID\\") + kFlashClassIdText + L"\\InprocServer32";
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, sub.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+  wchar_t value[MAX_PATH * 2] = {};
+  DWORD size = sizeof value;
+  EXPECT_EQ(RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size), ERROR_SUCCESS);
+  EXPECT_EQ(lstrcmpiW(value, Control_Path().c_str()), 0);
+  size = sizeof value;
+  EXPECT_EQ(RegQueryValueExW(key, L"ThreadingModel", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(value, L"Apartment");
+  RegCloseKey(key);
+
+  Com_Ref<IShockwaveFlash> direct;
+  EXPECT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, kShockwaveFlashId,
+                             reinterpret_cast<void**>(direct.out())),
+            S_OK);
+  long state = -1;
+  EXPECT_EQ(direct->get_ReadyState(&state), S_OK);
+  EXPECT_NE(state, 4);  // nothing loaded yet
+
+  // Unregistered, the class is gone; registered again, it is back.
+  using Register = HRESULT(STDAPICALLTYPE*)();
+  auto unreg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllUnregisterServer")));
+  auto reg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllRegisterServer")));
+  ASSERT_EQ(unreg(), S_OK);
+  Com_Ref<IUnknown> none;
+  EXPECT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                             reinterpret_cast<void**>(none.out())),
+            REGDB_E_CLASSNOTREG);
+  ASSERT_EQ(reg(), S_OK);
+}
+
+TEST_F(FlashControl, VtableFollowsTheMemberListSlotForSlot) {
+  std::size_t count = 0;
+  const Dispatch_Member* members = Dispatch_Members(count);
+  ASSERT_EQ(count, kShockwaveMemberCount);
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_STREQ(members[i].name, kShockwaveMembers[i]);
+    EXPECT_EQ(members[i].slot(), kFirstShockwaveSlot + i) << members[i].name;
+  }
+}
+
+TEST_F(FlashControl, HostedByAtlItFillsTheFramePaintsTheMovieAndFollowsTheSize) {
+  Create_Control();
+  const HWND window = Control_Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetParent(window), frame_);
+  EXPECT_EQ(Load(0, Write_File(L"square.swf", Square_Movie())), 4);
+  long frames = 0;
+  EXPECT_EQ(flash_->get_TotalFrames(&frames), S_OK);
+  EXPECT_EQ(frames, 1);
+  Pump(200);
+
+  Pixels p = Capture(window);
+  ASSERT_EQ(p.width, 400);
+  ASSERT_EQ(p.height, 300);
+  EXPECT_EQ(p.at(10, 10), kBackground);
+  EXPECT_EQ(p.at(150, 150), kRed);  // the square, twice its size
+  EXPECT_EQ(p.at(250, 150), kBackground);
+
+  // A square frame: the stage is 300 x 225, 37 pixels down, the bars above
+  // and below in the background colour.
+  MoveWindow(frame_, 20, 20, 300, 300, TRUE);
+  Pump(200);
+  p = Capture(window);
+  ASSERT_EQ(p.width, 300);
+  ASSERT_EQ(p.height, 300);
+  EXPECT_EQ(p.at(112, 37 + 112), kRed);
+  EXPECT_EQ(p.at(112, 20), kBackground);
+  EXPECT_EQ(p.at(112, 37 + 60), kBackground);
+
+  ShowWindow(frame_, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(window));
+  ShowWindow(frame_, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST_F(FlashControl, CompressedMoviesLoadLikePlainOnes) {
+  Create_Control();
+  EXPECT_EQ(Load(0, Write_File(L"packed.swf", Square_Movie(true))), 4);
+  Pump(150);
+  EXPECT_EQ(Capture(Control_Window()).at(150, 150), kRed);
+}
+
+TEST_F(FlashControl, MissingAndInvalidFilesAreNotReadyAndShowNothing) {
+  Create_Control();
+  const std::string text = "<html>not a movie</html>";
+  const std::wstring cases[] = {
+      Temp_Folder() + L"no such movie.swf",
+      Write_File(L"invalid.swf", std::vector<std::uint8_t>(text.begin(), text.end())),
+      Write_File(L"empty.swf", {}),
+  };
+  for (const std::wstring& path : cases) {
+    ASSERT_EQ(Load(0, Write_File(L"square.swf", Square_Movie())), 4);
+    EXPECT_NE(Load(0, path), 4);
+    long frames = -1;
+    flash_->get_TotalFrames(&frames);
+    EXPECT_EQ(frames, 0);
+    Pump(100);
+    const Pixels p = Capture(Control_Window());
+    EXPECT_EQ(p.at(10, 10), kWhite);
+    EXPECT_EQ(p.at(150, 150), kWhite);  // the movie before it is gone too
+  }
+}
+
+TEST_F(FlashControl, HigherLayersPlayAboveLayerZero) {
+  Create_Control();
+  Swf_Writer top(200, 150, 12);
+  top.Background({0, 255, 0}).Rectangle(1, 1, 0, 0, 40, 40, Color{0, 0, 255}).Place(1, 1, 0, 0).Show_Frame();
+  ASSERT_EQ(Load(0, Write_File(L"square.swf", Square_Movie())), 4);
+  ASSERT_EQ(Load(1, Write_File(L"top.swf", top.Fws())), 4);
+  Pump(150);
+  Pixels p = Capture(Control_Window());
+  EXPECT_EQ(p.at(20, 20), kBlue);
+  EXPECT_EQ(p.at(150, 150), kRed);
+  EXPECT_EQ(p.at(300, 250), kBackground);
+
+  ASSERT_EQ(Load(0, Write_File(L"square.swf", Square_Movie())), 4);  // layer 0 replaces everything
+  Pump(150);
+  p = Capture(Control_Window());
+  EXPECT_EQ(p.at(20, 20), kBackground);
+}
+
+TEST_F(FlashControl, PlaysAtTheMovieRateLoopsAndStops) {
+  Create_Control();
+  Swf_Writer w(100, 100, 20);
+  w.Background({0, 0, 0}).Rectangle(1, 1, 0, 0, 10, 10, Color{255, 0, 0}).Place(1, 1, 0, 0).Show_Frame();
+  for (int i = 1; i < 10; ++i) w.Move(1, i * 10, 0).Show_Frame();
+  ASSERT_EQ(Load(0, Write_File(L"moving.swf", w.Fws())), 4);
+  VARIANT_BOOL playing = VARIANT_FALSE;
+  EXPECT_EQ(flash_->IsPlaying(&playing), S_OK);
+  EXPECT_EQ(playing, VARIANT_TRUE);  // plays by itself
+
+  std::vector<long> seen;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 1500) {
+    Pump(20);
+    long frame = -1;
+    flash_->CurrentFrame(&frame);
+    if (seen.empty() || seen.back() != frame) seen.push_back(frame);
+  }
+  // 1.5 s at 20 frames a second over ten frames: past the last and round again.
+  ASSERT_GE(seen.size(), 12u);
+  bool looped = false;
+  for (std::size_t i = 1; i < seen.size(); ++i) looped |= seen[i] < seen[i - 1];  // back to the start
+  EXPECT_TRUE(looped);
+
+  EXPECT_EQ(flash_->Stop(), S_OK);
+  long stopped = -1, later = -1;
+  flash_->CurrentFrame(&stopped);
+  Pump(300);
+  flash_->CurrentFrame(&later);
+  EXPECT_EQ(stopped, later);
+  EXPECT_EQ(flash_->GotoFrame(4), S_OK);
+  flash_->get_FrameNum(&later);
+  EXPECT_EQ(later, 4);
+  Pump(100);
+  const Pixels p = Capture(Control_Window());  // 400 x 300 frame: stage 300 x 300 from x = 50
+  EXPECT_EQ(p.at(50 + 135, 15), kRed);         // the square at x 40..50 of the stage, 3x
+  EXPECT_EQ(p.at(50 + 15, 15), 0u);
+  flash_->Rewind();
+  flash_->CurrentFrame(&later);
+  EXPECT_EQ(later, 0);
+  EXPECT_EQ(flash_->Play(), S_OK);
+  flash_->get_Playing(&playing);
+  EXPECT_EQ(playing, VARIANT_TRUE);
+}
+
+TEST_F(FlashControl, AnswersByNameThroughIDispatch) {
+  Create_Control();
+  const std::wstring path = Write_File(L"square.swf", Square_Movie());
+  auto id_of = [this](const wchar_t* name) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = DISPID_UNKNOWN;
+    const HRESULT hr = flash_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    return hr == S_OK ? id : DISPID_UNKNOWN;
+  };
+  const DISPID load = id_of(L"LoadMovie"), ready = id_of(L"ReadyState"), movie = id_of(L"movie"),
+               frames = id_of(L"TotalFrames");
+  EXPECT_NE(load, DISPID_UNKNOWN);
+  EXPECT_NE(ready, DISPID_UNKNOWN);
+  EXPECT_NE(movie, DISPID_UNKNOWN);
+  EXPECT_EQ(id_of(L"NoSuchMember"), DISPID_UNKNOWN);
+
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  VariantInit(&args[1]);
+  args[1].vt = VT_I2;  // converted as a caller's script would pass it
+  args[1].iVal = 0;
+  args[0].vt = VT_BSTR;
+  args[0].bstrVal = SysAllocString(path.c_str());
+  DISPPARAMS params{args, nullptr, 2, 0};
+  EXPECT_EQ(flash_->Invoke(load, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
+  VariantClear(&args[0]);
+
+  VARIANT result;
+  VariantInit(&result);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(flash_->Invoke(ready, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(result.vt, VT_I4);
+  EXPECT_EQ(result.lVal, 4);
+  EXPECT_EQ(flash_->Invoke(frames, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(result.lVal, 1);
+  EXPECT_EQ(flash_->Invoke(movie, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+  ASSERT_EQ(result.vt, VT_BSTR);
+  EXPECT_EQ(std::wstring(result.bstrVal), path);
+  VariantClear(&result);
+
+  // Putting Movie loads it into layer 0.
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = VT_BSTR;
+  value.bstrVal = SysAllocString(L"C:\\missing.swf");
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPPARAMS put_params{&value, &put, 1, 1};
+  EXPECT_EQ(flash_->Invoke(movie, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put_params, nullptr, nullptr, nullptr), S_OK);
+  VariantClear(&value);
+  long state = -1;
+  flash_->get_ReadyState(&state);
+  EXPECT_EQ(state, 0);
+}
+
+TEST_F(FlashControl, TheRestAnswersQuietly) {
+  Create_Control();
+  long l = 0;
+  int i = 0;
+  VARIANT_BOOL b = 0;
+  Bstr s;
+  EXPECT_EQ(flash_->get_FrameNum(&l), S_OK);
+  EXPECT_EQ(l, -1);  // no movie
+  EXPECT_EQ(flash_->PercentLoaded(&l), S_OK);
+  EXPECT_EQ(l, 0);
+  EXPECT_EQ(flash_->put_Quality(2), S_OK);
+  EXPECT_EQ(flash_->get_Quality(&i), S_OK);
+  EXPECT_EQ(i, 2);
+  EXPECT_EQ(flash_->put_WMode(Bstr(SysAllocString(L"Transparent")).get()), S_OK);
+  EXPECT_EQ(flash_->get_WMode(s.out()), S_OK);
+  EXPECT_STREQ(s.get(), L"Transparent");
+  EXPECT_EQ(flash_->get_Loop(&b), S_OK);
+  EXPECT_EQ(b, VARIANT_TRUE);
+  EXPECT_EQ(flash_->FlashVersion(&l), S_OK);
+  EXPECT_EQ(flash_->SetZoomRect(0, 0, 1, 1), S_OK);
+  EXPECT_EQ(flash_->Back(), S_OK);
+  EXPECT_EQ(flash_->Forward(), S_OK);
+  EXPECT_EQ(flash_->GetVariable(Bstr(SysAllocString(L"x")).get(), s.out()), S_OK);
+  EXPECT_EQ(flash_->get_ReadyState(nullptr), E_POINTER);
+  Com_Ref<IConnectionPointContainer> points;
+  ASSERT_EQ(flash_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.out())), S_OK);
+  Com_Ref<IConnectionPoint> point;
+  EXPECT_EQ(points->FindConnectionPoint(IID_IDispatch, point.out()), CONNECT_E_NOCONNECTION);
+}
+
+TEST_F(FlashControl, TracesItsCallsOnlyWhenAskedTo) {
+  const std::wstring trace = Temp_Folder() + L"trace.log";
+  DeleteFileW(trace.c_str());
+  const std::wstring movie = Write_File(L"square.swf", Square_Movie());
+
+  Create_Control();  // without the variable
+  Load(0, movie);
+  Pump(100);
+  flash_.reset();
+  DestroyWindow(top_);
+  EXPECT_EQ(GetFileAttributesW(trace.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", trace.c_str());
+  SetUp();
+  Create_Control();
+  Load(0, movie);
+  Load(1, Temp_Folder() + L"gone.swf");
+  Pump(200);
+  SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", nullptr);
+
+  const std::string text = Read_Text(trace);
+  std::string utf8_movie(movie.size() * 3, '\0');
+  utf8_movie.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, movie.c_str(), static_cast<int>(movie.size()),
+                                                                 utf8_movie.data(), static_cast<int>(utf8_movie.size()),
+                                                                 nullptr, nullptr)));
+  EXPECT_NE(text.find("\tCreate\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tInPlaceActivate\t0\t0\t400\t300\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tLoadMovie\t0\t" + utf8_movie + "\t4\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tget_ReadyState\t4\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tLoadMovie\t1\t"), std::string::npos) << text;
+  EXPECT_NE(text.find("gone.swf\t0\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tPainted\t0\t400\t300\r\n"), std::string::npos) << text;
+  // Every line starts with the time in milliseconds.
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const long long ms = std::atoll(line.c_str());
+    EXPECT_GT(ms, 1600000000000LL) << line;
+  }
+}
+
+}  // namespace
+}  // namespace tivolda::flash

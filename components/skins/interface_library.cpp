@@ -28,10 +28,11 @@ struct Interface_Skin {
   HHOOK hook = nullptr;
   Skinned_Windows windows;
 
+  // Called while the library is unloaded: no message is sent.
   void Stop() {
     if (hook) UnhookWindowsHookEx(hook);
     hook = nullptr;
-    windows.Forget_All();
+    windows.Release_All();
     style.reset();
   }
 };

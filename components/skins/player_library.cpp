@@ -99,8 +99,9 @@ __declspec(dllexport) BOOL __stdcall ExitSkinMagicLib() {
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   // Unloaded while windows are still skinned: give them their procedures back
-  // before our code goes. At process exit nothing is drawn any more.
-  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) State().windows.Forget_All();
+  // before our code goes (the system draws them plainly at their next
+  // painting). At process exit nothing is drawn any more.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) State().windows.Release_All();
   return TRUE;
 }
 

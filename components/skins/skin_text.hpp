@@ -9,7 +9,7 @@
 //   Name=Ocean
 //   [MainFrame]
 //   Caption=#1E5AA8
-//   CaptionInactive=#7A93B8   (optional)
+//   CaptionInactive=#4F78B0   (optional)
 //   CaptionText=#FFFFFF
 //   Frame=#123A7A
 #pragma once

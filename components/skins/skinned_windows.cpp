@@ -58,6 +58,10 @@ void Skinned_Windows::Forget_All() {
   while (!windows_.empty()) Drop(windows_.begin()->first, true);
 }
 
+void Skinned_Windows::Release_All() {
+  while (!windows_.empty()) Drop(windows_.begin()->first, false);
+}
+
 void Skinned_Windows::Drop(HWND window, bool redraw) {
   auto found = windows_.find(window);
   if (found == windows_.end()) return;

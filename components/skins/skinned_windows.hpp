@@ -19,13 +19,16 @@ class Skinned_Windows {
   Skinned_Windows() = default;
   Skinned_Windows(const Skinned_Windows&) = delete;
   Skinned_Windows& operator=(const Skinned_Windows&) = delete;
-  ~Skinned_Windows() { Forget_All(); }
+  ~Skinned_Windows() { Release_All(); }
 
   // Skins a window that has a caption; a window skinned already takes the
   // new style. False for windows without a caption or not of this process.
   bool Skin(HWND window, const Window_Style& style);
   void Forget(HWND window);
   void Forget_All();
+  // As Forget_All, but without redrawing: sends no message, so it is safe
+  // while the library is being unloaded.
+  void Release_All();
   bool Has(HWND window) const { return windows_.count(window) != 0; }
   std::size_t Count() const { return windows_.size(); }
 

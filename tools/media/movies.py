@@ -22,6 +22,11 @@ GLYPHS = {
 LETTER_GAP = 10
 
 
+def keyframe(frame, depth, character, **m):
+    """The first frame places the character on its depth, later ones move it."""
+    return place(depth, character if frame == 0 else None, move=frame > 0, **m)
+
+
 def _moved(contour, dx, dy, scale=1.0):
     out = []
     for p in contour:
@@ -82,10 +87,8 @@ def loading_movie(width=550, height=400, frames=24, rate=12):
     shown_dots = 0
     for frame in range(frames):
         fraction = max((frame + 1) / frames, 0.02)
-        tags.append(place(3, 3 if frame == 0 else None, move=frame > 0,
-                          tx=bar_x + 3, ty=bar_y + 3, scale_x=fraction))
-        tags.append(place(4, 4 if frame == 0 else None, move=frame > 0,
-                          tx=word_x - 45, ty=word_y + 30, rotate=15 * frame))
+        tags.append(keyframe(frame, 3, 3, tx=bar_x + 3, ty=bar_y + 3, scale_x=fraction))
+        tags.append(keyframe(frame, 4, 4, tx=word_x - 45, ty=word_y + 30, rotate=15 * frame))
         dots = (frame // 3) % 4
         while shown_dots < dots:
             tags.append(place(10 + shown_dots, 5, tx=word_x + word_width + 12 + 14 * shown_dots, ty=word_y + 55))
@@ -113,10 +116,9 @@ def bounce_movie(width=400, height=300, frames=48, rate=24):
         hop = abs(math.sin(3 * math.pi * t))
         y = height - 20 - 16 - 180 * hop
         squash = 1.0 if hop > 0.08 else 0.8
-        tags.append(place(2, 2 if frame == 0 else None, move=frame > 0, tx=x, ty=y, scale_y=squash,
+        tags.append(keyframe(frame, 2, 2, tx=x, ty=y, scale_y=squash,
                           scale_x=2 - squash))
-        tags.append(place(3, 3 if frame == 0 else None, move=frame > 0,
-                          tx=width / 2 + 120 * math.sin(2 * math.pi * t), ty=height - 30))
+        tags.append(keyframe(frame, 3, 3, tx=width / 2 + 120 * math.sin(2 * math.pi * t), ty=height - 30))
         tags.append(show_frame())
     return movie(tags, width, height, rate=rate)
 
@@ -147,11 +149,11 @@ def stars_movie(width=400, height=300, frames=36, rate=18):
     for frame in range(frames):
         t = frame / frames
         pulse = 1 + 0.15 * math.sin(2 * math.pi * t)
-        tags.append(place(2, 1 if frame == 0 else None, move=frame > 0, tx=200, ty=150,
+        tags.append(keyframe(frame, 2, 1, tx=200, ty=150,
                           rotate=360 * t, scale_x=pulse, scale_y=pulse))
-        tags.append(place(3, 2 if frame == 0 else None, move=frame > 0, tx=90, ty=90 + 20 * math.sin(2 * math.pi * t),
+        tags.append(keyframe(frame, 3, 2, tx=90, ty=90 + 20 * math.sin(2 * math.pi * t),
                           rotate=-360 * t))
-        tags.append(place(4, 2 if frame == 0 else None, move=frame > 0, tx=300, ty=220 - 20 * math.sin(2 * math.pi * t),
+        tags.append(keyframe(frame, 4, 2, tx=300, ty=220 - 20 * math.sin(2 * math.pi * t),
                           rotate=720 * t))
         tags.append(show_frame())
     return movie(tags, width, height, rate=rate)
@@ -181,13 +183,13 @@ def racer_movie(width=400, height=300, frames=30, rate=20):
         t = frame / frames
         for i in range(5):
             x = (i * 100 - 400 * t) % 500 - 50
-            tags.append(place(10 + i, 2 if frame == 0 else None, move=frame > 0, tx=x, ty=height - 58))
+            tags.append(keyframe(frame, 10 + i, 2, tx=x, ty=height - 58))
         bob = 2 * math.sin(4 * math.pi * t)
         for depth, character in ((20, 3), (21, 4)):
-            tags.append(place(depth, character if frame == 0 else None, move=frame > 0, tx=200, ty=height - 80 + bob))
+            tags.append(keyframe(frame, depth, character, tx=200, ty=height - 80 + bob))
         for j, wx in enumerate((-42, 42)):
-            tags.append(place(22 + j, 5 if frame == 0 else None, move=frame > 0, tx=200 + wx, ty=height - 78))
-            tags.append(place(24 + j, 6 if frame == 0 else None, move=frame > 0, tx=200 + wx, ty=height - 78,
+            tags.append(keyframe(frame, 22 + j, 5, tx=200 + wx, ty=height - 78))
+            tags.append(keyframe(frame, 24 + j, 6, tx=200 + wx, ty=height - 78,
                               rotate=720 * t))
         tags.append(show_frame())
     return movie(tags, width, height, rate=rate)

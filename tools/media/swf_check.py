@@ -171,12 +171,15 @@ def check(data, draw_prefix=None):
     if rate == 0:
         raise ValueError("frame rate 0")
     shapes, display, frames, background = {}, {}, [], None
-    ended = False
+    ended, first_tag = False, True
     while r.pos < len(data):
         header = r.take("<H")
         code, length = header >> 6, header & 0x3F
         if length == 0x3F:
             length = r.take("<I")
+        if first_tag and data[3] >= 8 and code != 69:
+            raise ValueError("version %d needs FileAttributes as its first tag" % data[3])
+        first_tag = False
         if r.pos + length > len(data):
             raise ValueError("tag %d runs past the end" % code)
         body = data[r.pos:r.pos + length]
@@ -223,6 +226,9 @@ def check(data, draw_prefix=None):
             del display[depth]
         elif code == 1:
             frames.append(dict(display))
+        elif code == 69:
+            if length != 4:
+                raise ValueError("FileAttributes of %d bytes" % length)
         else:
             raise ValueError("tag %d is not one these movies use" % code)
     if not ended:

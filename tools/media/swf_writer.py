@@ -66,22 +66,15 @@ def matrix(tx=0.0, ty=0.0, scale_x=1.0, scale_y=1.0, rotate=0.0):
     c, s = math.cos(math.radians(rotate)), math.sin(math.radians(rotate))
     sx, sy = fixed16(scale_x * c), fixed16(scale_y * c)
     r0, r1 = fixed16(scale_x * s), fixed16(-scale_y * s)
-    if (sx, sy) != (65536, 65536):
-        b.unsigned(1, 1)
-        n = signed_bits(sx, sy)
-        b.unsigned(n, 5)
-        b.signed(sx, n)
-        b.signed(sy, n)
-    else:
-        b.unsigned(0, 1)
-    if (r0, r1) != (0, 0):
-        b.unsigned(1, 1)
-        n = signed_bits(r0, r1)
-        b.unsigned(n, 5)
-        b.signed(r0, n)
-        b.signed(r1, n)
-    else:
-        b.unsigned(0, 1)
+    # The scale pair, then the rotate pair: each flagged, left out when it
+    # is the identity's.
+    for pair, identity in (((sx, sy), (65536, 65536)), ((r0, r1), (0, 0))):
+        b.unsigned(0 if pair == identity else 1, 1)
+        if pair != identity:
+            n = signed_bits(*pair)
+            b.unsigned(n, 5)
+            for v in pair:
+                b.signed(v, n)
     x, y = int(round(tx * TWIPS)), int(round(ty * TWIPS))
     n = signed_bits(x, y) if (x, y) != (0, 0) else 0
     b.unsigned(n, 5)
@@ -268,8 +261,10 @@ def background(rgb):
     return tag(SET_BACKGROUND_COLOR, colour(rgb))
 
 
-def movie(tags, width, height, rate=12, version=8):
-    """The whole file: header, stage, rate, frame count, tags, End."""
+def movie(tags, width, height, rate=12, version=6):
+    """The whole file: header, stage, rate, frame count, tags, End. Version 6
+    holds every tag used here and needs no FileAttributes tag (8 and later
+    would)."""
     frames = sum(1 for t in tags if t == show_frame())
     body = (rect(0, width * TWIPS, 0, height * TWIPS) + struct.pack("<BBH", 0, rate, frames)
             + b"".join(tags) + tag(END))

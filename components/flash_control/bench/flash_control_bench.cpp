@@ -1,6 +1,7 @@
 // Benchmark (reports, tests nothing): how long the control takes from
 // LoadMovie to its first painted frame, and the frame rate it holds beside
 // the movie's own, on sample movies in a window hosted by atl.dll.
+// It registers the control for its run and unregisters it at the end.
 //   flash_control_bench [seconds per case]
 #include <windows.h>
 #include <ole2.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "flash_registration.hpp"
 #include "shockwave_flash.hpp"
 #include "swf_writer.hpp"
 #include "win_handles.hpp"
@@ -116,6 +118,11 @@ using Atl_Get = HRESULT(WINAPI*)(HWND, IUnknown**);
 int main(int argc, char** argv) {
   const DWORD seconds = argc > 1 ? static_cast<DWORD>(std::atoi(argv[1])) : 5;
   CoInitialize(nullptr);
+  const tivolda::flash::testing::Registered_Flash_Control registration;
+  if (registration.result() != S_OK) {
+    std::printf("the Flash control cannot be registered\n");
+    return 1;
+  }
   HMODULE atl = LoadLibraryW(L"atl.dll");
   auto init = reinterpret_cast<Atl_Init>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit")));
   auto create = reinterpret_cast<Atl_Create>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxCreateControl")));

@@ -4,6 +4,7 @@
 #include <olectl.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dispatch.hpp"
@@ -240,14 +241,24 @@ HRESULT Flash_Object::FrameLoaded(long frame, VARIANT_BOOL* loaded) {
 
 HRESULT Flash_Object::FlashVersion(long* version) { return Give_Value(0x00080000L, version); }
 
+// As 0xRRGGBB; -1 gives the movie its own background back.
 HRESULT Flash_Object::get_BackgroundColor(long* color) {
-  if (background_color_ >= 0 || !Bottom()) return Give_Value(background_color_, color);
-  const swf::Rgba c = Bottom()->movie().background;
-  return Give_Value((c.r << 16) | (c.g << 8) | c.b, color);
+  const std::optional<swf::Rgba> c =
+      stage_.background() ? stage_.background()
+                          : Bottom() ? std::optional<swf::Rgba>(Bottom()->movie().background) : std::nullopt;
+  return Give_Value(c ? (c->r << 16) | (c->g << 8) | c->b : -1L, color);
 }
 
 HRESULT Flash_Object::put_BackgroundColor(long color) {
-  background_color_ = color;
+  trace_.Write(L"put_BackgroundColor", {std::to_wstring(color)});
+  if (color < 0) {
+    stage_.set_background(std::nullopt);
+  } else {
+    stage_.set_background(swf::Rgba{static_cast<std::uint8_t>((color >> 16) & 0xFF),
+                                    static_cast<std::uint8_t>((color >> 8) & 0xFF),
+                                    static_cast<std::uint8_t>(color & 0xFF), 255});
+  }
+  Stage_Changed(false);
   return S_OK;
 }
 

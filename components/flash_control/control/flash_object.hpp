@@ -250,7 +250,7 @@ class Flash_Object final : public IShockwaveFlash,
   // Properties kept for hosts that set and read them back.
   std::wstring movie_;
   int quality_ = 1, scale_mode_ = 0, align_mode_ = 0;
-  long background_color_ = -1, profile_port_ = 0;
+  long profile_port_ = 0;
   bool loop_ = true, menu_ = true, device_font_ = false, embed_movie_ = false, seamless_tabbing_ = true,
        profile_ = false, is_dependent_ = false;
   std::wstring wmode_ = L"Window", salign_, base_, scale_ = L"ShowAll", bgcolor_, quality2_ = L"High", swremote_,

@@ -45,10 +45,8 @@ HRESULT Flash_Object::Activate_In_Place(IOleClientSite* site, HWND parent, LPCRE
       RECT clip{};
       OLEINPLACEFRAMEINFO info{};
       info.cb = sizeof info;
-      if (SUCCEEDED(in_place->GetWindowContext(frame.out(), document.out(), &position, &clip, &info)) == FALSE &&
-          rect) {
-        position = *rect;
-      }
+      RECT given{};
+      if (SUCCEEDED(in_place->GetWindowContext(frame.out(), document.out(), &given, &clip, &info))) position = given;
       in_place_site_.Assign(in_place.get());
     }
   }
@@ -113,9 +111,13 @@ LRESULT Flash_Object::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
-    case WM_DESTROY:
+    case WM_NCDESTROY: {
+      // Gone with the container's window.
       KillTimer(window_, kFrameTimer);
-      break;
+      HWND window = window_;
+      window_ = nullptr;
+      return DefWindowProcW(window, message, wparam, lparam);
+    }
     default:
       break;
   }

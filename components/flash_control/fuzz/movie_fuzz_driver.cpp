@@ -21,7 +21,7 @@ using tivolda::swf::testing::Swf_Writer;
 
 std::vector<Bytes> Seeds() {
   std::vector<Bytes> seeds;
-  for (int version : {1, 2, 3}) {
+  for (int version : {1, 2, 3, 4}) {
     Swf_Writer w(64, 48, 24);
     w.Background({1, 2, 3})
         .Rectangle(1, version, 2, 2, 20, 10, Color{255, 0, 0, 200}, Color{0, 255, 0, 100}, 40)

@@ -22,6 +22,7 @@ enum Tag : std::uint16_t {
   kPlaceObject2 = 26,
   kRemoveObject2 = 28,
   kDefineShape3 = 32,
+  kDefineShape4 = 83,
 };
 
 Rect Read_Rect(Bit_Reader& r) {
@@ -83,6 +84,10 @@ class Shape_Reader {
 
   bool Read(Shape& shape) {
     shape.bounds = Read_Rect(r_);
+    if (version_ >= 4) {
+      Read_Rect(r_);  // the edges' bounds, without the strokes
+      r_.U8();        // winding rule and stroke scaling flags
+    }
     if (!Read_Styles(shape)) return false;
     std::int64_t x = 0, y = 0;
     Path path;
@@ -172,7 +177,24 @@ class Shape_Reader {
     for (std::size_t i = 0; i < lines; ++i) {
       Line_Style style;
       style.width = r_.U16();
-      style.color = Read_Color(r_, version_ >= 3);
+      if (version_ >= 4) {
+        // Caps, joins and scaling flags; a fill instead of a colour.
+        const std::uint8_t first = r_.U8();
+        r_.U8();
+        const unsigned join = (first >> 4) & 3u;
+        const bool has_fill = (first & 0x08) != 0;
+        if (join == 2) r_.U16();  // miter limit
+        if (has_fill) {
+          Fill_Style fill;
+          if (!Read_Fill(fill)) return false;
+          style.color = fill.color;
+          if (!fill.drawn) style.color.a = 0;
+        } else {
+          style.color = Read_Color(r_, true);
+        }
+      } else {
+        style.color = Read_Color(r_, version_ >= 3);
+      }
       if (r_.overrun()) return false;
       shape.lines.push_back(style);
     }
@@ -299,10 +321,12 @@ bool Read_Body(const std::uint8_t* data, std::size_t size, const Reader_Limits& 
       }
       case kDefineShape:
       case kDefineShape2:
-      case kDefineShape3: {
-        const int version = code == kDefineShape ? 1 : code == kDefineShape2 ? 2 : 3;
+      case kDefineShape3:
+      case kDefineShape4: {
+        const int version = code == kDefineShape ? 1 : code == kDefineShape2 ? 2 : code == kDefineShape3 ? 3 : 4;
         const std::uint16_t id = body.U16();
         Shape shape;
+
         Shape_Reader reader(body, version, std::min(limits.max_edges_per_shape, limits.max_edges_per_movie - edges));
         if (!body.overrun() && reader.Read(shape) && movie.shapes.count(id) == 0) {
           edges += reader.edge_count(shape);

@@ -45,16 +45,23 @@ void Rasterizer::Fill(Canvas& canvas, const Clip& clip_in, const std::vector<Seg
     edges_.push_back(e);
   }
   if (edges_.empty()) return;
-  int samples = 4;
-  if (work * samples > kMaxWork) samples = 1;
-  if (work * samples > kMaxWork) return;
   std::sort(edges_.begin(), edges_.end(), [](const Active& a, const Active& b) { return a.y0 < b.y0; });
-
-  double top = edges_.front().y0, bottom = top;
-  for (const Active& e : edges_) bottom = std::max(bottom, e.y1);
+  double top = edges_.front().y0, bottom = top, left = edges_.front().x0, right = left;
+  for (const Active& e : edges_) {
+    bottom = std::max(bottom, e.y1);
+    left = std::min({left, e.x0, e.x1});
+    right = std::max({right, e.x0, e.x1});
+  }
   const int y_begin = static_cast<int>(std::clamp(std::floor(top), double{1.0 * clip.y0}, double{1.0 * clip.y1}));
   const int y_end = static_cast<int>(std::clamp(std::ceil(bottom), double{1.0 * clip.y0}, double{1.0 * clip.y1}));
   const int width = clip.x1 - clip.x0;
+  // Blending touches at most the rows by the columns the outline spans.
+  const double columns = std::clamp(right, 1.0 * clip.x0, 1.0 * clip.x1) - std::clamp(left, 1.0 * clip.x0, 1.0 * clip.x1);
+  const double pixels = (y_end - y_begin) * (columns + 1);
+  int samples = 4;
+  if (work * samples + pixels > std::min(kMaxWork, budget_)) samples = 1;
+  if (work * samples + pixels > std::min(kMaxWork, budget_)) return;
+  budget_ -= work * samples + pixels;
   coverage_.assign(static_cast<std::size_t>(width) + 1, 0.0f);
   const float weight = 1.0f / static_cast<float>(samples);
 

@@ -20,9 +20,13 @@ struct Clip {
 
 class Rasterizer {
  public:
-  // Work above this many segment-rows is not drawn: a crafted shape cannot
-  // stall the caller.
+  // The work one fill may take, counted in segment rows and pixels; what
+  // needs more is not drawn, so a crafted shape cannot stall the caller.
   static constexpr double kMaxWork = 4e7;
+
+  // The work all fills until the next Set_Budget may take together.
+  void Set_Budget(double work) { budget_ = work; }
+  double budget() const { return budget_; }
 
   void Fill(Canvas& canvas, const Clip& clip, const std::vector<Segment>& segments, Rgba color);
 
@@ -41,6 +45,7 @@ class Rasterizer {
   std::vector<Active> edges_;
   std::vector<Crossing> crossings_;
   std::vector<float> coverage_;
+  double budget_ = 1e18;
 };
 
 }  // namespace tivolda::swf

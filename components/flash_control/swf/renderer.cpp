@@ -33,17 +33,22 @@ View Letterbox(const Movie& movie, int width, int height) {
   return view;
 }
 
-void Renderer::Draw(const Timeline& timeline, Canvas& canvas, bool with_background) {
+void Renderer::Draw(const Timeline& timeline, Canvas& canvas, bool with_background,
+                    const std::optional<Rgba>& background) {
   const Movie& movie = timeline.movie();
-  if (with_background) canvas.Clear(To_Argb(movie.background.r, movie.background.g, movie.background.b));
+  if (with_background) {
+    const Rgba c = background.value_or(movie.background);
+    canvas.Clear(To_Argb(c.r, c.g, c.b));
+  }
   if (canvas.width() == 0 || canvas.height() == 0) return;
   const View view = Letterbox(movie, canvas.width(), canvas.height());
   budget_ = kMaxSegments;
+  rasterizer_.Set_Budget(kMaxWork);
   for (const auto& [depth, item] : timeline.display_list()) {
     const auto shape = movie.shapes.find(item.character);
     if (shape == movie.shapes.end()) continue;
     Draw_Shape(shape->second, Matrix::Then(item.matrix, view.stage_to_canvas), item.color, canvas, view.stage_area);
-    if (budget_ == 0) break;
+    if (budget_ == 0 || rasterizer_.budget() <= 0) break;
   }
 }
 

@@ -3,6 +3,8 @@
 // the stage is not drawn.
 #pragma once
 
+#include <optional>
+
 #include "canvas.hpp"
 #include "rasterizer.hpp"
 #include "timeline.hpp"
@@ -20,9 +22,14 @@ class Renderer {
  public:
   // Flattened segments drawn in one call at most; the rest is left out.
   static constexpr std::size_t kMaxSegments = 1u << 20;
+  // The rasterising work one call may take (see Rasterizer): a few hundred
+  // fills of a whole large window, far beyond what a movie frame needs.
+  static constexpr double kMaxWork = 2e8;
 
-  // The background fills the whole canvas when asked (the bottom movie's).
-  void Draw(const Timeline& timeline, Canvas& canvas, bool with_background);
+  // The background fills the whole canvas when asked: the movie's own, or
+  // the one given.
+  void Draw(const Timeline& timeline, Canvas& canvas, bool with_background,
+            const std::optional<Rgba>& background = std::nullopt);
 
  private:
   void Draw_Shape(const Shape& shape, const Matrix& to_canvas, const Color_Transform& color, Canvas& canvas,

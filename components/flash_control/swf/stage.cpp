@@ -29,7 +29,7 @@ void Stage::Draw(Canvas& canvas, std::uint32_t empty_argb) {
   }
   bool first = true;
   for (const auto& [layer, timeline] : layers_) {
-    renderer_.Draw(timeline, canvas, first);
+    renderer_.Draw(timeline, canvas, first, background_);
     first = false;
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class Stage {
   const Timeline* bottom() const { return layers_.empty() ? nullptr : &layers_.begin()->second; }
   double frame_rate() const { return layers_.empty() ? 12.0 : bottom()->movie().frame_rate; }
 
+  // A background in place of the bottom movie's, or none to use its own.
+  void set_background(std::optional<Rgba> background) { background_ = background; }
+  const std::optional<Rgba>& background() const { return background_; }
+
   bool playing() const { return playing_; }
   void set_playing(bool playing) { playing_ = playing; }
 
@@ -39,6 +44,7 @@ class Stage {
  private:
   std::map<int, Timeline> layers_;
   bool playing_ = true;
+  std::optional<Rgba> background_;
   Renderer renderer_;
 };
 

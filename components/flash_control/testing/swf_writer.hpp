@@ -92,7 +92,7 @@ class Swf_Writer {
   }
 
   // A rectangle from (x, y), w by h pixels, in a DefineShape of the given
-  // version (1, 2 or 3), filled and optionally outlined.
+  // version (1 to 4), filled and optionally outlined.
   Swf_Writer& Rectangle(std::uint16_t id, int version, int x, int y, int w, int h, std::optional<Color> fill,
                         std::optional<Color> line = std::nullopt, int line_twips = 20) {
     Bit_Writer b;
@@ -237,7 +237,9 @@ class Swf_Writer {
     return b.bytes();
   }
 
-  static std::uint16_t Shape_Code(int version) { return version == 1 ? 2 : version == 2 ? 22 : 32; }
+  static std::uint16_t Shape_Code(int version) {
+    return version == 1 ? 2 : version == 2 ? 22 : version == 3 ? 32 : 83;
+  }
 
   void Color_Of(Bit_Writer& b, Color c, int version) {
     b.U8(c.r);
@@ -250,11 +252,15 @@ class Swf_Writer {
                    std::int32_t y1, std::optional<Color> fill, std::optional<Color> line, int line_twips) {
     b.U16(id);
     const unsigned n = Bit_Writer::Width({x0, y0, x1, y1});
-    b.Bits(n, 5);
-    b.Signed(x0, n);
-    b.Signed(x1, n);
-    b.Signed(y0, n);
-    b.Signed(y1, n);
+    for (int bounds = 0; bounds < (version >= 4 ? 2 : 1); ++bounds) {  // shape, then edge bounds
+      b.Align();
+      b.Bits(n, 5);
+      b.Signed(x0, n);
+      b.Signed(x1, n);
+      b.Signed(y0, n);
+      b.Signed(y1, n);
+    }
+    if (version >= 4) b.U8(0);
     b.U8(fill ? 1 : 0);
     if (fill) {
       b.U8(0x00);
@@ -263,6 +269,11 @@ class Swf_Writer {
     b.U8(line ? 1 : 0);
     if (line) {
       b.U16(static_cast<std::uint32_t>(line_twips));
+      if (version >= 4) {
+        b.U8(0x20);  // miter joins, colour of its own
+        b.U8(0);
+        b.U16(3 * 256);  // miter limit
+      }
       Color_Of(b, *line, version);
     }
     b.Align();

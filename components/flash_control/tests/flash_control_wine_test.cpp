@@ -279,6 +279,17 @@ TEST_F(FlashControl, CompressedMoviesLoadLikePlainOnes) {
   EXPECT_EQ(Load(0, Write_File(L"packed.swf", Square_Movie(true))), 4);
   Pump(150);
   EXPECT_EQ(Capture(Control_Window()).at(150, 150), kRed);
+
+  // The host may set the background; -1 gives the movie's back.
+  long color = 0;
+  EXPECT_EQ(flash_->get_BackgroundColor(&color), S_OK);
+  EXPECT_EQ(static_cast<std::uint32_t>(color), kBackground);
+  EXPECT_EQ(flash_->put_BackgroundColor(0x00FF00), S_OK);
+  Pump(100);
+  EXPECT_EQ(Capture(Control_Window()).at(10, 10), 0x00FF00u);
+  flash_->put_BackgroundColor(-1);
+  Pump(100);
+  EXPECT_EQ(Capture(Control_Window()).at(10, 10), kBackground);
 }
 
 TEST_F(FlashControl, MissingAndInvalidFilesAreNotReadyAndShowNothing) {
@@ -447,6 +458,13 @@ TEST_F(FlashControl, TheRestAnswersQuietly) {
   ASSERT_EQ(flash_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.out())), S_OK);
   Com_Ref<IConnectionPoint> point;
   EXPECT_EQ(points->FindConnectionPoint(IID_IDispatch, point.out()), CONNECT_E_NOCONNECTION);
+
+  // The container's window may go before the control's last reference.
+  DestroyWindow(top_);
+  top_ = nullptr;
+  Pump(50);
+  EXPECT_EQ(Control_Window(), nullptr);
+  EXPECT_EQ(flash_->Play(), S_OK);
 }
 
 TEST_F(FlashControl, TracesItsCallsOnlyWhenAskedTo) {

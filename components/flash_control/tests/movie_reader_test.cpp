@@ -82,6 +82,7 @@ TEST(MovieReader, ShapesOfEachVersionKeepStylesAndEdges) {
       {1, {1, 2, 3, 99}, {1, 2, 3, 255}},
       {2, {4, 5, 6, 99}, {4, 5, 6, 255}},
       {3, {7, 8, 9, 99}, {7, 8, 9, 99}},
+      {4, {10, 11, 12, 99}, {10, 11, 12, 99}},
   };
   for (const Case& c : cases) {
     Swf_Writer w(100, 100, 12);

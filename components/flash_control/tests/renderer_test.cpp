@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "stage.hpp"
@@ -106,6 +107,26 @@ TEST(Renderer, TranslucentFillsBlendAndLaterDepthsDrawOnTop) {
   EXPECT_EQ(canvas.at(10, 10), 0xFFFF8080u);
 }
 
+TEST(Rasterizer, FillsWithinItsBudgetAndLeavesOutWhatWouldExceedIt) {
+  const std::vector<Segment> square = {{{10, 10}, {90, 10}}, {{90, 10}, {90, 90}}, {{90, 90}, {10, 90}},
+                                       {{10, 90}, {10, 10}}};
+  const Clip clip{0, 0, 100, 100};
+  Rasterizer r;
+  Canvas canvas(100, 100);
+  canvas.Clear(0xFF000000u);
+  r.Set_Budget(1000);  // less than one fill of 80 rows by 80 columns
+  r.Fill(canvas, clip, square, Rgba{255, 0, 0, 255});
+  EXPECT_EQ(canvas.at(50, 50), 0xFF000000u);
+  r.Set_Budget(1e6);
+  r.Fill(canvas, clip, square, Rgba{255, 0, 0, 255});
+  EXPECT_EQ(canvas.at(50, 50), kRed);
+  EXPECT_LT(r.budget(), 1e6);
+  // Points far outside any canvas, or not numbers, draw nothing and harm nothing.
+  const double huge = 1e300, nan = std::nan("");
+  r.Fill(canvas, clip, {{{-huge, -huge}, {huge, huge}}, {{huge, huge}, {-huge, huge}}, {{nan, 0}, {0, nan}}},
+         Rgba{0, 0, 255, 255});
+}
+
 TEST(Stage, HigherLayersDrawAboveAndLayerZeroReplacesAll) {
   Swf_Writer bottom(100, 100, 30);
   bottom.Background({0, 0, 0}).Rectangle(1, 1, 0, 0, 100, 100, Color{255, 0, 0}).Place(1, 1, 0, 0).Show_Frame();
@@ -131,6 +152,12 @@ TEST(Stage, HigherLayersDrawAboveAndLayerZeroReplacesAll) {
   canvas = Draw(stage, 100, 100);
   EXPECT_EQ(canvas.at(80, 80), kGreen);
   EXPECT_DOUBLE_EQ(stage.frame_rate(), 5);
+
+  stage.set_background(Rgba{1, 2, 3, 255});  // the host's colour over the movie's
+  canvas = Draw(stage, 100, 100);
+  EXPECT_EQ(canvas.at(80, 80), 0xFF010203u);
+  EXPECT_EQ(canvas.at(10, 10), kBlue);
+  stage.set_background(std::nullopt);
 
   EXPECT_FALSE(stage.Load(0, junk.data(), junk.size(), error));
   EXPECT_TRUE(stage.empty());

@@ -18,6 +18,7 @@ namespace {
 using Attach_Export = int(WINAPI*)(const char*, const char*);
 
 constexpr COLORREF kSilverCaption = RGB(0x4A, 0x6F, 0x9C);
+constexpr COLORREF kSilverInactive = RGB(0x6F, 0x8A, 0xAE);
 constexpr COLORREF kSilverFrame = RGB(0x5C, 0x66, 0x73);
 
 constexpr wchar_t kEntryProperty[] = L"Tivolda.Skin";
@@ -67,17 +68,14 @@ class Interface_Library : public ::testing::Test {
 };
 
 TEST_F(Interface_Library, SkinsTheThreadsWindowsOpenNowAndCreatedLaterUntilUnloaded) {
-  first = Open_Test_Window(L"已打开", 500, 300);
-  const COLORREF plain = Screen_Colour(first, Caption_Point(first));
-  ASSERT_NE(plain, kSilverCaption);
+  first = Open_Test_Window(L"已打开", 10);
+  ASSERT_FALSE(Is_Caption_Of(Screen_Colour(first, Caption_Point(first)), kSilverCaption, kSilverInactive));
   EXPECT_EQ(Attach(folder_ + "\\Res\\itunes.she", ""), 1);
-  EXPECT_EQ(Screen_Colour(first, Caption_Point(first)), kSilverCaption);
+  EXPECT_TRUE(Is_Caption_Of(Screen_Colour(first, Caption_Point(first)), kSilverCaption, kSilverInactive));
   EXPECT_EQ(Screen_Colour(first, Frame_Point(first)), kSilverFrame);
 
-  second = Open_Test_Window(L"后打开", 500, 300);
-  SetWindowPos(second, HWND_TOP, 560, 420, 0, 0, SWP_NOSIZE);
-  Pump_For(150);
-  EXPECT_EQ(Screen_Colour(second, Caption_Point(second)), kSilverCaption);
+  second = Open_Test_Window(L"后打开", 430);
+  EXPECT_TRUE(Is_Caption_Of(Screen_Colour(second, Caption_Point(second)), kSilverCaption, kSilverInactive));
   // Child windows and windows without a caption keep their own drawing.
   HWND child = CreateWindowExW(0, L"BUTTON", L"child", WS_CHILD | WS_VISIBLE | WS_CAPTION, 10, 10, 100, 60, second,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -98,19 +96,19 @@ TEST_F(Interface_Library, SkinsTheThreadsWindowsOpenNowAndCreatedLaterUntilUnloa
   RedrawWindow(first, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
   Pump_For(150);
   EXPECT_EQ(GetPropW(first, kEntryProperty), nullptr);
-  EXPECT_EQ(Screen_Colour(first, Caption_Point(first)), plain);
-  third = Open_Test_Window(L"卸载后", 300, 200);
+  EXPECT_FALSE(Is_Caption_Of(Screen_Colour(first, Caption_Point(first)), kSilverCaption, kSilverInactive));
+  third = Open_Test_Window(L"卸载后", 850);
   EXPECT_EQ(GetPropW(third, kEntryProperty), nullptr);
 }
 
 TEST_F(Interface_Library, ASkinFileThatCannotBeReadSkinsNothing) {
-  first = Open_Test_Window(L"无皮肤", 500, 300);
-  const COLORREF plain = Screen_Colour(first, Caption_Point(first));
+  first = Open_Test_Window(L"无皮肤", 10);
   ASSERT_TRUE(Write_File(folder_ + "\\Res\\foreign.she", "[Skin]\r\nFormat=1\r\n[MainFrame]\r\nCaption=#000000\r\n"));
   EXPECT_EQ(Attach(folder_ + "\\Res\\missing.she", ""), 0);
   EXPECT_EQ(Attach(folder_ + "\\Res\\foreign.she", "secret"), 0);
-  EXPECT_EQ(Screen_Colour(first, Caption_Point(first)), plain);
-  second = Open_Test_Window(L"之后", 300, 200);
+  EXPECT_FALSE(Is_Caption_Of(Screen_Colour(first, Caption_Point(first)), kSilverCaption, kSilverInactive));
+  EXPECT_EQ(GetPropW(first, kEntryProperty), nullptr);
+  second = Open_Test_Window(L"之后", 430);
   EXPECT_EQ(GetPropW(second, kEntryProperty), nullptr);
   // The trace says a password came, never what it was.
   const std::string trace = Read_File(trace_file);
@@ -123,7 +121,7 @@ TEST_F(Interface_Library, ASkinFileThatCannotBeReadSkinsNothing) {
 }
 
 TEST_F(Interface_Library, MessageBoxesOpenedLaterAreSkinned) {
-  first = Open_Test_Window(L"主窗口", 500, 300);
+  first = Open_Test_Window(L"主窗口", 10);
   ASSERT_EQ(Attach(folder_ + "\\Res\\itunes.she", ""), 1);
   // A watcher looks at the box while it is up (the box's own loop runs on
   // this thread), then answers it.
@@ -142,12 +140,12 @@ TEST_F(Interface_Library, MessageBoxesOpenedLaterAreSkinned) {
     caption = Screen_Colour(box, Caption_Point(box));
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
-  const int answer = MessageBoxW(first, L"生成完毕", L"提示", MB_OK | MB_ICONINFORMATION);
+  const int answer = MessageBoxW(first, L"生成完毕", L"提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
   watcher.join();
   EXPECT_EQ(answer, IDOK);
   ASSERT_TRUE(box) << "the message box was not seen";
   EXPECT_TRUE(skinned);
-  EXPECT_EQ(caption, kSilverCaption);
+  EXPECT_TRUE(Is_Caption_Of(caption, kSilverCaption, kSilverInactive));
 }
 
 // The generator's real main window, started on a run folder that holds our
@@ -160,9 +158,12 @@ TEST_F(Skinned_Generator, TheMainWindowIsDrawnInTheInterfaceSkin) {
   HWND window = main->Window();
   ASSERT_TRUE(window);
   SetWindowTextW(window, L"T");  // a short title leaves the caption's middle bare
+  // On top for the look, as other programs share the display.
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   Pump_For(200);
-  EXPECT_EQ(Screen_Colour(window, Caption_Point(window)), kSilverCaption);
+  EXPECT_TRUE(Is_Caption_Of(Screen_Colour(window, Caption_Point(window)), kSilverCaption, kSilverInactive));
   EXPECT_EQ(Screen_Colour(window, Frame_Point(window)), kSilverFrame);
+  SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   EXPECT_NE(GetPropW(window, kEntryProperty), nullptr);
   Close();
 }

@@ -53,13 +53,17 @@ void Pump_For(DWORD milliseconds) {
   Process_Pending_Messages();
 }
 
-HWND Open_Test_Window(const wchar_t* title, int width, int height) {
+bool Is_Caption_Of(COLORREF colour, COLORREF active, COLORREF inactive) {
+  return colour == active || colour == inactive;
+}
+
+HWND Open_Test_Window(const wchar_t* title, int x, int width, int height) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   Register_Window_Class(instance, kTestClass, Test_Window_Proc, GetSysColorBrush(COLOR_BTNFACE),
                         LoadIconW(nullptr, MAKEINTRESOURCEW(32512)));
-  HWND window = CreateWindowExW(0, kTestClass, title,
+  HWND window = CreateWindowExW(WS_EX_TOPMOST, kTestClass, title,
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME,
-                                40, 40, width, height, nullptr, nullptr, instance, nullptr);
+                                x, kBandTop, width, height, nullptr, nullptr, instance, nullptr);
   if (!window) return nullptr;
   ShowWindow(window, SW_SHOWNORMAL);
   SetForegroundWindow(window);
@@ -87,12 +91,12 @@ POINT Frame_Point(HWND window) {
 }
 
 COLORREF Screen_Colour(HWND window, POINT point) {
+  // Read from the window's own drawing surface, what the display is given:
+  // other programs' windows that the display stacks above it do not count.
   GdiFlush();
-  RECT screen{};
-  GetWindowRect(window, &screen);
-  HDC dc = GetDC(nullptr);
-  const COLORREF colour = GetPixel(dc, screen.left + point.x, screen.top + point.y);
-  ReleaseDC(nullptr, dc);
+  HDC dc = GetWindowDC(window);
+  const COLORREF colour = GetPixel(dc, point.x, point.y);
+  ReleaseDC(window, dc);
   return colour;
 }
 

@@ -1,6 +1,6 @@
 // Test support for the skin libraries under Wine: Linux paths as the
-// programs see them, a plain top-level window, and pixels read back from the
-// screen as the user sees them.
+// programs see them, a plain top-level window, and pixels read back from
+// what the window shows.
 #pragma once
 
 #include <windows.h>
@@ -17,15 +17,22 @@ bool Write_File(const std::string& path, const std::string& bytes);
 // Serves messages for the given time (painting included).
 void Pump_For(DWORD milliseconds);
 
-// A shown and activated top-level window of the player's frame styles.
-HWND Open_Test_Window(const wchar_t* title, int width = 924, int height = 550);
+// A shown and activated top-level window of the player's frame styles. The
+// tests run beside others on one display: their windows stay in the band
+// below where the generator's and the players' windows open, and on top.
+constexpr int kBandTop = 796;
+HWND Open_Test_Window(const wchar_t* title, int x, int width = 400, int height = 200);
+
+// Either caption colour of a style: other programs on the display may take
+// the activation at any time.
+bool Is_Caption_Of(COLORREF colour, COLORREF active, COLORREF inactive);
 
 // Points in window coordinates: the middle of the caption bar (between the
 // frame and the client area) and the middle of the left frame's innermost
 // column.
 POINT Caption_Point(HWND window);
 POINT Frame_Point(HWND window);
-// The colour on screen at a point in window coordinates.
+// The colour the window shows at a point in window coordinates.
 COLORREF Screen_Colour(HWND window, POINT point);
 
 }  // namespace tivolda::skins::testing

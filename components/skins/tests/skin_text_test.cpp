@@ -13,7 +13,7 @@ namespace {
 constexpr char kOcean[] =
     "; comment\r\n"
     "[Skin]\r\nFormat=1\r\nName=Ocean\r\n"
-    "[MainFrame]\r\nCaption=#1E5AA8\r\nCaptionInactive=#7A93B8\r\nCaptionText=#FFFFFF\r\nFrame=#123A7A\r\n";
+    "[MainFrame]\r\nCaption=#1E5AA8\r\nCaptionInactive=#4F78B0\r\nCaptionText=#FFFFFF\r\nFrame=#123A7A\r\n";
 
 TEST(Skin_Text, ReadsTheHeaderAndEveryWindowStyle) {
   const Skin_Parse parse = Parse_Skin_Text(kOcean);
@@ -22,7 +22,7 @@ TEST(Skin_Text, ReadsTheHeaderAndEveryWindowStyle) {
   const Window_Style* style = parse.sheet->Find("mainframe");
   ASSERT_NE(style, nullptr);
   EXPECT_EQ(style->caption, (Rgb{0x1E, 0x5A, 0xA8}));
-  EXPECT_EQ(style->caption_inactive, (Rgb{0x7A, 0x93, 0xB8}));
+  EXPECT_EQ(style->caption_inactive, (Rgb{0x4F, 0x78, 0xB0}));
   EXPECT_EQ(style->caption_text, (Rgb{0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(style->frame, (Rgb{0x12, 0x3A, 0x7A}));
   EXPECT_EQ(parse.sheet->Find("Dialog"), nullptr);

@@ -2,13 +2,15 @@
 // its real window, and then starts one of the players it built:
 //
 //   tryout.exe GENERATOR.exe GAMES_FOLDER SHOTS_FOLDER FLASH_TRACE_FILE
+//   tryout.exe GENERATOR.exe GAMES_FOLDER SHOTS_FOLDER --build-only
 //
 // It adds the games folder to the task list, ticks every row, runs the batch,
 // waits until every row says 完成, answers the finished question, saves a
 // picture of the generator, starts the first player built, waits until the
 // game has replaced the advertisement, saves a picture of it, and closes both
 // programs as their users would. Any step that does not happen in time ends
-// the run with a message naming it and exit code 1.
+// the run with a message naming it and exit code 1. With --build-only it ends
+// after the batch, once every program is there.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -226,7 +228,7 @@ void Play_Game(const std::wstring& program, const std::wstring& game_id, const s
 
 int Run(const std::vector<std::wstring>& args) {
   if (args.size() != 5) {
-    Say(L"usage: tryout.exe GENERATOR.exe GAMES_FOLDER SHOTS_FOLDER FLASH_TRACE_FILE");
+    Say(L"usage: tryout.exe GENERATOR.exe GAMES_FOLDER SHOTS_FOLDER (FLASH_TRACE_FILE | --build-only)");
     return 2;
   }
   const std::wstring &generator_exe = args[1], &games = args[2], &shots = args[3], &trace = args[4];
@@ -250,7 +252,7 @@ int Run(const std::vector<std::wstring>& args) {
       Say(L"built " + program + L" (" + std::to_wstring(size) + L" bytes)");
       if (first.empty()) first = id;
     }
-    Play_Game(programs + first + L".exe", first, trace, shots);
+    if (trace != L"--build-only") Play_Game(programs + first + L".exe", first, trace, shots);
 
     PostMessageW(main, WM_CLOSE, 0, 0);
     Expect(L"the generator ending", 10000, [&] { return Has_Ended(generator); });

@@ -1,0 +1,371 @@
+// Players built through the generator's real window by the compiler of this
+// tree, run under Wine with our own Flash control and skin library, and
+// watched from outside as their users meet them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "flash_registration.hpp"
+#include "jobs_fixture.hpp"
+#include "running_player.hpp"
+
+namespace tivolda::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The player's object numbers.
+enum Gadget : int {
+  Frame3D_Main = 3, WebGadget_New, WebGadget_Hot, Image_Logo, Panel_Left, Web_Discuss, Button_Begin,
+  Button_New, Button_Hot, Web_AD, Web_Game_HowTo, Web_Game_List, Button_Up, Button_Down, Button_NoSound,
+  Button_FullScreen, Button_Reload
+};
+
+std::string Windows_Path(std::string unix_path) {
+  for (char& c : unix_path)
+    if (c == '/') c = '\\';
+  return "Z:" + unix_path;
+}
+
+struct Rect_Of {
+  int x, y, width, height;
+  bool operator==(const Rect_Of& other) const {
+    return x == other.x && y == other.y && width == other.width && height == other.height;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rect_Of& r) {
+  return out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+}
+
+Rect_Of Place(const RECT& r) { return Rect_Of{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+// The places that the size rule gives for a client area of W x H.
+std::vector<std::pair<int, Rect_Of>> Layout_For(int w, int h) {
+  const int panel_height = h - 212 - 2;
+  const int frame_width = w - 202 - 154, frame_height = h - 124 - 4;
+  return {
+      {Panel_Left, {1, 212, 197, panel_height}},
+      {Frame3D_Main, {202, 0, frame_width, frame_height}},
+      {WebGadget_New, {202, 0, frame_width, frame_height}},
+      {WebGadget_Hot, {202, 0, frame_width, frame_height}},
+      {Web_Discuss, {202, frame_height, frame_width, 124}},
+      {Web_AD, {202 + frame_width, 0, 154, h - 2}},
+      {Image_Logo, {0, 0, 206, 67}},
+      {Button_Begin, {31, 76, 135, 30}},
+      {Button_New, {31, 110, 135, 30}},
+      {Button_Hot, {31, 144, 135, 30}},
+      {Button_Up, {29, 178, 27, 27}},
+      {Button_Down, {57, 178, 27, 27}},
+      {Button_NoSound, {85, 178, 27, 27}},
+      {Button_FullScreen, {113, 178, 27, 27}},
+      {Button_Reload, {141, 178, 27, 27}},
+  };
+}
+
+// The views on the panel's tabs, placed in the tab's page.
+std::vector<std::pair<int, Rect_Of>> Panel_Views_For(int h) {
+  const int view_height = h - 212 - 2 - 31;
+  return {{Web_Game_HowTo, {4, 4, 186, view_height}}, {Web_Game_List, {4, 4, 186, view_height}}};
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& words) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(words) != std::string::npos; });
+}
+
+// The trace lines of LoadMovie calls, in order.
+std::vector<std::string> Loads_Of(const std::vector<std::string>& trace) {
+  std::vector<std::string> loads;
+  for (const std::string& line : trace)
+    if (line.find("LoadMovie") != std::string::npos) loads.push_back(line);
+  return loads;
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// The time of a trace line, in milliseconds.
+long long Trace_Time(const std::string& line) { return std::atoll(line.c_str()); }
+
+enum class Variant { Plain, Skin };
+
+class Player_Run : public Jobs_Test, public ::testing::WithParamInterface<Variant> {
+ protected:
+  void SetUp() override {
+    Jobs_Test::SetUp();
+    Make_Folders(media);
+    Make_Folders(temp);
+    const std::string res = Windows_Path(TIVOLDA_DIST_DIR "/Pelidrome/Res/");
+    for (const char* name : {"Logo.jpg", "Click.wav", "Loading.swf", "Logo.ICO", "SkinMagic.dll"})
+      Write_File(media + name, Read_File(res + name));
+    Make_Folders(skins);
+    for (const char* name : {"Ocean.smf", "Ocean.smf.jpg"})
+      Write_File(skins + name, Read_File(res + "MagicSkins\\" + name));
+    icon = media + "Logo.ICO";
+    game = Place_Game(L"游戏 & 一", L"sample");
+    Write_File(game, Read_File(Windows_Path(TIVOLDA_DIST_DIR "/Pelidrome/Games/bounce.swf")));
+    ASSERT_EQ(flash_control.result(), S_OK);
+  }
+  void TearDown() override {
+    player.reset();
+    Jobs_Test::TearDown();
+  }
+
+  // A single build of the game through the real window; the program's path.
+  std::string Build(Variant variant, int wait_ms) {
+    Start_Generator();
+    Type(L"编译器目录编辑框", From_Ansi(Windows_Path(TIVOLDA_COMPILER_FOLDER "/")));
+    Type(L"LOGO图片编辑框", From_Ansi(media + "Logo.jpg"));
+    Type(L"鼠标点击声音编辑框", From_Ansi(media + "Click.wav"));
+    Type(L"过度广告Flash编辑框", From_Ansi(media + "Loading.swf"));
+    Type(L"广告过度时间编辑框", std::to_wstring(wait_ms));
+    Type(L"游戏评论URL编辑框", L"http://portal.example/discuss.asp");
+    Type(L"游戏评论参数名编辑框", L"FlashID");
+    Type(L"LOGO图片链接编辑框", L"http://portal.example/home");
+    if (variant == Variant::Skin) {
+      Type(L"皮肤库文件编辑框", From_Ansi(media + "SkinMagic.dll"));
+      if (!Checked(L"使用皮肤选择框")) Click(L"使用皮肤选择框");
+      dialogs.folders.push_back(From_Ansi(skins.substr(0, skins.size() - 1)));
+      Click(L"选择皮肤目录按钮");
+      Select_List_Entry(L"皮肤列表框", 0);
+    }
+    dialogs.files.push_back(From_Ansi(game));
+    Click(L"浏览按钮");
+    Type(L"生成标题编辑框", L"示例游戏");
+    dialogs.message_answers.push_back(IDNO);
+    Click(L"单个生成按钮");
+    const std::string program = Paths_Of(game).program;
+    EXPECT_TRUE(File_Exists(program)) << Output();
+    Close();
+    main.reset();
+    return program;
+  }
+
+  // Starts the player and waits until its window is built and laid out by
+  // the first size event.
+  Running_Player& Run(const std::string& program) {
+    player = std::make_unique<Running_Player>(program, temp);
+    EXPECT_TRUE(player->Main_Window()) << "no player window";
+    EXPECT_TRUE(Within(20s, [&] {
+      // The advertisement strip is the last gadget that the size rule places.
+      const SIZE client = player->Client_Size();
+      return player->Gadget(Web_Game_List) &&
+             Place(player->Gadget_Rect(Web_AD)) == Rect_Of{client.cx - 154, 0, 154, client.cy - 2};
+    })) << player->Describe_Windows();
+    return *player;
+  }
+
+  // A temporary file's path as the components' traces write it (UTF-8).
+  std::string Traced(const std::string& name) const { return Utf8(From_Ansi(temp + name)); }
+
+  std::string Id() const { return Base_Name_Of(game); }
+
+  std::string media = scratch.Path() + Ansi(L"素材 & 图片\\");
+  std::string skins = scratch.Path() + Ansi(L"皮肤\\");
+  std::string temp = scratch.Path() + Ansi(L"临时 & 文件\\");
+  std::string game;
+  std::unique_ptr<Running_Player> player;
+  flash::testing::Registered_Flash_Control flash_control;
+};
+
+TEST_P(Player_Run, ShowsTheAdvertisementThenTheGameAndLeavesNothingBehind) {
+  const std::string program = Build(GetParam(), 2000);
+  Running_Player& p = Run(program);
+  const std::string ad = temp + "Loading.swf", intro = temp + Id() + ".htm", movie = temp + Id() + ".swf";
+  const std::string traced_ad = Traced("Loading.swf"), traced_movie = Traced(Id() + ".swf");
+
+  EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Main_Window())), Ansi(L"Tivolda - 示例游戏"));
+  EXPECT_TRUE(File_Exists(ad));
+  EXPECT_TRUE(File_Exists(intro));
+  EXPECT_EQ(File_Exists(temp + "MagicSkin.dll"), GetParam() == Variant::Skin);
+  EXPECT_EQ(File_Exists(temp + "Ocean.smf"), GetParam() == Variant::Skin);
+  ASSERT_TRUE(Within(10s, [&] { return !Loads_Of(p.Flash_Trace()).empty(); }));
+  EXPECT_FALSE(File_Exists(movie)) << "the game is written only at the switch";
+
+  ASSERT_TRUE(Within(15s, [&] { return Loads_Of(p.Flash_Trace()).size() >= 2; }));
+  const std::vector<std::string> loads = Loads_Of(p.Flash_Trace());
+  EXPECT_NE(loads[0].find("LoadMovie\t0\t" + traced_ad + "\t4"), std::string::npos) << loads[0];
+  EXPECT_NE(loads[1].find("LoadMovie\t0\t" + traced_movie + "\t4"), std::string::npos) << loads[1];
+  EXPECT_TRUE(File_Exists(movie));
+  EXPECT_GE(Trace_Time(loads[1]) - Trace_Time(loads[0]), 2000) << "the wait counts from the advertisement's load";
+  EXPECT_FALSE(p.Message_Now().window) << "no message for movies the control takes";
+
+  p.Close_Window();
+  Player_Message question = p.Wait_For_Message();
+  EXPECT_EQ(question.title, L"询问");
+  EXPECT_EQ(question.text, L"您确定要关闭游戏吗 ？");
+  ASSERT_TRUE(p.Answer(question, IDNO));
+  Sleep(500);
+  EXPECT_FALSE(p.Has_Ended());
+  p.Close_Window();
+  ASSERT_TRUE(p.Answer(p.Wait_For_Message(), IDYES));
+  EXPECT_EQ(p.Wait_For_Exit(), 0u);
+  for (const std::string& file : {ad, intro, movie, temp + "MagicSkin.dll", temp + "Ocean.smf"})
+    EXPECT_FALSE(File_Exists(file)) << file;
+}
+
+TEST_P(Player_Run, ClosedDuringTheAdvertisementLeavesNoGameFile) {
+  Running_Player& p = Run(Build(GetParam(), 60000));
+  ASSERT_TRUE(Within(10s, [&] { return !Loads_Of(p.Flash_Trace()).empty(); }));
+  p.Close_Window();
+  ASSERT_TRUE(p.Answer(p.Wait_For_Message(), IDYES));
+  EXPECT_EQ(p.Wait_For_Exit(), 0u);
+  EXPECT_FALSE(File_Exists(temp + Id() + ".swf"));
+  EXPECT_FALSE(File_Exists(temp + "Loading.swf"));
+  EXPECT_EQ(Loads_Of(p.Flash_Trace()).size(), 1u);
+}
+
+TEST_P(Player_Run, LaysItsGadgetsOutOnTheFirstSizeEventAndAfterEveryResize) {
+  Running_Player& p = Run(Build(GetParam(), 60000));
+  const SIZE client = p.Client_Size();
+  EXPECT_EQ(client.cx, 924);
+  EXPECT_EQ(client.cy, 550);
+  const RECT window = p.Window_Rect();
+  const int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_LE(std::abs((window.left + window.right) / 2 - screen_w / 2), 1);
+  EXPECT_LE(std::abs((window.top + window.bottom) / 2 - screen_h / 2), 1);
+
+  const auto expect_layout = [&](int w, int h) {
+    for (const auto& [gadget, place] : Layout_For(w, h)) {
+      SCOPED_TRACE("gadget " + std::to_string(gadget));
+      EXPECT_EQ(Place(p.Gadget_Rect(gadget)), place);
+    }
+    for (const auto& [gadget, place] : Panel_Views_For(h)) {
+      SCOPED_TRACE("panel view " + std::to_string(gadget));
+      EXPECT_EQ(Place(p.Gadget_Rect(gadget)).width, place.width);
+      EXPECT_EQ(Place(p.Gadget_Rect(gadget)).height, place.height);
+    }
+  };
+  ASSERT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Frame3D_Main)).height == 550 - 128; }));
+  expect_layout(924, 550);
+
+  // The user drags the window larger.
+  RECT outer = p.Window_Rect();
+  SetWindowPos(p.Main_Window(), nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top + 60,
+               SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Frame3D_Main)).width == 1024 - 356; }));
+  expect_layout(p.Client_Size().cx, p.Client_Size().cy);
+}
+
+TEST_P(Player_Run, ShowsThePortalPagesItWasBuiltWith) {
+  Running_Player& p = Run(Build(GetParam(), 60000));
+  SCOPED_TRACE(p.Describe_Windows());
+  EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Gadget(Web_Discuss))),
+            "http://portal.example/discuss.asp?FlashID=" + Id());
+  EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Gadget(Web_Game_HowTo))), temp + Id() + ".htm");
+  EXPECT_FALSE(p.Gadget_Visible(WebGadget_New));
+  EXPECT_FALSE(p.Gadget_Visible(WebGadget_Hot));
+  // The hand over the logo, the three big buttons and the panel, by their
+  // classes: the small buttons share the buttons' class.
+  ASSERT_TRUE(p.Attach_Probe(Windows_Path(TIVOLDA_PLAYER_PROBE)));
+  for (int gadget : {Image_Logo, Button_Begin, Button_New, Button_Hot, Panel_Left, Button_Up, Button_Reload})
+    EXPECT_TRUE(p.Has_Hand_Cursor(gadget)) << "gadget " << gadget;
+  EXPECT_FALSE(p.Has_Hand_Cursor(Web_Discuss));
+}
+
+TEST_P(Player_Run, NavigationButtonsChooseTheMiddleColumn) {
+  Running_Player& p = Run(Build(GetParam(), 60000));
+  struct Case {
+    int button;
+    bool frame, newest, hottest;
+  };
+  for (const Case& c : {Case{Button_New, false, true, false}, Case{Button_Hot, false, false, true},
+                        Case{Button_Begin, true, false, false}}) {
+    SCOPED_TRACE("button " + std::to_string(c.button));
+    p.Click_Gadget(c.button);
+    EXPECT_TRUE(Within(5s, [&] {
+      return p.Gadget_Visible(Frame3D_Main) == c.frame && p.Gadget_Visible(WebGadget_New) == c.newest &&
+             p.Gadget_Visible(WebGadget_Hot) == c.hottest;
+    }));
+  }
+}
+
+TEST_P(Player_Run, VolumeButtonsSendTheirApplicationCommands) {
+  Running_Player& p = Run(Build(GetParam(), 60000));
+  ASSERT_TRUE(p.Attach_Probe(Windows_Path(TIVOLDA_PLAYER_PROBE)));
+  for (int button : {Button_Up, Button_Down, Button_NoSound}) p.Click_Gadget(button);
+  ASSERT_TRUE(Within(5s, [&] { return p.App_Commands().size() >= 3; }));
+  const std::vector<std::string> sent = p.App_Commands();
+  EXPECT_EQ(sent[0], "top 197266 655360");
+  EXPECT_EQ(sent[1], "top 197266 589824");
+  EXPECT_EQ(sent[2], "top 2100912 524288");
+}
+
+TEST_P(Player_Run, FullScreenFillsTheWindowWithTheMovieAndEscapeLeavesIt) {
+  Running_Player& p = Run(Build(GetParam(), 60000));
+  p.Click_Gadget(Button_New);  // a portal page shown stays shown
+  ASSERT_TRUE(Within(5s, [&] { return p.Gadget_Visible(WebGadget_New); }));
+  p.Click_Gadget(Button_FullScreen);
+  Player_Message hint = p.Wait_For_Message();
+  EXPECT_EQ(hint.title, L"提示");
+  EXPECT_EQ(hint.text, L"如果退出全屏显示模式，请按 ESC 键 ！");
+  ASSERT_TRUE(p.Answer(hint, IDOK));
+  ASSERT_TRUE(Within(5s, [&] { return IsZoomed(p.Main_Window()) != FALSE; }));
+  ASSERT_TRUE(Within(5s, [&] { return !p.Gadget_Visible(Button_Reload); }));
+  for (int side = Image_Logo; side <= Button_Reload; ++side) EXPECT_FALSE(p.Gadget_Visible(side)) << side;
+  const SIZE full = p.Client_Size();
+  EXPECT_EQ(Place(p.Gadget_Rect(Frame3D_Main)), (Rect_Of{0, 0, full.cx, full.cy}));
+  EXPECT_TRUE(p.Gadget_Visible(Frame3D_Main));
+  EXPECT_TRUE(p.Gadget_Visible(WebGadget_New));
+
+  p.Press_Key(VK_ESCAPE);
+  ASSERT_TRUE(Within(5s, [&] { return !IsZoomed(p.Main_Window()) && p.Gadget_Visible(Button_Reload); }));
+  for (int side = Image_Logo; side <= Button_Reload; ++side) EXPECT_TRUE(p.Gadget_Visible(side)) << side;
+  EXPECT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Frame3D_Main)) == Layout_For(924, 550)[1].second; }));
+  EXPECT_TRUE(p.Gadget_Visible(WebGadget_New));
+}
+
+TEST_P(Player_Run, ReloadRestartsTheMovieAsItsVariantDoes) {
+  Running_Player& p = Run(Build(GetParam(), 1000));
+  const std::string ad = Traced("Loading.swf"), movie = Traced(Id() + ".swf");
+  ASSERT_TRUE(Within(10s, [&] { return Loads_Of(p.Flash_Trace()).size() >= 2; }));
+  p.Click_Gadget(Button_Reload);
+  const std::size_t expected = GetParam() == Variant::Skin ? 4 : 3;
+  ASSERT_TRUE(Within(10s, [&] { return Loads_Of(p.Flash_Trace()).size() >= expected; }));
+  Sleep(700);
+  const std::vector<std::string> loads = Loads_Of(p.Flash_Trace());
+  ASSERT_EQ(loads.size(), expected);
+  if (GetParam() == Variant::Skin) {
+    EXPECT_NE(loads[2].find("LoadMovie\t0\t" + ad), std::string::npos) << loads[2];
+    EXPECT_NE(loads[3].find("LoadMovie\t0\t" + movie), std::string::npos) << loads[3];
+    EXPECT_GE(Trace_Time(loads[3]) - Trace_Time(loads[2]), 500);
+  } else {
+    EXPECT_NE(loads[2].find("LoadMovie\t1\t" + movie), std::string::npos) << loads[2];
+  }
+}
+
+std::string Variant_Name(const ::testing::TestParamInfo<Variant>& tested) {
+  return tested.param == Variant::Skin ? "Skin" : "Plain";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVariants, Player_Run, ::testing::Values(Variant::Plain, Variant::Skin), Variant_Name);
+
+class Skin_Player_Run : public Player_Run {};
+
+TEST_F(Skin_Player_Run, CallsTheSkinLibraryInItsOrder) {
+  Running_Player& p = Run(Build(Variant::Skin, 60000));
+  ASSERT_TRUE(Within(10s, [&] { return Contains(p.Skin_Trace(), "SetWindowSkin"); }))
+      << ::testing::PrintToString(p.Skin_Trace());
+  p.Close_Window();
+  ASSERT_TRUE(p.Answer(p.Wait_For_Message(), IDYES));
+  EXPECT_EQ(p.Wait_For_Exit(), 0u);
+  std::vector<std::string> calls;
+  for (const std::string& line : p.Skin_Trace()) {
+    for (const char* name : {"InitSkinMagicLib", "LoadSkinFile", "SetWindowSkin", "ExitSkinMagicLib"})
+      if (line.find(std::string("\t") + name) != std::string::npos) calls.push_back(name);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"InitSkinMagicLib", "LoadSkinFile", "SetWindowSkin", "ExitSkinMagicLib"}));
+  EXPECT_TRUE(Contains(p.Skin_Trace(), "MainFrame"));
+  EXPECT_TRUE(Contains(p.Skin_Trace(), temp + "Ocean.smf"));
+}
+
+}  // namespace
+}  // namespace tivolda::testing

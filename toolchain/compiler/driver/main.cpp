@@ -68,9 +68,11 @@ class Source_Files : public File_Probe, public File_Sizes {
   }
   std::uint64_t Size_Of(const std::string& path, int line) const override {
     const auto size = win::File_Size(Source_Path(path, utf8_));
-    if (!size) throw Compile_Error(line, "IncludeBinary: the file \"" + path + "\" can't be opened.");
+    if (!size) throw Compile_Error(line, "IncludeBinary: the file \"" + Shown(path) + "\" can't be opened.");
     return *size;
   }
+  // The log is in the ANSI code page.
+  std::string Shown(const std::string& path) const override { return To_Ansi(Source_Path(path, utf8_)); }
 
  private:
   bool utf8_;

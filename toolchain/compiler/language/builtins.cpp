@@ -3,7 +3,6 @@
 #include "ast.hpp"
 
 #include <cstring>
-#include <sstream>
 
 namespace pbc {
 
@@ -16,27 +15,37 @@ constexpr Value_Kind Number = Value_Kind::Number;
 constexpr Value_Kind Float = Value_Kind::Float;
 constexpr Value_Kind String = Value_Kind::String;
 
+// The blank-separated words of a list (no streams: they would weigh on
+// every program's stub).
+std::vector<std::string> Split_Words(const char* list) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char* p = list;; ++p) {
+    if (*p == ' ' || *p == '\t' || *p == '\0') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*p == '\0') break;
+    } else {
+      word += *p;
+    }
+  }
+  return words;
+}
+
+// "Name:count" words.
 std::vector<Builtin_Method> Split_Methods(const char* list) {
   std::vector<Builtin_Method> methods;
-  std::istringstream in(list);
-  std::string word;
-  while (in >> word) {
+  for (const std::string& word : Split_Words(list)) {
     const auto colon = word.find(':');
-    methods.push_back({word.substr(0, colon), std::stoi(word.substr(colon + 1))});
+    int count = 0;
+    for (std::size_t i = colon + 1; i < word.size(); ++i) count = count * 10 + (word[i] - '0');
+    methods.push_back({word.substr(0, colon), count});
   }
   return methods;
 }
 
-std::vector<std::string> Split_Words(const char* list) {
-  std::vector<std::string> words;
-  std::istringstream in(list);
-  std::string word;
-  while (in >> word) words.push_back(word);
-  return words;
-}
-
 #define FUNCTION(name, params, required, returns)
-#define API(name, params)
+#define API(name, dll, params, form)
 #define CONSTANT(name, value)
 #define STRING_CONSTANT(name, value)
 #define STRUCTURE(name, fields)
@@ -56,10 +65,10 @@ struct Tables {
 #undef FUNCTION
 #define FUNCTION(name, params, required, returns)
 #undef API
-#define API(name, params) apis.push_back({#name, params});
+#define API(name, dll, params, form) apis.push_back({#name, dll, params, Api_Form::form});
 #include "builtins.def"
 #undef API
-#define API(name, params)
+#define API(name, dll, params, form)
 #undef CONSTANT
 #define CONSTANT(name, value) constants.push_back({#name, static_cast<std::int64_t>(value), nullptr});
 #undef STRING_CONSTANT

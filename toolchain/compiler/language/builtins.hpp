@@ -17,9 +17,14 @@ struct Builtin_Function {
   int max_args() const;
 };
 
+enum class Api_Form { Plain, Wide };
+
 struct Api_Function {
   const char* name;  // without the trailing '_'
+  const char* dll;
   int params;
+  Api_Form form;
+  std::string Export_Name() const { return form == Api_Form::Wide ? std::string(name) + "W" : name; }
 };
 
 struct Builtin_Constant {

@@ -381,7 +381,7 @@ class Checker {
   void Data_Entry(const Stmt& d) {
     if (d.kind == Stmt_Kind::Include_Binary) {
       if (!files_.Readable(d.name))
-        throw Compile_Error(d.line, "IncludeBinary: the file \"" + d.name + "\" can't be opened.");
+        throw Compile_Error(d.line, "IncludeBinary: the file \"" + files_.Shown(d.name) + "\" can't be opened.");
       return;
     }
     if (d.kind != Stmt_Kind::Data) return;

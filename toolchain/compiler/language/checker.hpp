@@ -16,6 +16,8 @@ class File_Probe {
  public:
   virtual ~File_Probe() = default;
   virtual bool Readable(const std::string& path) const = 0;
+  // The path as a message shows it (the messages' own encoding).
+  virtual std::string Shown(const std::string& path) const { return path; }
 };
 
 // Throws Compile_Error at the first fault.

@@ -3,44 +3,22 @@
 #include "builtins.hpp"
 #include "constant_eval.hpp"
 #include "diagnostic.hpp"
+#include "memory.hpp"
+#include "native_arguments.hpp"
+#include "text_functions.hpp"
+#include "types.hpp"
+#include "utf_text.hpp"
 
-#include <cmath>
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
 namespace pbc {
 namespace {
 
-struct Value {
-  enum class Kind { Number, Float, String } kind = Kind::Number;
-  std::int64_t number = 0;
-  double real = 0.0;
-  std::string text;
-
-  static Value Of(std::int64_t v) { Value r; r.number = v; return r; }
-  static Value Of_Float(double v) { Value r; r.kind = Kind::Float; r.real = v; return r; }
-  static Value Of_Text(std::string v) { Value r; r.kind = Kind::String; r.text = std::move(v); return r; }
-  bool Is_Text() const { return kind == Kind::String; }
-  double As_Float() const { return kind == Kind::Float ? real : static_cast<double>(number); }
-  std::int64_t As_Number() const {
-    if (kind != Kind::Float) return number;
-    if (!(real > -9.2e18 && real < 9.2e18)) return 0;
-    return static_cast<std::int64_t>(std::llround(real));
-  }
-};
-
-bool Is_Text_Name(const std::string& name, const std::string& type) {
-  return (!name.empty() && name.back() == '$') || Same_Name(type, "s");
-}
-bool Is_Float_Type(const std::string& type) { return Same_Name(type, "f") || Same_Name(type, "d"); }
-
-Value Default_For(const std::string& name, const std::string& type) {
-  if (Is_Text_Name(name, type)) return Value::Of_Text("");
-  if (Is_Float_Type(type)) return Value::Of_Float(0.0);
-  return Value::Of(0);
-}
+using Address = Memory::Address;
+using Text = std::u16string;
 
 // How a loop body or a block ended.
 enum class Flow { Normal, Break, Continue, Return };
@@ -51,29 +29,56 @@ struct End_Request {
 };
 
 struct Variable {
-  Value value;
-  std::string type;
+  Type type;
+  Address cell = 0;  // the variable's bytes; a string variable holds the address of its text
 };
+
+using Scope = std::map<std::string, Variable>;
 
 struct Frame {
   std::string procedure;  // folded name
-  std::map<std::string, Variable> locals;
+  Scope locals;
   std::set<std::string> shared;
   std::set<std::string> statics;  // kept in the procedure's static variables, across calls
 };
 
-std::string Format_Float(double v) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.10g", v);
-  return buffer;
+// An interface as the program sees it: its base and its own methods, in
+// the order of the vtable.
+struct Interface_Info {
+  std::string base;
+  std::vector<const Prototype*> methods;  // declared in the source
+  std::vector<std::string> builtin;       // or the built-in table's method names
+  std::vector<int> builtin_params;
+};
+
+// A function resolved in native code, with the declaration that says how
+// its arguments go.
+struct Native_Function {
+  std::uintptr_t address = 0;
+  const Prototype* proto = nullptr;
+};
+
+bool Is_Wordy(const std::string& folded, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (folded == n) return true;
+  return false;
 }
 
 class Interpreter {
  public:
   Interpreter(const Program& program, const Program_Data& data, Runtime_Host& host)
-      : program_(program), data_(data), host_(host) {
-    for (const Data_Label& l : data.labels) labels_[Fold_Name(l.name)] = l.offset;
+      : program_(program), host_(host) {
+    for (const Data_Label& l : data.labels)
+      labels_[Fold_Name(l.name)] = reinterpret_cast<Address>(data.bytes) + static_cast<Address>(l.offset);
+    memory_.Add_View(data.bytes, static_cast<std::size_t>(data.size));
+    frames_.reserve(kMaxDepth + 1);  // the frames keep their places: variables are referred to
   }
+
+  ~Interpreter() {
+    for (const auto& l : libraries_) host_.Free_Library(l.second);
+  }
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
 
   int Run() {
     Collect(program_.statements);
@@ -82,14 +87,46 @@ class Interpreter {
   }
 
  private:
+  // ---- declarations, before the program runs ----------------------------------
   void Collect(const Block& block) {
-    for (const Stmt& s : block)
-      if (s.kind == Stmt_Kind::Procedure) procedures_[Fold_Name(s.proto.name)] = &s;
+    for (const Stmt& s : block) {
+      switch (s.kind) {
+        case Stmt_Kind::Procedure: procedures_[Fold_Name(s.proto.name)] = &s; break;
+        case Stmt_Kind::Structure: types_.Add_Structure(s); break;
+        case Stmt_Kind::Prototype: prototypes_[Fold_Name(s.proto.name)] = &s.proto; break;
+        case Stmt_Kind::Interface: {
+          Interface_Info info;
+          info.base = s.base;
+          for (const Prototype& p : s.protos) info.methods.push_back(&p);
+          interfaces_[Fold_Name(s.name)] = std::move(info);
+          break;
+        }
+        case Stmt_Kind::Import: Import(s); break;
+        default: break;
+      }
+    }
+  }
+
+  // Imported functions are found when the program starts: a missing DLL
+  // or function ends it before anything runs.
+  void Import(const Stmt& s) {
+    std::string dll = s.name;
+    const auto dot = dll.find_last_of('.');
+    if (dot != std::string::npos && Same_Name(dll.substr(dot), ".lib")) dll = dll.substr(0, dot) + ".dll";
+    else if (dot == std::string::npos) dll += ".dll";
+    for (const Prototype& p : s.protos) {
+      const std::string name = p.alias.empty() ? p.name : p.alias;
+      bool dll_found = false;
+      const std::uintptr_t address = host_.Resolve(dll, name, dll_found);
+      if (!dll_found) Fail(s.line, "The library '" + dll + "' can't be found.");
+      if (address == 0) Fail(p.line, "The function '" + name + "' can't be found in '" + dll + "'.");
+      imports_[Fold_Name(p.name)] = {address, &p};
+    }
   }
 
   [[noreturn]] void Fail(int line, const std::string& message) const { throw Runtime_Error(line, message); }
 
-  // ---- statements ----------------------------------------------------------
+  // ---- statements ----------------------------------------------------------------
   Flow Execute(const Block& block) {
     for (const Stmt& s : block) {
       const Flow f = Statement(s);
@@ -184,21 +221,27 @@ class Interpreter {
       }
       if (Same_Name(s.keyword, "Static") && !frames_.empty()) {
         frames_.back().statics.insert(key);
-        std::map<std::string, Variable>& statics = statics_[frames_.back().procedure];
+        Scope& statics = statics_[frames_.back().procedure];
         if (statics.count(key)) continue;
-        Variable& var = statics[key];
-        var.type = v.type;
-        var.value = v.init ? Convert(Evaluate(*v.init), v.name, v.type) : Default_For(v.name, v.type);
+        Variable& var = Create(statics, key, v.name, v.type);
+        if (v.init) Store(var.cell, var.type, Evaluate(*v.init), v.line);
         continue;
       }
-      std::map<std::string, Variable>& scope = global ? globals_ : frames_.empty() ? main_ : frames_.back().locals;
-      Variable& var = scope[key];
-      var.type = v.type;
-      var.value = v.init ? Convert(Evaluate(*v.init), v.name, v.type) : Default_For(v.name, v.type);
+      Scope& scope = global ? globals_ : frames_.empty() ? main_ : frames_.back().locals;
+      auto it = scope.find(key);
+      Variable& var = it != scope.end() ? it->second : Create(scope, key, v.name, v.type);
+      if (v.init) Store(var.cell, var.type, Evaluate(*v.init), v.line);
+      else if (var.type.base != Base::Structure) Store(var.cell, var.type, Zero_Of(var.type), v.line);
     }
   }
 
-  // ---- variables -------------------------------------------------------------
+  static Value Zero_Of(const Type& t) {
+    if (t.base == Base::String) return Value::Of_Text(Text());
+    if (t.Is_Float()) return Value::Of_Float(0.0);
+    return Value::Of(0);
+  }
+
+  // ---- variables in memory ---------------------------------------------------------
   Variable& Find_Variable(const std::string& name, const std::string& type) {
     const std::string key = Fold_Name(name);
     if (!frames_.empty()) {
@@ -224,34 +267,185 @@ class Interpreter {
     return Create(main_, key, name, type);
   }
 
-  static Variable& Create(std::map<std::string, Variable>& scope, const std::string& key, const std::string& name,
-                          const std::string& type) {
+  Variable& Create(Scope& scope, const std::string& key, const std::string& name, const std::string& type) {
     Variable& v = scope[key];
-    v.type = type;
-    v.value = Default_For(name, type);
+    v.type = types_.Of(name, type);
+    v.cell = reinterpret_cast<Address>(memory_.Allocate(v.type.size));
     return v;
   }
 
-  static Value Convert(Value v, const std::string& name, const std::string& type) {
-    if (Is_Text_Name(name, type)) return v;
-    if (Is_Float_Type(type)) return Value::Of_Float(v.As_Float());
-    return Value::Of(v.As_Number());
+  void Release(Scope& scope) {
+    for (auto& entry : scope) {
+      const Variable& v = entry.second;
+      if (v.type.base == Base::String) {
+        std::uintptr_t text = 0;
+        std::memcpy(&text, memory_.Readable(v.cell, sizeof text), sizeof text);
+        if (text != 0) memory_.Free(text);
+      }
+      memory_.Free(v.cell);
+    }
+    scope.clear();
   }
 
-  void Assign(const Expr& target, Value v, int line) {
-    if (target.kind != Expr_Kind::Variable) Fail(line, "Fields of structures are not available in this runtime yet.");
-    Variable& var = Find_Variable(target.name, target.type);
-    var.value = Convert(std::move(v), target.name, var.type);
+  const std::uint8_t* Read_At(Address address, std::size_t size, int line) const {
+    const std::uint8_t* p = memory_.Readable(address, size);
+    if (p == nullptr) Fail(line, "Invalid memory access: the address " + Hex_Address(address) + " is not memory of the program.");
+    return p;
+  }
+  std::uint8_t* Write_At(Address address, std::size_t size, int line) {
+    std::uint8_t* p = memory_.Writable(address, size);
+    if (p == nullptr) {
+      if (memory_.Readable(address, size) != nullptr)
+        Fail(line, "Invalid memory access: the address " + Hex_Address(address) + " is read-only.");
+      Fail(line, "Invalid memory access: the address " + Hex_Address(address) + " is not memory of the program.");
+    }
+    return p;
   }
 
-  // ---- expressions -----------------------------------------------------------
+  static std::string Hex_Address(Address a) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    do {
+      s.insert(s.begin(), digits[a % 16]);
+      a /= 16;
+    } while (a != 0);
+    return "$" + s;
+  }
+
+  Value Load(Address address, const Type& t, int line) const {
+    if (t.base == Base::Structure) return Value::Of(static_cast<std::int64_t>(address));
+    const std::uint8_t* p = Read_At(address, t.size, line);
+    switch (t.base) {
+      case Base::String: {
+        std::uintptr_t text = 0;
+        std::memcpy(&text, p, sizeof text);
+        return Value::Of_Text(text == 0 ? Text() : Read_Text(text, -1, line));
+      }
+      case Base::Float: { float f; std::memcpy(&f, p, 4); return Value::Of_Float(f); }
+      case Base::Double: { double d; std::memcpy(&d, p, 8); return Value::Of_Float(d); }
+      default: return Value::Of(Read_Integer(p, t.size, Is_Signed(t.base)));
+    }
+  }
+
+  static bool Is_Signed(Base b) { return b != Base::Ascii && b != Base::Unicode && b != Base::Character; }
+
+  static std::int64_t Read_Integer(const std::uint8_t* p, std::size_t size, bool is_signed) {
+    std::uint64_t v = 0;
+    for (std::size_t i = size; i-- > 0;) v = v << 8 | p[i];
+    if (is_signed && size < 8 && (v >> (size * 8 - 1)) != 0) v |= ~std::uint64_t{0} << (size * 8);
+    return static_cast<std::int64_t>(v);
+  }
+  static void Write_Integer(std::uint8_t* p, std::size_t size, std::uint64_t v) {
+    for (std::size_t i = 0; i < size; ++i, v >>= 8) p[i] = static_cast<std::uint8_t>(v);
+  }
+
+  void Store(Address address, const Type& t, const Value& v, int line) {
+    if (t.base == Base::Structure) Fail(line, "A structure can't be assigned as a whole.");
+    if (t.base == Base::String) {
+      Store_Text(address, v.Is_Text() ? v.text : As_Text(v), line);
+      return;
+    }
+    std::uint8_t* p = Write_At(address, t.size, line);
+    if (t.base == Base::Float) { const float f = static_cast<float>(v.As_Float()); std::memcpy(p, &f, 4); return; }
+    if (t.base == Base::Double) { const double d = v.As_Float(); std::memcpy(p, &d, 8); return; }
+    Write_Integer(p, t.size, static_cast<std::uint64_t>(v.As_Number()));
+  }
+
+  // A string variable holds the address of its zero-ended UTF-16 text. The
+  // text keeps its place while it fits, as native code may hold @String$.
+  void Store_Text(Address cell, const Text& text, int line) {
+    std::uint8_t* p = Write_At(cell, sizeof(std::uintptr_t), line);
+    std::uintptr_t old = 0;
+    std::memcpy(&old, p, sizeof old);
+    const std::size_t bytes = (text.size() + 1) * 2;
+    std::uint8_t* target = nullptr;
+    if (old != 0 && memory_.Block_Size(old) >= static_cast<std::int64_t>(bytes)) {
+      target = memory_.Writable(old, bytes);
+    } else {
+      target = memory_.Allocate(bytes);
+      if (old != 0) memory_.Free(old);
+      const auto address = reinterpret_cast<std::uintptr_t>(target);
+      std::memcpy(p, &address, sizeof address);
+    }
+    std::memcpy(target, text.data(), text.size() * 2);
+    target[text.size() * 2] = target[text.size() * 2 + 1] = 0;
+  }
+
+  // The string variable's text address, made when it has none yet.
+  Address Text_Address(const Variable& v, int line) {
+    std::uintptr_t text = 0;
+    std::memcpy(&text, Read_At(v.cell, sizeof text, line), sizeof text);
+    if (text == 0) {
+      Store_Text(v.cell, Text(), line);
+      std::memcpy(&text, Read_At(v.cell, sizeof text, line), sizeof text);
+    }
+    return text;
+  }
+
+  // UTF-16 text at an address of the program's memory, up to its zero, the
+  // given number of characters, or the end of its block.
+  Text Read_Text(Address address, std::int64_t length, int line) const {
+    Read_At(address, 0, line);
+    const std::size_t room = memory_.Room(address) / 2;
+    std::size_t most = room;
+    if (length >= 0) {
+      if (static_cast<std::uint64_t>(length) > room) Read_At(address, static_cast<std::size_t>(length) * 2, line);
+      most = static_cast<std::size_t>(length);
+    }
+    const std::uint8_t* p = Read_At(address, most * 2, line);
+    Text out;
+    for (std::size_t i = 0; i < most; ++i) {
+      const auto c = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+      if (c == 0) break;
+      out += c;
+    }
+    return out;
+  }
+
+  // The place an assignment writes to, or a '\' reads from.
+  struct Place {
+    Address address;
+    Type type;
+  };
+
+  Place Place_Of(const Expr& e) {
+    if (e.kind == Expr_Kind::Variable) {
+      const Variable& v = Find_Variable(e.name, e.type);
+      return {v.cell, v.type};
+    }
+    if (e.kind == Expr_Kind::Member) {
+      const Expr& object = *e.args[0];
+      const Place base = Place_Of(object);
+      Address start = base.address;
+      const bool pointer = object.kind == Expr_Kind::Variable && !object.name.empty() && object.name[0] == '*';
+      if (pointer || (object.kind == Expr_Kind::Member && base.type.base != Base::Structure))
+        start = static_cast<Address>(Load(base.address, base.type, e.line).As_Number());
+      const Layout* layout = base.type.layout;
+      if (layout == nullptr) Fail(e.line, "'" + object.name + "' has no structure, so it has no field '" + e.name + "'.");
+      auto it = layout->fields.find(Fold_Name(e.name));
+      if (it == layout->fields.end()) Fail(e.line, "'" + e.name + "' is not a field of its structure.");
+      return {start + it->second.offset, it->second.type};
+    }
+    Fail(e.line, "Only a variable or a field can be assigned.");
+  }
+
+  void Assign(const Expr& target, const Value& v, int line) {
+    const Place p = Place_Of(target);
+    Store(p.address, p.type, v, line);
+  }
+
+  // ---- expressions -------------------------------------------------------------------
   bool Truth(const Expr& e) {
     const Value v = Evaluate(e);
+    if (v.Is_Text()) return !v.text.empty();
     return v.kind == Value::Kind::Float ? v.real != 0.0 : v.number != 0;
   }
 
   static int Compare(const Value& a, const Value& b) {
-    if (a.Is_Text() || b.Is_Text()) return a.text < b.text ? -1 : a.text > b.text ? 1 : 0;
+    if (a.Is_Text() || b.Is_Text()) {
+      const Text x = a.Is_Text() ? a.text : As_Text(a), y = b.Is_Text() ? b.text : As_Text(b);
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
     if (a.kind == Value::Kind::Float || b.kind == Value::Kind::Float) {
       const double x = a.As_Float(), y = b.As_Float();
       return x < y ? -1 : x > y ? 1 : 0;
@@ -259,22 +453,44 @@ class Interpreter {
     return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
   }
 
+  // A string literal of the source: UTF-8 after the byte-order mark, else
+  // the ANSI code page.
+  Text Literal(const std::string& bytes) const {
+    return program_.utf8 ? Utf8_To_Utf16(bytes) : host_.From_Ansi(bytes);
+  }
+
   Value Evaluate(const Expr& e) {
     switch (e.kind) {
       case Expr_Kind::Integer: return Value::Of(e.integer);
       case Expr_Kind::Float: return Value::Of_Float(e.real);
-      case Expr_Kind::String: return Value::Of_Text(e.text);
+      case Expr_Kind::String: return Value::Of_Text(Literal(e.text));
       case Expr_Kind::Constant: {
         const Constant_Value c = constants_.Lookup(e.name, e.line);
-        return c.is_string ? Value::Of_Text(c.text) : Value::Of(c.number);
+        return c.is_string ? Value::Of_Text(Literal(c.text)) : Value::Of(c.number);
       }
       case Expr_Kind::Label_Address: {
         auto it = labels_.find(Fold_Name(e.name));
         if (it == labels_.end()) Fail(e.line, "Label '" + e.name + "' has no data.");
-        return Value::Of(Address_Of(it->second));
+        return Value::Of(static_cast<std::int64_t>(it->second));
       }
-      case Expr_Kind::Variable: return Find_Variable(e.name, e.type).value;
+      case Expr_Kind::Variable: {
+        const Variable& v = Find_Variable(e.name, e.type);
+        return Load(v.cell, v.type, e.line);
+      }
+      case Expr_Kind::Variable_Address: {
+        const Expr& target = *e.args[0];
+        const Variable& v = Find_Variable(target.name, target.type);
+        if (v.type.base == Base::String) return Value::Of(static_cast<std::int64_t>(Text_Address(v, e.line)));
+        return Value::Of(static_cast<std::int64_t>(v.cell));
+      }
+      case Expr_Kind::Member: {
+        const Place p = Place_Of(e);
+        return Load(p.address, p.type, e.line);
+      }
+      case Expr_Kind::Procedure_Address:
+        Fail(e.line, "The address of a procedure (@" + e.name + "()) can't be given to native code by this runtime.");
       case Expr_Kind::Call: return Call(e);
+      case Expr_Kind::Method_Call: return Method_Call(e);
       case Expr_Kind::Unary: {
         const Value v = Evaluate(*e.args[0]);
         if (e.unary == Unary_Op::Not) return Value::Of(v.kind == Value::Kind::Float ? v.real == 0.0 : v.number == 0);
@@ -283,22 +499,8 @@ class Interpreter {
         return Value::Of(static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v.number)));
       }
       case Expr_Kind::Binary: return Binary(e);
-      default:
-        Fail(e.line, "This expression needs the graphical runtime, which this program's runtime doesn't have yet.");
     }
-  }
-
-  std::int64_t Address_Of(std::uint64_t offset) const {
-    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(data_.bytes) + offset);
-  }
-
-  // Bytes at a data address, checked to lie inside the program's data.
-  const std::uint8_t* Data_At(std::int64_t address, std::uint64_t size, int line) const {
-    const auto base = reinterpret_cast<std::uintptr_t>(data_.bytes);
-    const auto a = static_cast<std::uintptr_t>(address);
-    if (data_.bytes == nullptr || a < base || a - base > data_.size || size > data_.size - (a - base))
-      Fail(line, "Invalid memory access: the address lies outside the program's data.");
-    return data_.bytes + (a - base);
+    Fail(e.line, "Unexpected expression.");
   }
 
   Value Binary(const Expr& e) {
@@ -352,19 +554,54 @@ class Interpreter {
     }
   }
 
-  static std::string As_Text(const Value& v) {
+  static Text As_Text(const Value& v) {
     if (v.Is_Text()) return v.text;
-    if (v.kind == Value::Kind::Float) return Format_Float(v.real);
-    return std::to_string(v.number);
+    if (v.kind == Value::Kind::Float) return Float_Text(v.real, -1);
+    return Number_Text(v.number);
   }
 
-  // ---- calls -------------------------------------------------------------------
+  // ---- calls ----------------------------------------------------------------------------
   Value Call(const Expr& e) {
-    auto it = procedures_.find(Fold_Name(e.name));
-    if (it != procedures_.end()) return Call_Procedure(*it->second, e);
-    std::vector<Value> args;
-    for (const auto& a : e.args) args.push_back(Evaluate(*a));
-    return Builtin(e, args);
+    const std::string key = Fold_Name(e.name);
+    auto proc = procedures_.find(key);
+    if (proc != procedures_.end()) return Call_Procedure(*proc->second, e);
+    auto import = imports_.find(key);
+    if (import != imports_.end()) return Call_Native(import->second.address, *import->second.proto, e, 0, 0);
+    if (const Prototype* proto = Prototype_Variable(e)) {
+      const Variable& v = Find_Variable(e.name, "");
+      const auto address = static_cast<std::uintptr_t>(Load(v.cell, v.type, e.line).As_Number());
+      if (address == 0) Fail(e.line, "'" + e.name + "' is a prototype that holds no function (null).");
+      return Call_Native(address, *proto, e, 0, 0);
+    }
+    if (const Builtin_Function* b = Find_Builtin_Function(e.name)) {
+      std::vector<Value> args;
+      for (const auto& a : e.args) args.push_back(Evaluate(*a));
+      return Builtin(*b, key, e, args);
+    }
+    if (e.name.size() > 1 && e.name.back() == '_')
+      if (const Api_Function* api = Find_Api_Function(e.name.substr(0, e.name.size() - 1))) return Call_Api(*api, e);
+    Fail(e.line, "'" + e.name + "()' is not a function, a procedure or an imported function.");
+  }
+
+  // The prototype of a variable called as a function, or null.
+  const Prototype* Prototype_Variable(const Expr& e) {
+    const std::string key = Fold_Name(e.name);
+    const Variable* v = nullptr;
+    if (!frames_.empty()) {
+      Frame& f = frames_.back();
+      if (f.statics.count(key)) v = &statics_[f.procedure][key];
+      else if (auto it = f.locals.find(key); it != f.locals.end()) v = &it->second;
+    }
+    if (v == nullptr) {
+      auto scope = frames_.empty() ? &main_ : nullptr;
+      if (scope != nullptr)
+        if (auto it = scope->find(key); it != scope->end()) v = &it->second;
+      if (v == nullptr)
+        if (auto it = globals_.find(key); it != globals_.end()) v = &it->second;
+    }
+    if (v == nullptr || v->type.name.empty()) return nullptr;
+    auto it = prototypes_.find(Fold_Name(v->type.name));
+    return it == prototypes_.end() ? nullptr : it->second;
   }
 
   Value Call_Procedure(const Stmt& proc, const Expr& e) {
@@ -374,177 +611,296 @@ class Interpreter {
     for (std::size_t i = 0; i < p.params.size(); ++i)
       values.push_back(i < e.args.size() ? Evaluate(*e.args[i]) : Evaluate(*p.params[i].default_value));
     frames_.emplace_back();
-    Frame& frame = frames_.back();
-    frame.procedure = Fold_Name(p.name);
+    frames_.back().procedure = Fold_Name(p.name);
     for (std::size_t i = 0; i < p.params.size(); ++i) {
       const Param& param = p.params[i];
-      frame.locals[Fold_Name(param.name)] = {Convert(std::move(values[i]), param.name, param.type), param.type};
+      Variable& v = Create(frames_.back().locals, Fold_Name(param.name), param.name, param.type);
+      Store(v.cell, v.type, values[i], e.line);
     }
-    return_value_ = Default_For(p.name, p.return_type);
-    const Flow f = Execute(proc.blocks[0]);
+    const Type result_type = types_.Of(p.name, p.return_type);
+    return_value_ = Zero_Of(result_type);
+    Flow f = Flow::Normal;
+    try {
+      f = Execute(proc.blocks[0]);
+    } catch (...) {
+      Release(frames_.back().locals);
+      frames_.pop_back();
+      throw;
+    }
+    Release(frames_.back().locals);
     frames_.pop_back();
-    Value result = f == Flow::Return ? return_value_ : Default_For(p.name, p.return_type);
-    return Convert(std::move(result), p.name, p.return_type);
+    const Value result = f == Flow::Return ? return_value_ : Zero_Of(result_type);
+    return Convert(result, result_type);
   }
 
-  std::string Text_Arg(const std::vector<Value>& a, std::size_t i) const { return i < a.size() ? As_Text(a[i]) : ""; }
+  static Value Convert(const Value& v, const Type& t) {
+    if (t.base == Base::String) return v.Is_Text() ? v : Value::Of_Text(As_Text(v));
+    if (t.Is_Float()) return Value::Of_Float(v.As_Float());
+    return Value::Of(v.As_Number());
+  }
+
+  // ---- native code ----------------------------------------------------------------------------
+  Value Call_Api(const Api_Function& api, const Expr& e) {
+    const std::string key = std::string(api.dll) + "!" + api.Export_Name();
+    auto it = api_addresses_.find(key);
+    if (it == api_addresses_.end()) {
+      bool dll_found = false;
+      const std::uintptr_t address = host_.Resolve(api.dll, api.Export_Name(), dll_found);
+      if (!dll_found) Fail(e.line, "The library '" + std::string(api.dll) + "' can't be found.");
+      if (address == 0) Fail(e.line, "The function '" + api.Export_Name() + "' can't be found in '" + api.dll + "'.");
+      it = api_addresses_.emplace(key, address).first;
+    }
+    Native_Arguments args(host_);
+    for (const auto& a : e.args) args.Add("", Evaluate(*a));
+    return Value::Of(static_cast<std::int64_t>(static_cast<std::intptr_t>(
+        static_cast<std::uintptr_t>(host_.Call_Native(it->second, args.Words(), false).integer))));
+  }
+
+  // Calls a function of native code declared by proto; the arguments are
+  // e.args[first_arg...], after 'this' when there is one.
+  Value Call_Native(std::uintptr_t address, const Prototype& proto, const Expr& e, std::size_t first_arg,
+                    std::uintptr_t self, bool has_self = false) {
+    Native_Arguments args(host_);
+    if (has_self) args.Add_Word(self);
+    for (std::size_t i = 0; i < proto.params.size(); ++i) {
+      const std::size_t at = first_arg + i;
+      const Param& param = proto.params[i];
+      const Value v = at < e.args.size() ? Evaluate(*e.args[at])
+                      : param.default_value ? Evaluate(*param.default_value)
+                                            : Value::Of(0);
+      if (!args.Add(param.type, v)) Fail(e.line, "The parameter '" + param.name + "' of type ." + param.type + " can't be passed to native code by this runtime.");
+    }
+    const Type result = types_.Of("", proto.return_type);
+    const Native_Result r = host_.Call_Native(address, args.Words(), result.Is_Float());
+    if (result.Is_Float()) return Value::Of_Float(r.real);
+    if (result.base == Base::Quad) return Value::Of(static_cast<std::int64_t>(r.integer));
+    std::uint8_t bytes[8];
+    Write_Integer(bytes, 8, r.integer);
+    const std::size_t size = result.base == Base::String || result.base == Base::Structure ? sizeof(void*) : result.size;
+    return Value::Of(Read_Integer(bytes, size, Is_Signed(result.base)));
+  }
+
+  // obj\Method(...): the method's slot in the vtable of the interface,
+  // counting the methods of its bases first.
+  Value Method_Call(const Expr& e) {
+    const Expr& object = *e.args[0];
+    const Place place = Place_Of(object);
+    const auto self = static_cast<std::uintptr_t>(Load(place.address, place.type, e.line).As_Number());
+    int slot = 0;
+    const Prototype* proto = nullptr;
+    int builtin_params = -1;
+    if (!Find_Method(place.type.name, e.name, slot, proto, builtin_params))
+      Fail(e.line, "'" + e.name + "()' is not a method of interface '" + place.type.name + "'.");
+    if (self == 0) Fail(e.line, "The object '" + object.name + "' is null, so '\\" + e.name + "()' can't be called.");
+    std::uintptr_t vtable = 0, function = 0;
+    if (!host_.Read_Native_Word(self, vtable) ||
+        !host_.Read_Native_Word(vtable + static_cast<std::uintptr_t>(slot) * sizeof(void*), function) || function == 0)
+      Fail(e.line, "The object '" + object.name + "' is not a valid object: its methods can't be read.");
+    if (proto != nullptr) return Call_Native(function, *proto, e, 1, self, true);
+    Prototype plain;
+    plain.params.resize(static_cast<std::size_t>(builtin_params));
+    return Call_Native(function, plain, e, 1, self, true);
+  }
+
+  bool Find_Method(const std::string& interface_name, const std::string& method, int& slot, const Prototype*& proto,
+                   int& builtin_params) {
+    // The chain from the most basic interface to this one.
+    std::vector<std::string> chain;
+    for (std::string name = interface_name; !name.empty() && chain.size() < 64;) {
+      chain.insert(chain.begin(), name);
+      auto it = interfaces_.find(Fold_Name(name));
+      if (it != interfaces_.end()) {
+        name = it->second.base;
+      } else if (const Builtin_Interface* b = Find_Builtin_Interface(name)) {
+        name = b->base;
+      } else {
+        return false;
+      }
+    }
+    int base = 0;
+    bool found = false;
+    for (const std::string& name : chain) {
+      auto it = interfaces_.find(Fold_Name(name));
+      if (it != interfaces_.end()) {
+        for (std::size_t i = 0; i < it->second.methods.size(); ++i)
+          if (Same_Name(it->second.methods[i]->name, method)) {
+            slot = base + static_cast<int>(i);
+            proto = it->second.methods[i];
+            found = true;
+          }
+        base += static_cast<int>(it->second.methods.size());
+      } else {
+        const Builtin_Interface* b = Find_Builtin_Interface(name);
+        for (std::size_t i = 0; i < b->methods.size(); ++i)
+          if (Same_Name(b->methods[i].name, method)) {
+            slot = base + static_cast<int>(i);
+            proto = nullptr;
+            builtin_params = b->methods[i].params;
+            found = true;
+          }
+        base += static_cast<int>(b->methods.size());
+      }
+    }
+    return found;
+  }
+
+  // ---- built-ins --------------------------------------------------------------------------------
   std::int64_t Number_Arg(const std::vector<Value>& a, std::size_t i, std::int64_t fallback = 0) const {
     return i < a.size() ? a[i].As_Number() : fallback;
   }
+  Text Text_Arg(const std::vector<Value>& a, std::size_t i) const { return i < a.size() ? As_Text(a[i]) : Text(); }
 
-  Value Builtin(const Expr& e, const std::vector<Value>& a) {
-    const std::string n = Fold_Name(e.name);
-    auto text = [&](std::size_t i) { return Text_Arg(a, i); };
-    auto num = [&](std::size_t i, std::int64_t fallback = 0) { return Number_Arg(a, i, fallback); };
+  Value Builtin(const Builtin_Function& f, const std::string& n, const Expr& e, const std::vector<Value>& a) {
+    if (std::optional<Value> r = Text_Function(n, a)) return *r;
+    if (std::optional<Value> r = Memory_Function(n, e, a)) return *r;
+    if (std::optional<Value> r = Library_Function(n, e, a)) return *r;
     if (n == "openconsole") return Value::Of(host_.Open_Console() ? 1 : 0);
     if (n == "closeconsole" || n == "consoletitle") return Value();
-    if (n == "print") { host_.Print(text(0)); return Value(); }
-    if (n == "printn") { host_.Print(text(0) + "\r\n"); return Value(); }
-    if (n == "str") return Value::Of_Text(std::to_string(num(0)));
-    if (n == "strf" || n == "strd") return Value::Of_Text(Format_Float(a[0].As_Float()));
-    if (n == "val") return Value::Of(std::strtoll(text(0).c_str(), nullptr, 10));
-    if (n == "valf" || n == "vald") return Value::Of_Float(std::strtod(text(0).c_str(), nullptr));
-    if (n == "len") return Value::Of(static_cast<std::int64_t>(text(0).size()));
-    if (n == "chr") return Value::Of_Text(std::string(1, static_cast<char>(num(0))));
-    if (n == "asc") return Value::Of(text(0).empty() ? 0 : static_cast<unsigned char>(text(0)[0]));
-    if (n == "left" || n == "right" || n == "mid") return Value::Of_Text(Substring(n, text(0), a));
-    if (n == "ucase" || n == "lcase") {
-      std::string s = text(0);
-      for (char& c : s) {
-        if (n == "ucase" && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (n == "lcase" && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-      }
-      return Value::Of_Text(s);
-    }
-    if (n == "trim") {
-      const std::string s = text(0);
-      const auto first = s.find_first_not_of(' '), last = s.find_last_not_of(' ');
-      return Value::Of_Text(first == std::string::npos ? "" : s.substr(first, last - first + 1));
-    }
-    if (n == "space") return Value::Of_Text(std::string(static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(num(0), 1 << 24))), ' '));
-    if (n == "findstring") {
-      const std::string s = text(0), find = text(1);
-      const std::int64_t start = std::max<std::int64_t>(1, num(2, 1));
-      if (find.empty() || static_cast<std::uint64_t>(start - 1) > s.size()) return Value::Of(0);
-      const auto at = s.find(find, static_cast<std::size_t>(start - 1));
-      return Value::Of(at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1);
-    }
-    if (n == "replacestring") {
-      std::string s = text(0);
-      const std::string find = text(1), with = text(2);
-      if (find.empty()) return Value::Of_Text(s);
-      std::string out;
-      std::size_t pos = 0;
-      for (auto at = s.find(find); at != std::string::npos; at = s.find(find, pos)) {
-        out += s.substr(pos, at - pos) + with;
-        pos = at + find.size();
-      }
-      return Value::Of_Text(out + s.substr(pos));
-    }
-    if (n == "hex") {
-      char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(num(0)));
-      return Value::Of_Text(buffer);
-    }
-    if (n == "peeks") {
-      const std::int64_t address = num(0);
-      const std::uint8_t* start = Data_At(address, 0, e.line);
-      const std::uint64_t room = data_.size - static_cast<std::uint64_t>(start - data_.bytes);
-      const std::int64_t wanted = num(1, -1);
-      std::uint64_t length = 0;
-      const std::uint64_t most = wanted < 0 ? room : std::min<std::uint64_t>(room, static_cast<std::uint64_t>(wanted));
-      while (length < most && start[length] != 0) ++length;
-      return Value::Of_Text(std::string(reinterpret_cast<const char*>(start), static_cast<std::size_t>(length)));
-    }
-    if (n == "peekb" || n == "peeka" || n == "peekw" || n == "peeku" || n == "peekl" || n == "peeki") {
-      const int size = n == "peekb" || n == "peeka" ? 1 : n == "peekw" || n == "peeku" ? 2 : 4;
-      const std::uint8_t* p = Data_At(num(0), static_cast<std::uint64_t>(size), e.line);
-      std::uint64_t v = 0;
-      for (int i = size - 1; i >= 0; --i) v = v << 8 | p[i];
-      const bool is_signed = n == "peekb" || n == "peekw" || n == "peekl" || n == "peeki";
-      std::int64_t r = static_cast<std::int64_t>(v);
-      if (is_signed && (v >> (size * 8 - 1)) != 0) r = static_cast<std::int64_t>(v | (~std::uint64_t{0} << (size * 8)));
-      return Value::Of(r);
-    }
-    if (n == "delay") { host_.Delay(num(0)); return Value(); }
-    if (n == "elapsedmilliseconds") return Value::Of(host_.Milliseconds());
-    if (n == "gettemporarydirectory") return Value::Of_Text(host_.Temporary_Directory());
-    if (n == "messagerequester") return Value::Of(host_.Message_Box(text(0), text(1), num(2)));
-    if (n == "createfile") return Create_File(e, a);
-    if (n == "writedata") return Write_Data(e, a);
-    if (n == "closefile") return Close_File(e, a);
-    if (n == "deletefile") return Value::Of(host_.Delete_File(text(0)) ? 1 : 0);
-    if (n == "filesize") return Value::Of(host_.File_Size(text(0)));
+    if (n == "print") { host_.Print(Text_Arg(a, 0)); return Value(); }
+    if (n == "printn") { host_.Print(Text_Arg(a, 0) + u"\r\n"); return Value(); }
+    if (n == "abs") return Value::Of_Float(a[0].As_Float() < 0 ? -a[0].As_Float() : a[0].As_Float());
     if (n == "random") {
       random_state_ = random_state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-      const std::int64_t most = num(0);
-      return Value::Of(most <= 0 ? 0 : static_cast<std::int64_t>((random_state_ >> 33) % static_cast<std::uint64_t>(most + 1)));
+      const std::int64_t most = Number_Arg(a, 0), least = Number_Arg(a, 1);
+      if (most <= least) return Value::Of(most);
+      return Value::Of(least + static_cast<std::int64_t>((random_state_ >> 33) % static_cast<std::uint64_t>(most - least + 1)));
     }
-    Fail(e.line, "'" + e.name + "()' needs the graphical runtime, which this program's runtime doesn't have yet.");
+    if (std::optional<Value> r = host_.Call_Library(Library_Call{f, a, e.line, memory_})) return *r;
+    Fail(e.line, "'" + e.name + "()' is not carried out by this runtime.");
   }
 
-  std::string Substring(const std::string& n, const std::string& s, const std::vector<Value>& a) const {
-    const auto size = static_cast<std::int64_t>(s.size());
-    if (n == "left") {
-      const std::int64_t k = std::max<std::int64_t>(0, std::min(size, a[1].As_Number()));
-      return s.substr(0, static_cast<std::size_t>(k));
+  std::optional<Value> Memory_Function(const std::string& n, const Expr& e, const std::vector<Value>& a) {
+    auto address = [&](std::size_t i) { return static_cast<Address>(Number_Arg(a, i)); };
+    if (n == "peeks") {
+      const std::int64_t length = Number_Arg(a, 1, -1), format = Number_Arg(a, 2, kUnicode);
+      if (format == kUnicode) return Value::Of_Text(Read_Text(address(0), length, e.line));
+      Read_At(address(0), 0, e.line);
+      const std::size_t room = memory_.Room(address(0));
+      std::size_t most = room;
+      if (length >= 0) most = static_cast<std::size_t>(length);
+      const std::uint8_t* p = Read_At(address(0), std::min(most, room), e.line);
+      if (most > room) Read_At(address(0), most, e.line);
+      std::string bytes;
+      for (std::size_t i = 0; i < most && p[i] != 0; ++i) bytes += static_cast<char>(p[i]);
+      return Value::Of_Text(format == kUtf8 ? Utf8_To_Utf16(bytes) : host_.From_Ansi(bytes));
     }
-    if (n == "right") {
-      const std::int64_t k = std::max<std::int64_t>(0, std::min(size, a[1].As_Number()));
-      return s.substr(static_cast<std::size_t>(size - k));
+    struct Sized { const char* name; std::size_t size; bool is_signed; };
+    static const Sized peeks[] = {{"peekb", 1, true}, {"peeka", 1, false}, {"peekw", 2, true}, {"peeku", 2, false},
+                                  {"peekc", 2, false}, {"peekl", 4, true}, {"peeki", sizeof(void*), true}, {"peekq", 8, true}};
+    for (const Sized& s : peeks)
+      if (n == s.name) return Value::Of(Read_Integer(Read_At(address(0), s.size, e.line), s.size, s.is_signed));
+    static const Sized pokes[] = {{"pokeb", 1, true}, {"pokea", 1, false}, {"pokew", 2, true}, {"pokeu", 2, false},
+                                  {"pokec", 2, false}, {"pokel", 4, true}, {"pokei", sizeof(void*), true}, {"pokeq", 8, true}};
+    for (const Sized& s : pokes)
+      if (n == s.name) {
+        Write_Integer(Write_At(address(0), s.size, e.line), s.size, static_cast<std::uint64_t>(Number_Arg(a, 1)));
+        return Value();
+      }
+    if (n == "pokes") {
+      const Text t = Text_Arg(a, 1);
+      const std::int64_t length = Number_Arg(a, 2, -1), format = Number_Arg(a, 3, kUnicode);
+      std::string bytes;
+      if (format == kUnicode) {
+        for (char16_t c : t) { bytes += static_cast<char>(c & 0xFF); bytes += static_cast<char>(c >> 8); }
+      } else {
+        bytes = format == kUtf8 ? Utf16_To_Utf8(t) : host_.To_Ansi(t);
+      }
+      const std::size_t unit = format == kUnicode ? 2 : 1;
+      if (length >= 0 && static_cast<std::uint64_t>(length) * unit < bytes.size())
+        bytes.resize(static_cast<std::size_t>(length) * unit);
+      std::uint8_t* p = Write_At(address(0), bytes.size() + unit, e.line);
+      std::memcpy(p, bytes.data(), bytes.size());
+      std::memset(p + bytes.size(), 0, unit);
+      return Value::Of(static_cast<std::int64_t>(bytes.size() / unit));
     }
-    const std::int64_t start = std::max<std::int64_t>(1, a[1].As_Number());
-    if (start > size) return "";
-    const std::int64_t rest = size - (start - 1);
-    const std::int64_t k = a.size() > 2 ? std::max<std::int64_t>(0, std::min(rest, a[2].As_Number())) : rest;
-    return s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(k));
+    if (n == "allocatememory") {
+      const std::int64_t size = Number_Arg(a, 0);
+      if (size <= 0 || size > (std::int64_t{1} << 30)) return Value::Of(0);
+      return Value::Of(static_cast<std::int64_t>(reinterpret_cast<Address>(memory_.Allocate(static_cast<std::size_t>(size)))));
+    }
+    if (n == "freememory") {
+      if (!memory_.Free(address(0))) Fail(e.line, "FreeMemory: the address is not memory given by AllocateMemory.");
+      return Value();
+    }
+    if (n == "memorysize") {
+      const std::int64_t size = memory_.Block_Size(address(0));
+      if (size < 0) Fail(e.line, "MemorySize: the address is not memory given by AllocateMemory.");
+      return Value::Of(size);
+    }
+    if (n == "copymemory") {
+      const std::int64_t size = Number_Arg(a, 2);
+      if (size < 0) Fail(e.line, "CopyMemory: the length is negative.");
+      const std::uint8_t* from = Read_At(address(0), static_cast<std::size_t>(size), e.line);
+      std::memmove(Write_At(address(1), static_cast<std::size_t>(size), e.line), from, static_cast<std::size_t>(size));
+      return Value();
+    }
+    return std::nullopt;
   }
 
-  // Files are written whole: CreateFile opens a buffer that CloseFile writes.
-  Value Create_File(const Expr& e, const std::vector<Value>& a) {
-    std::int64_t number = a[0].As_Number();
-    if (number == -1) number = next_file_++;
-    if (number < 0) Fail(e.line, "Invalid file number.");
-    Open_File f;
-    f.path = As_Text(a[1]);
-    if (!host_.Write_File(f.path, nullptr, 0)) return Value::Of(0);
-    files_[number] = std::move(f);
-    return Value::Of(a[0].As_Number() == -1 ? number : 1);
-  }
-  Value Write_Data(const Expr& e, const std::vector<Value>& a) {
-    auto it = files_.find(a[0].As_Number());
-    if (it == files_.end()) Fail(e.line, "The file #" + std::to_string(a[0].As_Number()) + " is not open.");
-    const std::int64_t length = a[2].As_Number();
-    if (length < 0) Fail(e.line, "WriteData: the length is negative.");
-    const std::uint8_t* p = Data_At(a[1].As_Number(), static_cast<std::uint64_t>(length), e.line);
-    it->second.bytes.insert(it->second.bytes.end(), p, p + length);
-    return Value::Of(length);
-  }
-  Value Close_File(const Expr& e, const std::vector<Value>& a) {
-    auto it = files_.find(a[0].As_Number());
-    if (it == files_.end()) Fail(e.line, "The file #" + std::to_string(a[0].As_Number()) + " is not open.");
-    host_.Write_File(it->second.path, it->second.bytes.data(), it->second.bytes.size());
-    files_.erase(it);
-    return Value();
+  // Dynamic libraries, and calls by name or by address without a prototype.
+  std::optional<Value> Library_Function(const std::string& n, const Expr& e, const std::vector<Value>& a) {
+    if (!Is_Wordy(n, {"openlibrary", "closelibrary", "islibrary", "getfunction", "callfunction", "callfunctionfast"}))
+      return std::nullopt;
+    if (n == "openlibrary") {
+      std::int64_t number = Number_Arg(a, 0);
+      const bool any = number == kAny;
+      if (any) number = next_object_++;
+      if (number < 0 || number > 1000000) Fail(e.line, "OpenLibrary: the library number is out of range.");
+      const std::uintptr_t handle = host_.Load_Library(Text_Arg(a, 1));
+      if (handle == 0) return Value::Of(0);
+      auto old = libraries_.find(number);
+      if (old != libraries_.end()) host_.Free_Library(old->second);
+      libraries_[number] = handle;
+      return Value::Of(any ? number : static_cast<std::int64_t>(handle));
+    }
+    auto library = libraries_.find(Number_Arg(a, 0));
+    if (n == "islibrary") return Value::Of(library != libraries_.end() ? 1 : 0);
+    if (n == "callfunctionfast") {
+      const auto address = static_cast<std::uintptr_t>(Number_Arg(a, 0));
+      if (address == 0) Fail(e.line, "CallFunctionFast: the function address is null.");
+      return Call_Words(address, a, 1);
+    }
+    if (library == libraries_.end())
+      Fail(e.line, "The library #" + std::to_string(Number_Arg(a, 0)) + " is not open.");
+    if (n == "closelibrary") {
+      host_.Free_Library(library->second);
+      libraries_.erase(library);
+      return Value();
+    }
+    const std::uintptr_t address = host_.Library_Function(library->second, host_.To_Ansi(Text_Arg(a, 1)));
+    if (n == "getfunction") return Value::Of(static_cast<std::int64_t>(address));
+    if (address == 0) Fail(e.line, "CallFunction: the library has no function '" + host_.To_Ansi(Text_Arg(a, 1)) + "'.");
+    return Call_Words(address, a, 2);
   }
 
-  struct Open_File {
-    std::string path;
-    std::vector<std::uint8_t> bytes;
-  };
+  Value Call_Words(std::uintptr_t address, const std::vector<Value>& a, std::size_t first) {
+    Native_Arguments args(host_);
+    for (std::size_t i = first; i < a.size(); ++i) args.Add("", a[i]);
+    return Value::Of(static_cast<std::int64_t>(static_cast<std::intptr_t>(
+        static_cast<std::uintptr_t>(host_.Call_Native(address, args.Words(), false).integer))));
+  }
+
+  static constexpr std::int64_t kAny = -1;
+  static constexpr std::int64_t kUnicode = 2;
+  static constexpr std::int64_t kUtf8 = 1;
 
   const Program& program_;
-  const Program_Data& data_;
   Runtime_Host& host_;
-  std::map<std::string, std::uint64_t> labels_;
+  Memory memory_;
+  Type_Table types_;
+  std::map<std::string, Address> labels_;
   std::map<std::string, const Stmt*> procedures_;
-  std::map<std::string, Variable> globals_, main_;
+  std::map<std::string, const Prototype*> prototypes_;
+  std::map<std::string, Interface_Info> interfaces_;
+  std::map<std::string, Native_Function> imports_;
+  std::map<std::string, std::uintptr_t> api_addresses_;
+  std::map<std::int64_t, std::uintptr_t> libraries_;
+  std::int64_t next_object_ = 100000;
+  Scope globals_, main_;
   // Deep enough for any real program, shallow enough for a 1 MB stack.
   static constexpr std::size_t kMaxDepth = 200;
   std::vector<Frame> frames_;
-  std::map<std::string, std::map<std::string, Variable>> statics_;  // per procedure
-  std::map<std::int64_t, Open_File> files_;
-  std::int64_t next_file_ = 100000;
+  std::map<std::string, Scope> statics_;  // per procedure
   Constant_Table constants_;
   Value return_value_;
   std::int64_t break_levels_ = 0;

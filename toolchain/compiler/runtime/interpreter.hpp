@@ -1,7 +1,9 @@
-// A tree-walking interpreter for the non-graphical core of a checked
-// program: variables, strings, arithmetic, If/Select/loops, procedures,
-// the data section and the console, string and file built-ins. A call that
-// needs the graphical runtime ends the program with a clear message.
+// A tree-walking interpreter of a checked program. Variables, strings
+// (UTF-16) and structures live at real, stable addresses in the program's
+// memory, so that @Variable, @String$ and *pointers can go to native code;
+// Windows functions, imported functions, prototypes and COM methods are
+// called through the host; the libraries' built-ins (windows, gadgets,
+// files...) are the host's too.
 #pragma once
 
 #include "ast.hpp"
@@ -25,7 +27,7 @@ class Runtime_Error : public std::runtime_error {
 };
 
 struct Program_Data {
-  const std::uint8_t* bytes = nullptr;
+  const std::uint8_t* bytes = nullptr;  // read-only: the data section where it lies
   std::uint64_t size = 0;
   std::vector<Data_Label> labels;
 };

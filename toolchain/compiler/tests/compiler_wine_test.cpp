@@ -178,7 +178,7 @@ TEST_F(Compiler_Test, ConsoleProgramWithVersionAndIconRuns) {
   Write(folder_ + L"data.bin", "12345");
   const std::string log = Compile_Through_Batch(
       L"hello",
-      "OpenConsole()\r\nPrintN(\"Hello \" + Str(6 * 7))\r\nPrintN(Str(?A_End - ?A) + PeekS(?A, 2))\r\nEnd 3\r\n"
+      "OpenConsole()\r\nPrintN(\"Hello \" + Str(6 * 7))\r\nPrintN(Str(?A_End - ?A) + PeekS(?A, 2, #PB_Ascii))\r\nEnd 3\r\n"
       "DataSection\r\n  A:\r\n  IncludeBinary \"data.bin\"\r\n  A_End:\r\nEndDataSection\r\n",
       Version_Script(title_, "Tivolda(http://www.x.com)", "2,0,0,0"));
   std::istringstream lines(log);
@@ -216,13 +216,19 @@ TEST_F(Compiler_Test, Utf8SourceWithByteOrderMarkFindsItsMedia) {
   Write(folder_ + L"\u6e38\u620f \u00e9\u0101.bin", "UTF-8!");
   const std::string log = Compile_Through_Batch(
       L"utf8",
-      "\xEF\xBB\xBFOpenConsole()\r\nPrintN(PeekS(?A, 6) + Str(?B - ?A))\r\n"
+      "\xEF\xBB\xBFOpenConsole()\r\nPrintN(PeekS(?A, 6, #PB_Ascii) + Str(?B - ?A))\r\n"
       "DataSection\r\n  A:\r\n  IncludeBinary \"\xE6\xB8\xB8\xE6\x88\x8F \xC3\xA9\xC4\x81.bin\"\r\n  B:\r\nEndDataSection\r\n",
       "");
   EXPECT_NE(log.find("- Program created successfully."), std::string::npos) << log;
   std::string output;
   EXPECT_EQ(Run_Process(L"\"" + folder_ + L"utf8.exe\"", folder_, &output), 0u);
   EXPECT_EQ(output, "UTF-8!6\r\n");
+
+  // The log is in the ANSI code page, the missing file's name too.
+  const std::string missing = Compile_Through_Batch(
+      L"utf8_missing", "\xEF\xBB\xBF\r\nDataSection\r\n  IncludeBinary \"\xE6\xB8\xB8\xE6\x88\x8F.bin\"\r\nEndDataSection\r\n", "");
+  EXPECT_NE(missing.find("Line 3: IncludeBinary: the file \"\xD3\xCE\xCF\xB7.bin\" can't be opened."), std::string::npos)
+      << missing;
 }
 
 TEST_F(Compiler_Test, FaultyProgramsAreRefusedWithTheirLineAndNoProgram) {

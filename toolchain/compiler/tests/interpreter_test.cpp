@@ -3,33 +3,84 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <map>
 
 namespace pbc {
 namespace {
 
+// Text is ASCII here; native functions are C++ functions behind made-up
+// addresses; the libraries record what they are asked.
 class Recording_Host : public Runtime_Host {
  public:
   std::string output;
   std::map<std::string, std::string> files;
+  std::map<std::uintptr_t, std::function<std::uint64_t(const std::vector<std::uintptr_t>&)>> natives;
+  std::map<std::string, std::uintptr_t> exports;  // "dll!name"
+  std::map<std::uintptr_t, std::u16string> bstrs;
+  std::vector<std::u16string> freed_bstrs;
+  std::uintptr_t next_bstr = 0x5000;
+
+  std::u16string From_Ansi(const std::string& b) override { return std::u16string(b.begin(), b.end()); }
+  std::string To_Ansi(const std::u16string& t) override { return std::string(t.begin(), t.end()); }
   bool Open_Console() override { return true; }
-  void Print(const std::string& text) override { output += text; }
-  std::string Temporary_Directory() override { return "T:\\"; }
-  int Message_Box(const std::string& title, const std::string& text, std::int64_t) override {
-    output += "[" + title + "|" + text + "]";
-    return 6;
+  void Print(const std::u16string& text) override { output += To_Ansi(text); }
+  std::uintptr_t Resolve(const std::string& dll, const std::string& function, bool& dll_found) override {
+    dll_found = dll != "missing.dll";
+    auto it = exports.find(dll + "!" + function);
+    return it == exports.end() ? 0 : it->second;
   }
-  void Delay(std::int64_t) override {}
-  std::int64_t Milliseconds() override { return 0; }
-  bool Write_File(const std::string& path, const std::uint8_t* b, std::size_t n) override {
-    files[path] = std::string(reinterpret_cast<const char*>(b), n);
+  Native_Result Call_Native(std::uintptr_t f, const std::vector<std::uintptr_t>& words, bool) override {
+    Native_Result r;
+    r.integer = natives.at(f)(words);
+    return r;
+  }
+  bool Read_Native_Word(std::uintptr_t address, std::uintptr_t& value) override {
+    if (address < 0x10000) return false;
+    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
     return true;
   }
-  bool Delete_File(const std::string& path) override { return files.erase(path) > 0; }
-  std::int64_t File_Size(const std::string& path) override {
-    auto it = files.find(path);
-    return it == files.end() ? -1 : static_cast<std::int64_t>(it->second.size());
+  std::uintptr_t Make_Bstr(const std::u16string& text) override {
+    bstrs[next_bstr] = text;
+    return next_bstr++;
   }
+  void Free_Bstr(std::uintptr_t b) override {
+    freed_bstrs.push_back(bstrs.at(b));
+    bstrs.erase(b);
+  }
+  std::uintptr_t Load_Library(const std::u16string& path) override { return path == u"skin.dll" ? 0x7000 : 0; }
+  void Free_Library(std::uintptr_t) override { output += "[freed]"; }
+  std::uintptr_t Library_Function(std::uintptr_t, const std::string& name) override {
+    auto it = exports.find("skin.dll!" + name);
+    return it == exports.end() ? 0 : it->second;
+  }
+  std::optional<Value> Call_Library(const Library_Call& c) override {
+    const std::string n = Fold_Name(c.function.name);
+    auto text = [&](std::size_t i) { return i < c.args.size() ? To_Ansi(c.args[i].text) : std::string(); };
+    if (n == "messagerequester") {
+      output += "[" + text(0) + "|" + text(1) + "]";
+      return Value::Of(6);
+    }
+    if (n == "gettemporarydirectory") return Value::Of_Text(u"T:\\");
+    if (n == "createfile") {
+      open_path = text(1);
+      files[open_path] = "";
+      return Value::Of(1);
+    }
+    if (n == "writedata") {
+      const auto size = static_cast<std::size_t>(c.args[2].number);
+      const std::uint8_t* p = c.memory.Readable(static_cast<std::uintptr_t>(c.args[1].number), size);
+      if (p == nullptr) throw Runtime_Error(c.line, "Invalid memory access");
+      files[open_path].append(reinterpret_cast<const char*>(p), size);
+      return Value::Of(c.args[2].number);
+    }
+    if (n == "closefile") return Value();
+    return std::nullopt;
+  }
+
+ private:
+  std::string open_path;
 };
 
 std::string Run_Source(const std::string& source, Recording_Host& host, const Program_Data& data = {}) {
@@ -95,7 +146,7 @@ TEST(Interpreter, DataLabelsGiveTheBytesAndTheirLengths) {
   data.labels = {{"IID", 0}, {"Game", 4}, {"Game_End", 13}, {"Text", 13}};
   Recording_Host host;
   const std::string out = Run_Source(
-      "Print(Hex(PeekL(?IID) & $FFFFFFFF) + \" \" + PeekS(?Text))\n"
+      "Print(Hex(PeekL(?IID) & $FFFFFFFF) + \" \" + PeekS(?Text, -1, #PB_Ascii))\n"
       "Temp$ = GetTemporaryDirectory()\n"
       "If CreateFile(1, Temp$ + \"g.swf\")\n"
       "  WriteData(1, ?Game, ?Game_End - ?Game)\n"
@@ -106,18 +157,126 @@ TEST(Interpreter, DataLabelsGiveTheBytesAndTheirLengths) {
   EXPECT_EQ(host.files["T:\\g.swf"], "swf-bytes");
 }
 
+TEST(Interpreter, VariablesStringsAndStructuresLiveInMemory) {
+  struct Case { const char* source; const char* output; };
+  const Case cases[] = {
+      {"x.l = 5 : *p = @x : PokeL(*p, 7) : Print(Str(x))", "7"},
+      {"s$ = Space(4) : PokeS(@s$, \"ab\") : Print(s$ + Str(Len(s$)))", "ab2"},
+      {"s$ = \"hello\" : Print(PeekS(@s$, 3) + Str(PeekU(@s$ + 2)))", "hel101"},
+      {"s$ = Space(10) : a = @s$ : s$ = \"x\" : If a = @s$ : Print(\"kept\") : EndIf", "kept"},
+      {"b.b = 200 : a.a = 200 : w.w = 40000 : u.u = -1 : l.l = $FFFFFFFF : q.q = $FFFFFFFF\n"
+       "Print(Str(b) + \" \" + Str(a) + \" \" + Str(w) + \" \" + Str(u) + \" \" + Str(l) + \" \" + Str(q))",
+       "-56 200 -25536 65535 -1 4294967295"},
+      {"Define r.RECT : r\\right = 30 : r\\left = 10 : Print(Str(r\\right - r\\left) + \" \" + Str(PeekL(@r + 8)))", "20 30"},
+      {"Define r.RECT : *q.RECT = @r : *q\\bottom = 9 : Print(Str(r\\bottom))", "9"},
+      {"Structure Pair\n  a.w\n  b.l\n  name$\nEndStructure\nDefine p.Pair : p\\b = 4 : p\\name$ = \"n\" : Print(Str(PeekL(@p + 2)) + p\\name$)", "4n"},
+      {"*m = AllocateMemory(8) : PokeL(*m + 4, 3) : Print(Str(PeekL(*m + 4)) + Str(MemorySize(*m))) : FreeMemory(*m)", "38"},
+      {"*m = AllocateMemory(4) : PokeS(*m, \"abc\", -1, #PB_Ascii) : Print(PeekS(*m, -1, #PB_Ascii))", "abc"},
+      {"\xEF\xBB\xBFs$ = \"\xE6\xB8\xB8\xE6\x88\x8F\" : Print(Str(Len(s$)) + Hex(PeekU(@s$)))", "26E38"},
+      {"Procedure Set(*x)\n  PokeL(*x, 11)\nEndProcedure\nDefine v.l : Set(@v) : Print(Str(v))", "11"},
+      {"Procedure.s Twice(s$)\n  Protected t$ = s$ + s$\n  ProcedureReturn t$\nEndProcedure\nPrint(Twice(\"ab\") + Twice(\"c\"))", "ababcc"},
+  };
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(Run_Source(c.source), c.output) << c.source;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << c.source << "\n  -> " << e.what();
+    }
+  }
+}
+
+// A COM object of the test: a vtable of made-up addresses.
+struct Fake_Object {
+  const std::uintptr_t* vtable;
+};
+
+TEST(Interpreter, NativeCallsImportsPrototypesAndInterfaces) {
+  Recording_Host host;
+  std::vector<std::vector<std::uintptr_t>> calls;
+  auto record = [&](std::uint64_t result) {
+    return [&, result](const std::vector<std::uintptr_t>& w) { calls.push_back(w); return result; };
+  };
+  const std::uintptr_t vtable[10] = {0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107, 0x108, 0x109};
+  const Fake_Object object{vtable};
+  host.exports["test.dll!Add"] = 0x10;
+  host.natives[0x10] = [](const std::vector<std::uintptr_t>& w) { return std::uint64_t{w[0] + w[1]}; };
+  host.exports["test.dll!Length"] = 0x11;
+  host.natives[0x11] = [](const std::vector<std::uintptr_t>& w) {
+    return std::uint64_t{std::strlen(reinterpret_cast<const char*>(w[0]))};
+  };
+  host.exports["test.dll!Object"] = 0x12;
+  host.natives[0x12] = [&](const std::vector<std::uintptr_t>&) { return std::uint64_t{reinterpret_cast<std::uintptr_t>(&object)}; };
+  host.exports["kernel32.dll!GetLongPathNameW"] = 0x13;
+  host.natives[0x13] = [](const std::vector<std::uintptr_t>& w) {
+    const std::u16string long_path = u"C:\\Long Folder\\";
+    if (w[2] <= long_path.size()) return std::uint64_t{long_path.size() + 1};
+    std::memcpy(reinterpret_cast<void*>(w[1]), long_path.c_str(), (long_path.size() + 1) * 2);
+    return std::uint64_t{long_path.size()};
+  };
+  host.exports["skin.dll!Init"] = 0x14;
+  host.natives[0x14] = record(1);
+  for (std::uintptr_t slot = 0x100; slot < 0x10A; ++slot) host.natives[slot] = record(slot - 0x100);
+
+  const std::string out = Run_Source(
+      "Import \"test.lib\"\n  Add(a.l, b.l)\n  Length(s.p-ascii)\n  Object()\nEndImport\n"
+      "Interface IThing Extends IDispatch\n  Foo(x.l)\n  Name(s.p-bstr)\nEndInterface\n"
+      "Prototype Proto_Init(hWnd.i, App.p-ascii)\n"
+      "Print(Str(Add(2, 40)) + \" \" + Str(Length(\"four\")) + \" \")\n"
+      "Folder$ = \"C:\\LONGFO~1\\\"\n"
+      "Size = GetLongPathName_(Folder$, #Null, 0)\n"
+      "Long$ = Space(Size)\n"
+      "Length = GetLongPathName_(Folder$, @Long$, Size)\n"
+      "Print(PeekS(@Long$, Length) + \" \")\n"
+      "Thing.IThing = Object()\n"
+      "Print(Str(Thing\\Foo(5)) + Str(Thing\\Name(\"movie\")) + Str(Thing\\Release()) + \" \")\n"
+      "Define Init.Proto_Init\n"
+      "If OpenLibrary(0, \"skin.dll\")\n"
+      "  Init = GetFunction(0, \"Init\")\n"
+      "  If Init : Init(77, \"app\") : EndIf\n"
+      "  CloseLibrary(0)\n"
+      "EndIf\n"
+      "Print(Str(IsLibrary(0)) + Str(OpenLibrary(1, \"none.dll\")))\n",
+      host);
+  EXPECT_EQ(out, "42 4 C:\\Long Folder\\ 782 [freed]00");
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].size(), 2u);  // this, 5: slot 7 after IUnknown's 3 and IDispatch's 4
+  EXPECT_EQ(calls[0][0], reinterpret_cast<std::uintptr_t>(&object));
+  EXPECT_EQ(calls[0][1], 5u);
+  EXPECT_EQ(calls[1][1], 0x5000u);  // the BSTR made for the call
+  ASSERT_EQ(host.freed_bstrs.size(), 1u);
+  EXPECT_EQ(host.freed_bstrs[0], u"movie");
+  EXPECT_TRUE(host.bstrs.empty());
+  EXPECT_EQ(calls[3][0], 77u);
+}
+
 TEST(Interpreter, FaultsAtRunTimeNameTheirLine) {
   struct Case { const char* source; int line; const char* message; };
   const Case cases[] = {
       {"a = 0\nb = 1 / a", 2, "Division by zero"},
-      {"x = PeekL(12)", 1, "outside the program's data"},
-      {"\nOpenWindow(0, 0, 0, 10, 10, \"t\")", 2, "graphical runtime"},
+      {"x = PeekL(12)", 1, "not memory of the program"},
+      {"s$ = \"ab\"\nx$ = PeekS(@s$, 100)", 2, "not memory of the program"},
+      {"Define x.l\n\nPokeQ(@x, 1)", 3, "not memory of the program"},
+      {"\nPokeL(?IID, 1)", 2, "read-only"},
+      {"FreeMemory(4096)", 1, "not memory given by AllocateMemory"},
+      {"*m = AllocateMemory(4)\nCopyMemory(*m, *m + 2, 4)", 2, "not memory of the program"},
+      {"\nOpenWindow(0, 0, 0, 10, 10, \"t\")", 2, "not carried out by this runtime"},
       {"Procedure R(n)\n  ProcedureReturn R(n + 1)\nEndProcedure\nR(0)", 2, "Stack overflow"},
-      {"WriteData(3, 0, 0)", 1, "not open"},
+      {"Import \"missing.lib\"\n  F()\nEndImport\nF()", 1, "'missing.dll' can't be found"},
+      {"x = 1\nImport \"test.lib\"\n  F()\n  Gone(a.l)\nEndImport", 4, "'Gone' can't be found in 'test.dll'"},
+      {"Define o.IUnknown\n\no\\Release()", 3, "is null"},
+      {"\nGetTickCount_()", 2, "'GetTickCount' can't be found in 'kernel32.dll'"},
+      {"\nProcedure A()\nEndProcedure\nx = @A()", 4, "address of a procedure"},
   };
+  const std::string bytes = "abcd";
+  Program_Data data;
+  data.bytes = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  data.size = bytes.size();
+  data.labels = {{"IID", 0}};
   for (const Case& c : cases) {
+    Recording_Host host;
+    host.exports["test.dll!F"] = 0x10;
     try {
-      Run_Source(c.source);
+      Run_Source(c.source, host, data);
       ADD_FAILURE() << "ran: " << c.source;
     } catch (const Runtime_Error& e) {
       EXPECT_EQ(e.line(), c.line) << c.source << "\n  " << e.what();

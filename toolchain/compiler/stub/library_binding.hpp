@@ -1,0 +1,21 @@
+// The built-ins of builtins.def that the PureBasic library (pblib) carries
+// out, bound by name: the arguments as the program gave them, PureBasic's
+// value for each one left out, memory checked against the program's blocks.
+#pragma once
+
+#include "host.hpp"
+#include "library.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pbc {
+
+// nullopt when the built-in has no binding. Throws Runtime_Error.
+std::optional<Value> Call_Bound(pblib::Library& library, const Library_Call& call);
+
+// The names of the built-ins bound here, in the order of their table.
+std::vector<std::string> Bound_Names();
+
+}  // namespace pbc

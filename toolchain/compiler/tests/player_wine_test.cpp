@@ -1,0 +1,203 @@
+// Both variants of the player that the generator's writer makes, compiled
+// by this tree's compiler and run under Wine without any Flash control:
+// the window, its seventeen gadgets where the size rule puts them, the
+// temporary files, the close question, and the start without a sound device.
+#include "ansi_text.hpp"
+#include "player_source.hpp"
+#include "wine_process.hpp"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace pbc {
+namespace {
+
+using namespace pbc::testing;
+using tivolda::From_Ansi;
+using tivolda::To_Ansi;
+
+// A gadget's place in its parent's client area.
+struct Place {
+  int x, y, width, height;
+  bool operator==(const Place& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Place& p) {
+  return out << p.x << "," << p.y << " " << p.width << "x" << p.height;
+}
+
+Place Place_Of(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+BOOL CALLBACK Collect_Child(HWND w, LPARAM p) {
+  auto* found = reinterpret_cast<std::map<int, HWND>*>(p);
+  const int id = GetDlgCtrlID(w);
+  if (id >= 3 && id <= 19 && found->count(id) == 0) found->emplace(id, w);
+  return TRUE;
+}
+
+// The gadgets of the window by their numbers (their control ids).
+std::map<int, HWND> Gadgets(HWND window) {
+  std::map<int, HWND> found;
+  EnumChildWindows(window, Collect_Child, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+const char kTitle[] = "\xCB\xB9\xC5\xB5\xBF\xCB\xCC\xA8\xC7\xF2";  // 斯诺克台球
+
+class Player_Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    temp_ = temp;
+    folder_ = temp_ + L"pbc player \u6e38\u620f\\";
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    for (const wchar_t* f : {L"Logo.jpg", L"Click.wav", L"Loading.swf"})
+      ASSERT_TRUE(CopyFileW(Windows_Path(std::string(PBC_PLAYER_MEDIA) + "/" + To_Ansi(f)).c_str(),
+                            (folder_ + f).c_str(), FALSE));
+    Write_File(folder_ + L"snooker.swf", "FWS game bytes");
+    Write_File(folder_ + L"snooker.htm", "<html>how to play</html>");
+    Write_File(folder_ + L"MagicSkin.dll", "not a library");
+    Write_File(folder_ + L"MacOS.smf", "skin bytes");
+  }
+
+  // Writes the variant's source with the generator's writer and compiles it.
+  std::wstring Build(bool skin) {
+    const std::string m = To_Ansi(folder_);
+    tivolda::Player_Settings s;
+    s.logo_link = "http://www.x.com";
+    s.website_name = "Tivolda";
+    s.new_game_url = "http://www.x.com/NewGame.asp";
+    s.hot_game_url = "http://www.x.com/HotGame.asp";
+    s.game_list_url = "http://www.x.com/GameList.asp";
+    s.discuss_url = "http://www.x.com/discuss.asp";
+    s.ad_url = "http://www.x.com/AD/AD.asp";
+    s.request_parameter_name = "FlashID";
+    s.wait_time = "5000";
+    s.ad_flash_file = m + "Loading.swf";
+    s.click_sound_file = m + "Click.wav";
+    s.logo_file = m + "Logo.jpg";
+    s.use_skin = skin;
+    s.skin_library = m + "MagicSkin.dll";
+    s.skin_path = m;
+    s.skin_file = "MacOS.smf";
+    const tivolda::Player_Game game{m + "snooker.swf", kTitle, m + "snooker.htm"};
+    const tivolda::Generated_Text source = tivolda::Player_Source_Text(s, game);
+    EXPECT_FALSE(source.refusal);
+    const std::wstring name = skin ? L"player_skin" : L"player_plain";
+    const std::string log = Compile(folder_, name, source.text);
+    EXPECT_NE(log.find("- Program created successfully."), std::string::npos) << log;
+    return folder_ + name + L".exe";
+  }
+
+  std::vector<std::wstring> Temporary_Files(bool skin) const {
+    std::vector<std::wstring> files = {temp_ + L"Loading.swf", temp_ + L"snooker.htm"};
+    if (skin) {
+      files.push_back(temp_ + L"MagicSkin.dll");
+      files.push_back(temp_ + L"MacOS.smf");
+    }
+    return files;
+  }
+
+  static bool Has_Sound_Device() { return std::getenv("ALSA_CONFIG_PATH") != nullptr; }
+
+  std::wstring temp_, folder_;
+};
+
+TEST_F(Player_Test, BothVariantsShowTheirWindowAndCloseOnlyWhenConfirmed) {
+  if (!Has_Sound_Device()) GTEST_SKIP() << "needs the bench's sound device";
+  for (bool skin : {false, true}) {
+    SCOPED_TRACE(skin ? "skin" : "plain");
+    const std::wstring exe = Build(skin);
+    Running_Program player(L"\"" + exe + L"\"", folder_);
+    const std::wstring title = From_Ansi(std::string("Tivolda - ") + kTitle);
+    HWND window = player.Find_Window(title);
+    ASSERT_NE(window, nullptr) << "no window";
+    Sleep(500);  // the first size event is handled
+
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 924);
+    EXPECT_EQ(client.bottom, 550);
+    RECT outer;
+    GetWindowRect(window, &outer);
+    EXPECT_LE(std::abs((outer.left + outer.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2), 1);
+    EXPECT_LE(std::abs((outer.top + outer.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2), 1);
+
+    // The size rule for a 924 by 550 client area.
+    const std::map<int, Place> expected = {
+        {3, {202, 0, 568, 422}},   {4, {202, 0, 568, 422}},  {5, {202, 0, 568, 422}},
+        {7, {1, 212, 197, 336}},   {8, {202, 422, 568, 124}}, {9, {31, 76, 135, 30}},
+        {10, {31, 110, 135, 30}},  {11, {31, 144, 135, 30}},  {12, {770, 0, 154, 548}},
+        {13, {4, 4, 186, 305}},    {14, {4, 4, 186, 305}},    {15, {29, 178, 27, 27}},
+        {16, {57, 178, 27, 27}},   {17, {85, 178, 27, 27}},   {18, {113, 178, 27, 27}},
+        {19, {141, 178, 27, 27}},
+    };
+    const std::map<int, HWND> gadgets = Gadgets(window);
+    EXPECT_EQ(gadgets.size(), 17u);
+    for (const auto& [id, place] : expected) {
+      auto it = gadgets.find(id);
+      if (it == gadgets.end()) {
+        ADD_FAILURE() << "no gadget " << id;
+        continue;
+      }
+      EXPECT_EQ(Place_Of(it->second), place) << "gadget " << id;
+    }
+    // The logo at the corner, the size of its picture.
+    if (gadgets.count(6)) {
+      const Place logo = Place_Of(gadgets.at(6));
+      EXPECT_EQ(logo.x, 0);
+      EXPECT_EQ(logo.y, 0);
+      EXPECT_GT(logo.width, 0);
+    }
+    EXPECT_FALSE(IsWindowVisible(gadgets.count(4) ? gadgets.at(4) : nullptr));
+    EXPECT_FALSE(IsWindowVisible(gadgets.count(5) ? gadgets.at(5) : nullptr));
+
+    for (const std::wstring& f : Temporary_Files(skin)) EXPECT_TRUE(Exists(f)) << To_Ansi(f);
+
+    // No keeps it running; Yes ends it, and the temporary files go.
+    const std::wstring question = From_Ansi("\xC4\xFA\xC8\xB7\xB6\xA8\xD2\xAA\xB9\xD8\xB1\xD5\xD3\xCE\xCF\xB7\xC2\xF0 \xA3\xBF");
+    const std::wstring asking = From_Ansi("\xD1\xAF\xCE\xCA");  // 询问
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    HWND box = player.Find_Window(asking, L"#32770");
+    ASSERT_NE(box, nullptr) << "no close question";
+    EXPECT_EQ(Message_Box_Text(box), question);
+    Press_Button(box, IDNO);
+    Sleep(700);
+    EXPECT_TRUE(player.Running());
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    box = player.Find_Window(asking, L"#32770");
+    ASSERT_NE(box, nullptr) << "no close question the second time";
+    Press_Button(box, IDYES);
+    EXPECT_EQ(player.Wait(), 0u);
+    for (const std::wstring& f : Temporary_Files(skin)) EXPECT_FALSE(Exists(f)) << To_Ansi(f);
+  }
+}
+
+// Run once with WINEBENCH_SOUND=0: the message, then the end after the
+// first event.
+TEST_F(Player_Test, WithoutASoundDeviceThePlayerSaysSoAndEnds) {
+  if (Has_Sound_Device()) GTEST_SKIP() << "runs without the bench's sound device";
+  const std::wstring exe = Build(false);
+  Running_Program player(L"\"" + exe + L"\"", folder_);
+  HWND box = player.Find_Window(L"Error", L"#32770");
+  ASSERT_NE(box, nullptr) << "no message";
+  EXPECT_EQ(Message_Box_Text(box), L"Can't open DirectX or no sound card is available");
+  Press_Button(box, IDOK);
+  EXPECT_EQ(player.Wait(), 0u);
+  for (const std::wstring& f : Temporary_Files(false)) EXPECT_FALSE(Exists(f)) << To_Ansi(f);
+}
+
+}  // namespace
+}  // namespace pbc

@@ -1,0 +1,63 @@
+// Running compiled programs under Wine from a test: the compiler, a
+// program with its output captured, and the windows of a running program
+// (its message boxes found by title, read and answered).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pbc::testing {
+
+std::wstring Windows_Path(std::string unix_path);
+
+void Write_File(const std::wstring& path, const std::string& bytes);
+bool Exists(const std::wstring& path);
+
+// A program started with its output (both streams) on a pipe that a thread
+// collects; waited for and closed by the destructor.
+class Running_Program {
+ public:
+  Running_Program(const std::wstring& command_line, const std::wstring& folder,
+                  const std::vector<std::wstring>& environment = {});
+  ~Running_Program();
+  Running_Program(const Running_Program&) = delete;
+  Running_Program& operator=(const Running_Program&) = delete;
+
+  bool started() const { return process_ != nullptr; }
+  DWORD id() const { return id_; }
+  // The exit code, or 999 when it has not ended within the time.
+  DWORD Wait(DWORD milliseconds = 30000);
+  bool Running() const;
+  std::string Output();  // after Wait
+
+  // A top-level window of the process with this title (and class when
+  // given), visible, waited for; null when none comes.
+  HWND Find_Window(const std::wstring& title, const wchar_t* window_class = nullptr, DWORD milliseconds = 15000) const;
+  // The windows of the process, their titles and classes.
+  std::vector<HWND> Top_Windows() const;
+
+ private:
+  HANDLE process_ = nullptr;
+  HANDLE thread_ = nullptr;
+  HANDLE reader_ = nullptr;
+  HANDLE read_end_ = nullptr;
+  DWORD id_ = 0;
+  std::string output_;
+  std::pair<HANDLE, std::string*> job_{nullptr, nullptr};  // for the reading thread
+};
+
+std::wstring Window_Text(HWND window);
+std::wstring Class_Name(HWND window);
+// The text of a message box (its static control).
+std::wstring Message_Box_Text(HWND box);
+// Presses the button of the dialog with this id (IDOK, IDYES, IDNO...).
+void Press_Button(HWND dialog, int id);
+
+// Compiles source (bytes) at folder\name.pb into folder\name.exe with the
+// compiler of this tree; returns its output.
+std::string Compile(const std::wstring& folder, const std::wstring& name, const std::string& source);
+
+}  // namespace pbc::testing

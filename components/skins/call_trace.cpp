@@ -6,13 +6,20 @@
 namespace tivolda::skins {
 namespace {
 
+// Read as UTF-16 and turned into the ANSI code page here: the ANSI query of
+// the variable's size counts characters under Wine, not bytes, and so cut a
+// path with Chinese characters short.
 std::string Trace_Path() {
-  const DWORD size = GetEnvironmentVariableA(kTraceVariable, nullptr, 0);
+  const DWORD size = GetEnvironmentVariableW(kTraceVariableW, nullptr, 0);
   if (size == 0) return {};
-  std::vector<char> path(size);
-  const DWORD length = GetEnvironmentVariableA(kTraceVariable, path.data(), size);
+  std::vector<wchar_t> wide(size);
+  const DWORD length = GetEnvironmentVariableW(kTraceVariableW, wide.data(), size);
   if (length == 0 || length >= size) return {};
-  return std::string(path.data(), length);
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  std::string path(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(length), path.data(), bytes, nullptr, nullptr);
+  return path;
 }
 
 }  // namespace

@@ -376,7 +376,9 @@ TEST_F(Player_Failure, AMovieTheControlRejectsIsNamedByItsFullPath) {
   Write_File(advertisement, "an advertisement, but no movie");
   Build_Options options = Options(Variant::Plain, 1000);
   options.advertisement = advertisement;
-  Running_Player& p = Run(Build(options));
+  // The message comes while the window is being built: it is not waited for.
+  Running_Player& p = Start_Player(Build(options));
+  ASSERT_TRUE(p.Main_Window());
   const std::string shown = temp + Ansi(L"广告.swf");
   const Player_Message rejected = p.Wait_For_Message(15s);
   EXPECT_EQ(rejected.title, L"Error");

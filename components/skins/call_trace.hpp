@@ -17,7 +17,6 @@
 namespace tivolda::skins {
 
 constexpr char kTraceVariable[] = "TIVOLDA_SKIN_TRACE";
-constexpr wchar_t kTraceVariableW[] = L"TIVOLDA_SKIN_TRACE";
 
 std::string Handle_Text(HWND window);
 // A text argument; a null pointer is written as "(null)".

@@ -5,7 +5,10 @@
 #include "compiler_log.hpp"
 #include "hidden_batch_run.hpp"
 
+#include <windows.h>
+
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,6 +22,30 @@ bool Write_Whole_File(const std::string& ansi_path, const std::string& text) {
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
   file.close();
   return !file.fail();
+}
+
+// The last-write time of a file, or nothing when there is no such file.
+std::optional<ULONGLONG> Written_At(const std::string& ansi_path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(From_Ansi(ansi_path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return std::nullopt;
+  return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+ULONGLONG Now() {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+// Whether this compile wrote the program: it is there, it was not there
+// before or its time has changed, and it is not older than the compile
+// (two seconds' grace for file systems that keep coarse times).
+bool Program_Written(const std::string& program, const std::optional<ULONGLONG>& before, ULONGLONG start) {
+  constexpr ULONGLONG kGrace = 2ULL * 10'000'000ULL;  // in 100 ns steps
+  const std::optional<ULONGLONG> after = Written_At(program);
+  return after && after != before && *after + kGrace >= start;
 }
 
 std::string Lead_Text(Log_Lead lead) { return lead == Log_Lead::Line_Break ? "\r\n" : ""; }
@@ -45,6 +72,8 @@ bool Compile_Game(const Build_Paths& paths, std::string_view compiler_folder,
     return result;
   };
 
+  const std::optional<ULONGLONG> program_before = Written_At(paths.program);
+  const ULONGLONG compile_start = Now();
   if (!Write_Whole_File(paths.batch_file, Compile_Batch_Text(paths, compiler_folder, icon))) {
     return finish(false);
   }
@@ -72,7 +101,7 @@ bool Compile_Game(const Build_Paths& paths, std::string_view compiler_folder,
     delete_run->Wait_For_End(timing.run_limit);
   }
   spent.waiting += Clock::now() - delete_start;
-  return finish(true);
+  return finish(Program_Written(paths.program, program_before, compile_start));
 }
 
 }  // namespace tivolda

@@ -22,6 +22,9 @@ enum class Log_Lead { None, Line_Break };
 // hidden and waits (within the same limit) for its end, so that on return
 // only the program is left and the same game can be compiled again at once.
 //
+// Returns true only when this compile wrote the program file: a compiler
+// that failed, is missing or could not write the program gives false, its
+// log shown as always, and an older program of the same name does not count.
 // Returns false, changing nothing else, when the batch file cannot be written
 // or started. Returns false too when the run outlasts the limit: the output
 // then says so, and the intermediate files are left where they are.

@@ -90,9 +90,11 @@ int Task_List::Add_Row(const std::wstring& game_path) const {
   const int position = Count();
   std::wstring number = std::to_wstring(position + 1);
   LVITEMW item{};
-  item.mask = LVIF_TEXT;
+  item.mask = LVIF_TEXT | LVIF_STATE;  // not ticked from the start
   item.iItem = position;
   item.pszText = number.data();
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  item.state = INDEXTOSTATEIMAGEMASK(1);
   const int row = static_cast<int>(SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
   if (row < 0) return row;
   const std::string path = To_Ansi(game_path);
@@ -100,7 +102,6 @@ int Task_List::Add_Row(const std::wstring& game_path) const {
   Set_Text(row, kTitleColumn, Title_Of_Game(game_path));
   Set_Text(row, kFolderColumn, From_Ansi(Folder_Of(path)));
   Set_Text(row, kStatusColumn, kStatusReady);
-  Set_Ticked(row, false);
   return row;
 }
 

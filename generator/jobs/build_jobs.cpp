@@ -7,6 +7,7 @@
 #include "task_list.hpp"
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,21 @@ void Lock(Generator_Context& context, const Job_Lock& lock, bool locked) {
 
 std::wstring Caption(const Generator_Context& context) { return Text_Of(context.window); }
 
+// A text of the request in ANSI; the first one without an exact ANSI form
+// names its field in the request.
+std::string Request_Text(const std::wstring& text, const wchar_t* field, Game_Request& request) {
+  if (const auto ansi = To_Ansi_Exactly(text)) return *ansi;
+  if (request.unwritable_field.empty()) request.unwritable_field = field;
+  return To_Ansi(text);
+}
+
+// A path as the system compares it: without regard to case.
+std::wstring Path_Key(const std::string& ansi_path) {
+  std::wstring key = From_Ansi(ansi_path);
+  if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+  return key;
+}
+
 // The question at the end of both jobs; Yes opens the folder (an empty
 // folder name opens nothing).
 void Ask_Finished(Generator_Context& context, const std::string& program_folder) {
@@ -68,15 +84,16 @@ void Build_Single_Game(Generator_Context& context) {
   Output_Box output(form.Find(kOutputBox));
   Game_Request request;
   request.mode = Build_Mode::Single;
-  request.game_file = To_Ansi(Text_Of(form.Find(L"Flash文件编辑框")));
-  request.title = To_Ansi(Text_Of(form.Find(L"生成标题编辑框")));
-  request.intro_text = To_Ansi(Text_Of(form.Find(L"游戏介绍编辑框")));
+  request.game_file = Request_Text(Text_Of(form.Find(L"Flash文件编辑框")), L"Flash 文件", request);
+  request.title = Request_Text(Text_Of(form.Find(L"生成标题编辑框")), L"生成标题", request);
+  request.intro_text = Request_Text(Text_Of(form.Find(L"游戏介绍编辑框")), L"游戏介绍", request);
   const Game_Outcome outcome = Build_Game(
       request, {settings, System_Temp_Folder(), context.temp_intro_files, output, context.compile_timing});
   if (outcome.built) {
     Ask_Finished(context, outcome.program_folder);
   } else {
-    context.dialogs.Message_Box(context.window, kSingleFailed, Caption(context), MB_OK | MB_ICONERROR);
+    const std::wstring text = outcome.problem.empty() ? kSingleFailed : outcome.problem + L"\r\n" + kSingleFailed;
+    context.dialogs.Message_Box(context.window, text, Caption(context), MB_OK | MB_ICONERROR);
   }
   Lock(context, kSingleLock, false);
 }
@@ -98,6 +115,9 @@ void Build_Ticked_Games(Generator_Context& context) {
   Output_Box output(form.Find(kOutputBox));
   const Task_List list(form.Find(kTaskList));
   const int rows = list.Count();
+  // The programs this batch has made, with the game that made each: two
+  // games whose programs fall on one path would overwrite each other.
+  std::map<std::wstring, std::string> made;
   for (int row = 0; row < rows; ++row) {
     if (!list.Ticked(row)) continue;
     const auto start = std::chrono::steady_clock::now();
@@ -106,10 +126,23 @@ void Build_Ticked_Games(Generator_Context& context) {
     list.Set_Status(row, kStatusCompiling);
     Game_Request request;
     request.mode = Build_Mode::Batch;
-    request.game_file = To_Ansi(list.Folder(row) + list.File_Name(row));
-    request.title = To_Ansi(list.Title(row));
-    const Game_Outcome outcome = Build_Game(
-        request, {settings, temp_folder, context.temp_intro_files, output, context.compile_timing, &times});
+    request.game_file = Request_Text(list.Folder(row) + list.File_Name(row), L"Flash 文件", request);
+    request.title = Request_Text(list.Title(row), L"标题", request);
+    const Build_Paths planned = Planned_Paths_Of(request.game_file, settings);
+    const std::wstring program = Path_Key(planned.program);
+    const auto earlier = made.find(program);
+    Game_Outcome outcome;
+    if (earlier != made.end() && Path_Key(earlier->second) != Path_Key(request.game_file)) {
+      output.Append("\r\n" + request.game_file + "\r\n" +
+                    To_Ansi(L"本批的 " + From_Ansi(earlier->second) + L" 已生成 " + From_Ansi(planned.program) +
+                            L"，两个游戏的程序会互相覆盖，此游戏未生成。") +
+                    "\r\n");
+      outcome.program_folder = planned.program_folder;
+    } else {
+      outcome = Build_Game(
+          request, {settings, temp_folder, context.temp_intro_files, output, context.compile_timing, &times});
+      if (outcome.built) made.emplace(program, request.game_file);
+    }
     list.Set_Status(row, outcome.built ? kStatusDone : kStatusFailed);
     context.batch.last_program_folder = outcome.program_folder;
     times.total = std::chrono::steady_clock::now() - start;

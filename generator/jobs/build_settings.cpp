@@ -43,27 +43,44 @@ constexpr Build_Field kBuildFields[] = {
 };
 // clang-format on
 
-std::string Field_Text(const Form& form, const wchar_t* control) { return To_Ansi(Text_Of(form.Find(control))); }
+// The field's text in ANSI; a text that has no exact ANSI form is noted.
+// A field that a build without skin does not use does not count.
+std::string Field_Text(const std::wstring& text, const wchar_t* control, Build_Settings& settings,
+                       bool used = true) {
+  if (const auto ansi = To_Ansi_Exactly(text)) return *ansi;
+  if (used && settings.unwritable_field.empty()) settings.unwritable_field = Caption_Of_Field(control);
+  return To_Ansi(text);
+}
+
+std::string Field_Text(const Form& form, const wchar_t* control, Build_Settings& settings, bool used = true) {
+  return Field_Text(Text_Of(form.Find(control)), control, settings, used);
+}
+
+bool Skin_Field(std::string Player_Settings::*member) {
+  return member == &Player_Settings::skin_library || member == &Player_Settings::skin_path;
+}
 
 // The text of the list box's selected entry; empty when none is selected.
-std::string Selected_Entry(HWND list) {
+std::wstring Selected_Entry(HWND list) {
   const auto index = SendMessageW(list, LB_GETCURSEL, 0, 0);
   if (index == LB_ERR) return {};
   const auto length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length == LB_ERR) return {};
   std::vector<wchar_t> text(static_cast<std::size_t>(length) + 1, L'\0');
   SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  return To_Ansi(text.data());
+  return text.data();
 }
 
 }  // namespace
 
 Build_Settings Read_Build_Settings(const Form& form) {
   Build_Settings settings;
-  for (const Player_Field& field : kPlayerFields) settings.player.*field.member = Field_Text(form, field.control);
-  settings.player.use_skin = Is_Checked(form.Find(L"使用皮肤选择框"));
-  settings.player.skin_file = Selected_Entry(form.Find(L"皮肤列表框"));
-  for (const Build_Field& field : kBuildFields) settings.*field.member = Field_Text(form, field.control);
+  const bool skin = Is_Checked(form.Find(L"使用皮肤选择框"));
+  settings.player.use_skin = skin;
+  for (const Player_Field& field : kPlayerFields)
+    settings.player.*field.member = Field_Text(form, field.control, settings, skin || !Skin_Field(field.member));
+  settings.player.skin_file = Field_Text(Selected_Entry(form.Find(L"皮肤列表框")), L"皮肤列表框", settings, skin);
+  for (const Build_Field& field : kBuildFields) settings.*field.member = Field_Text(form, field.control, settings);
   settings.output_mode = Is_Checked(form.Find(L"与来源相同单选框")) ? Output_Mode::Same_As_Source
                                                                     : Output_Mode::Output_Folder;
   return settings;

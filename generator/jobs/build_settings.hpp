@@ -17,6 +17,9 @@ struct Build_Settings {
   std::string version;          // File_Version
   Output_Mode output_mode = Output_Mode::Same_As_Source;
   std::string output_folder;    // Output_Path
+  // The first field whose text has a character without an ANSI form (by
+  // its caption), or empty; such settings build nothing.
+  std::wstring unwritable_field;
 };
 
 // Reads the fields of the settings page (through window messages, so any

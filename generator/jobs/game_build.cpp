@@ -17,15 +17,57 @@ void Report_Refusal(const Game_Request& request, const Refusal& refusal, Compile
   output.Append(Lead_Of(request.mode) + request.game_file + "\r\n" + refusal.message + "\r\n");
 }
 
+// The longest path that the system takes for a file, and for a working
+// folder with its trailing "\", in UTF-16 units (without the end mark).
+constexpr std::size_t kLongestPath = MAX_PATH - 1;
+
+const Make_Folder_Level kNoFolder = [](const std::string&) { return true; };
+
+Build_Paths Paths_Without_Folders(const std::string& game_file, const Build_Settings& settings) {
+  return Derive_Build_Paths(game_file, settings.output_mode, settings.output_folder, Base_Name_Of(game_file),
+                            kNoFolder);
+}
+
+// Why the game may not be built, or nothing.
+std::wstring Check_Game(const Game_Request& request, const Build_Settings& settings, const Build_Paths& paths) {
+  if (!settings.unwritable_field.empty())
+    return settings.unwritable_field + L" 含有系统代码页无法表示的字符，此游戏未生成。";
+  if (!request.unwritable_field.empty())
+    return request.unwritable_field + L" 含有系统代码页无法表示的字符，此游戏未生成。";
+  if (request.game_file.empty()) return L"没有指定 Flash 文件，此游戏未生成。";
+  if (settings.output_mode == Output_Mode::Output_Folder && settings.output_folder.empty())
+    return L"没有指定输出目录，此游戏未生成。";
+  for (const std::string* path : {&paths.game_folder, &paths.player_source, &paths.resource_script, &paths.log,
+                                  &paths.batch_file, &paths.program}) {
+    const std::wstring wide = From_Ansi(*path);
+    if (wide.size() > kLongestPath)
+      return L"路径太长（" + std::to_wstring(wide.size()) + L" 个字符，系统最多 " + std::to_wstring(kLongestPath) +
+             L" 个）：" + wide + L"，此游戏未生成。";
+  }
+  // The build writes these beside the game and deletes them after the
+  // compile: a file that is there already is the user's.
+  for (const std::string* path : {&paths.player_source, &paths.resource_script, &paths.log, &paths.batch_file}) {
+    const std::wstring wide = From_Ansi(*path);
+    if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES)
+      return L"文件 " + wide + L" 已经存在，生成时会被覆盖并删除，此游戏未生成。";
+  }
+  return {};
+}
+
 }  // namespace
 
 Game_Outcome Build_Game(const Game_Request& request, const Game_Build_Context& context) {
   const Build_Settings& settings = context.settings;
   const bool batch = request.mode == Build_Mode::Batch;
   const std::string game_id = Base_Name_Of(request.game_file);
+  const Build_Paths planned = Paths_Without_Folders(request.game_file, settings);
+  Game_Outcome outcome{false, planned.program_folder, Check_Game(request, settings, planned)};
+  if (!outcome.problem.empty()) {
+    context.output.Append(Lead_Of(request.mode) + request.game_file + "\r\n" + To_Ansi(outcome.problem) + "\r\n");
+    return outcome;
+  }
   const Build_Paths paths = Derive_Build_Paths(request.game_file, settings.output_mode, settings.output_folder,
                                                game_id, Make_Folder);
-  Game_Outcome outcome{false, paths.program_folder};
 
   const std::string intro = Prepare_Intro_File(request.mode, request.game_file, game_id,
                                                batch ? request.title : request.intro_text,
@@ -53,6 +95,10 @@ Game_Outcome Build_Game(const Game_Request& request, const Game_Build_Context& c
                                batch ? Log_Lead::Line_Break : Log_Lead::None, context.output, context.timing,
                                context.times);
   return outcome;
+}
+
+Build_Paths Planned_Paths_Of(const std::string& game_file, const Build_Settings& settings) {
+  return Paths_Without_Folders(game_file, settings);
 }
 
 std::string System_Temp_Folder() {

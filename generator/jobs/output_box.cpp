@@ -40,6 +40,8 @@ LRESULT CALLBACK Output_Box_Proc(HWND edit, UINT message, WPARAM wparam, LPARAM 
 void Set_Up_Output_Box(HWND edit) {
   // Zero: as much text as the box can hold (the default stops near 32 K).
   SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+  // A log: the user reads and copies it but does not edit it.
+  SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
   SetWindowSubclass(edit, Output_Box_Proc, kSubclassId, 0);
 }
 

@@ -15,6 +15,12 @@ std::string To_Ansi(std::wstring_view wide) {
   return out;
 }
 
+std::optional<std::string> To_Ansi_Exactly(std::wstring_view wide) {
+  std::string ansi = To_Ansi(wide);
+  if (From_Ansi(ansi) != wide) return std::nullopt;
+  return ansi;
+}
+
 std::wstring From_Ansi(std::string_view ansi) {
   if (ansi.empty() || ansi.size() > INT_MAX) return {};
   const int n = static_cast<int>(ansi.size());

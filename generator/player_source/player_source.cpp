@@ -3,6 +3,7 @@
 #include "entry_paths.hpp"
 #include "file_bytes.hpp"
 #include "player_text.hpp"
+#include "utf8_of_ansi.hpp"
 
 #include <vector>
 
@@ -18,28 +19,37 @@ Player_Variant variant_of(const Player_Settings& settings) {
   return settings.use_skin ? Player_Variant::Skin : Player_Variant::Plain;
 }
 
-// One settings constant: its assignment's left side and its value.
+// One settings constant: its assignment's left side, its value (ANSI), and
+// for a refusal the field that holds the value and its caption.
 struct Constant_Line {
   std::string_view left;
   std::string value;
   bool quoted;
+  std::string_view field;
+  std::string_view label;
 };
 
+// Captions in code page 936: LOGO图片链接, 最新游戏URL, 最热游戏URL, 游戏列表URL,
+// 游戏评论URL, 竖条广告URL, 游戏评论参数名, 网站名称 / 生成标题, 过度广告Flash,
+// Flash 文件, 皮肤列表.
 std::vector<Constant_Line> constant_lines(const Player_Settings& s, const Player_Game& game) {
   std::vector<Constant_Line> lines = {
-      {"Home_Page$ = ", s.logo_link, true},
-      {"New_Game_URL$ = ", s.new_game_url, true},
-      {"Hot_Game_URL$ = ", s.hot_game_url, true},
-      {"Game_List_URL$ = ", s.game_list_url, true},
-      {"Discuss_URL$ = ", s.discuss_url, true},
-      {"AD_URL$ = ", s.ad_url, true},
-      {"RequestName$ = ", s.request_parameter_name, true},
-      {"Program_Title$ = ", s.website_name + " - " + game.title, true},
-      {"Wait_Time = ", s.wait_time, false},
-      {"Flash_AD$ = ", File_Name_Of(s.ad_flash_file), true},
-      {"Flash_ID$ = ", Base_Name_Of(game.game_file), true},
+      {"Home_Page$ = ", s.logo_link, true, "WebSite", "LOGO\xCD\xBC\xC6\xAC\xC1\xB4\xBD\xD3"},
+      {"New_Game_URL$ = ", s.new_game_url, true, "New_Game_URL", "\xD7\xEE\xD0\xC2\xD3\xCE\xCF\xB7" "URL"},
+      {"Hot_Game_URL$ = ", s.hot_game_url, true, "Hot_Game_URL", "\xD7\xEE\xC8\xC8\xD3\xCE\xCF\xB7" "URL"},
+      {"Game_List_URL$ = ", s.game_list_url, true, "Game_List_URL", "\xD3\xCE\xCF\xB7\xC1\xD0\xB1\xED" "URL"},
+      {"Discuss_URL$ = ", s.discuss_url, true, "Discuss_URL", "\xD3\xCE\xCF\xB7\xC6\xC0\xC2\xDB" "URL"},
+      {"AD_URL$ = ", s.ad_url, true, "AD_URL", "\xCA\xFA\xCC\xF5\xB9\xE3\xB8\xE6" "URL"},
+      {"RequestName$ = ", s.request_parameter_name, true, "Request_Parameter_Name",
+       "\xD3\xCE\xCF\xB7\xC6\xC0\xC2\xDB\xB2\xCE\xCA\xFD\xC3\xFB"},
+      {"Program_Title$ = ", s.website_name + " - " + game.title, true, "Program_Title",
+       "\xCD\xF8\xD5\xBE\xC3\xFB\xB3\xC6 / \xC9\xFA\xB3\xC9\xB1\xEA\xCC\xE2"},
+      {"Wait_Time = ", s.wait_time, false, "Wait_Time", kWaitTimeLabel},
+      {"Flash_AD$ = ", File_Name_Of(s.ad_flash_file), true, "AD_Flash_File",
+       "\xB9\xFD\xB6\xC8\xB9\xE3\xB8\xE6" "Flash"},
+      {"Flash_ID$ = ", Base_Name_Of(game.game_file), true, "Flash_File", "Flash \xCE\xC4\xBC\xFE"},
   };
-  if (s.use_skin) lines.push_back({"Skin_File$ = ", s.skin_file, true});
+  if (s.use_skin) lines.push_back({"Skin_File$ = ", s.skin_file, true, "Current_Skin", "\xC6\xA4\xB7\xF4\xC1\xD0\xB1\xED"});
   return lines;
 }
 
@@ -53,19 +63,24 @@ struct Data_Line {
   std::string_view label;
 };
 
+// Whether UTF-8 text holds a double quote or a character below 32: anything
+// that could end a quoted file name or its line.
+bool holds_quote_or_control(std::string_view utf8) {
+  for (const char c : utf8)
+    if (c == '"' || static_cast<unsigned char>(c) < 32) return true;
+  return false;
+}
+
 }  // namespace
 
-std::string Quoted_Constant(std::string_view value, LeadBytePredicate is_lead) {
+std::string Quoted_Constant(std::string_view utf8_value) {
   std::string out = "\"";
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(value[i]);
-    if (Double_Byte_At(value, i, is_lead)) {
-      out += value.substr(i, 2);
-      ++i;
-    } else if (byte == '"' || byte < 32 || is_lead(byte)) {
+  for (const char c : utf8_value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte < 32) {
       out += "\" + Chr(" + std::to_string(byte) + ") + \"";
     } else {
-      out += value[i];
+      out += c;  // a byte of a UTF-8 sequence is never a quote or a control character
     }
   }
   out += '"';
@@ -75,10 +90,14 @@ std::string Quoted_Constant(std::string_view value, LeadBytePredicate is_lead) {
 Generated_Text Settings_Constants_Text(const Player_Settings& settings, const Player_Game& game) {
   if (!Is_Whole_Number(settings.wait_time))
     return {{}, Refuse("Wait_Time", kWaitTimeLabel, Refusal_Reason::Not_Whole_Number)};
+  if (settings.wait_time.front() == '-')
+    return {{}, Refuse("Wait_Time", kWaitTimeLabel, Refusal_Reason::Negative_Number)};
   std::string text(kLineBreak);
   for (const auto& line : constant_lines(settings, game)) {
+    const std::optional<std::string> value = Utf8_Of_Ansi(line.value);
+    if (!value) return {{}, Refuse(line.field, line.label, Refusal_Reason::Not_Writable)};
     text += line.left;
-    text += line.quoted ? Quoted_Constant(line.value) : line.value;
+    text += line.quoted ? Quoted_Constant(*value) : *value;
     text += kLineBreak;
     text += kLineBreak;
   }
@@ -127,9 +146,11 @@ Generated_Text Data_Section_Text(const Player_Settings& s, const Player_Game& ga
   const auto add = [&text](const Data_Line& line) -> std::optional<Refusal> {
     text += line.text;
     if (line.path != nullptr) {
-      if (Holds_Quote_Or_Control(*line.path)) return Refuse(line.field, line.label, Refusal_Reason::Unsafe_Path);
+      const std::optional<std::string> path = Utf8_Of_Ansi(*line.path);
+      if (!path) return Refuse(line.field, line.label, Refusal_Reason::Not_Writable);
+      if (holds_quote_or_control(*path)) return Refuse(line.field, line.label, Refusal_Reason::Unsafe_Path);
       text += '"';
-      text += *line.path;
+      text += *path;
       text += '"';
     }
     text += kLineBreak;
@@ -168,7 +189,8 @@ Source_Parts source_parts(const Player_Settings& settings, const Player_Game& ga
 Generated_Text Player_Source_Text(const Player_Settings& settings, const Player_Game& game) {
   const Source_Parts parts = source_parts(settings, game);
   if (parts.refusal) return {{}, parts.refusal};
-  std::string text(parts.prologue);
+  std::string text(kUtf8ByteOrderMark);
+  text += parts.prologue;
   text += parts.generated;
   text += parts.body;
   return {text, std::nullopt};
@@ -178,7 +200,9 @@ Write_Outcome Write_Player_Source(const std::string& source_path, const Player_G
                                   const Player_Settings& settings) {
   const Source_Parts parts = source_parts(settings, game);
   if (parts.refusal) return {false, parts.refusal};
-  if (!Write_File_Bytes(source_path, parts.prologue)) return {false, std::nullopt};
+  std::string start(kUtf8ByteOrderMark);
+  start += parts.prologue;
+  if (!Write_File_Bytes(source_path, start)) return {false, std::nullopt};
   std::string rest = parts.generated;
   rest += parts.body;
   return {Append_File_Bytes(source_path, rest), std::nullopt};

@@ -8,8 +8,14 @@ std::string_view reason_text(Refusal_Reason reason) {
   switch (reason) {
     case Refusal_Reason::Not_Whole_Number:  // " 的值不是整数，此游戏未生成。"
       return " \xB5\xC4\xD6\xB5\xB2\xBB\xCA\xC7\xD5\xFB\xCA\xFD\xA3\xAC\xB4\xCB\xD3\xCE\xCF\xB7\xCE\xB4\xC9\xFA\xB3\xC9\xA1\xA3";
+    case Refusal_Reason::Negative_Number:  // " 的值不能是负数，此游戏未生成。"
+      return " \xB5\xC4\xD6\xB5\xB2\xBB\xC4\xDC\xCA\xC7\xB8\xBA\xCA\xFD"
+             "\xA3\xAC\xB4\xCB\xD3\xCE\xCF\xB7\xCE\xB4\xC9\xFA\xB3\xC9\xA1\xA3";
     case Refusal_Reason::Unsafe_Path:  // " 的路径含有双引号或控制字符，此游戏未生成。"
       return " \xB5\xC4\xC2\xB7\xBE\xB6\xBA\xAC\xD3\xD0\xCB\xAB\xD2\xFD\xBA\xC5\xBB\xF2\xBF\xD8\xD6\xC6\xD7\xD6\xB7\xFB"
+             "\xA3\xAC\xB4\xCB\xD3\xCE\xCF\xB7\xCE\xB4\xC9\xFA\xB3\xC9\xA1\xA3";
+    case Refusal_Reason::Not_Writable:  // " 含有无法写入的字符，此游戏未生成。"
+      return " \xBA\xAC\xD3\xD0\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xB5\xC4\xD7\xD6\xB7\xFB"
              "\xA3\xAC\xB4\xCB\xD3\xCE\xCF\xB7\xCE\xB4\xC9\xFA\xB3\xC9\xA1\xA3";
     case Refusal_Reason::Unsafe_Version:  // " 只能含有数字、逗号、空格和点，此游戏未生成。"
       return " \xD6\xBB\xC4\xDC\xBA\xAC\xD3\xD0\xCA\xFD\xD7\xD6\xA1\xA2\xB6\xBA\xBA\xC5\xA1\xA2\xBF\xD5\xB8\xF1\xBA\xCD\xB5\xE3"
@@ -42,18 +48,6 @@ bool Double_Byte_At(std::string_view text, std::size_t at, LeadBytePredicate is_
   if (at + 1 >= text.size() || !is_lead(static_cast<unsigned char>(text[at]))) return false;
   const auto trail = static_cast<unsigned char>(text[at + 1]);
   return trail >= 0x40 && trail != 0x7F && trail != 0xFF;
-}
-
-bool Holds_Quote_Or_Control(std::string_view text, LeadBytePredicate is_lead) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (Double_Byte_At(text, i, is_lead)) {
-      ++i;
-    } else if (byte == '"' || byte < 32 || is_lead(byte)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace tivolda

@@ -19,7 +19,9 @@ struct Refusal {
 // What a refused value is missing.
 enum class Refusal_Reason {
   Not_Whole_Number,   // an optional minus sign and digits only
+  Negative_Number,    // a whole number below zero where none may be
   Unsafe_Path,        // a path holding a double quote or a control character
+  Not_Writable,       // a character that the file's encoding cannot carry
   Unsafe_Version,     // digits, commas, blanks and dots only
 };
 
@@ -46,9 +48,5 @@ bool Is_Whole_Number(std::string_view text);
 // trail byte (40..FE, not 7F). A lead byte without one could swallow the
 // byte after it in a reader that pairs bytes, a closing quote above all.
 bool Double_Byte_At(std::string_view text, std::size_t at, LeadBytePredicate is_lead);
-
-// Whether the text holds a double quote, a character below 32 or a lead
-// byte without its trail byte: anything that could end a quoted string.
-bool Holds_Quote_Or_Control(std::string_view text, LeadBytePredicate is_lead = Is_System_Lead_Byte);
 
 }  // namespace tivolda

@@ -1,7 +1,7 @@
 # Turns the player's program texts (UTF-8 files with LF line breaks) into the
-# bytes the generator writes: code page 936, CR LF, no byte-order mark, held
-# as arrays in a C++ source. Fails, writing nothing, when a character has no
-# code page 936 form.
+# bytes the generator writes: UTF-8 with CR LF, held as arrays in a C++
+# source (the byte-order mark starts the whole player source, not a piece of
+# it). Fails, writing nothing, when a file is not valid UTF-8.
 #
 #   cmake -DICONV=<iconv> -DOUTPUT=<file.cpp> "-DTEXTS=name=path|name=path..." -P embed_player_text.cmake
 
@@ -16,13 +16,13 @@ foreach(entry IN LISTS texts)
     message(FATAL_ERROR "${path}: starts with a byte-order mark")
   endif()
 
-  # The converted text goes through a file so that its bytes stay as they are.
-  set(scratch "${OUTPUT}.${name}.cp936")
-  execute_process(COMMAND "${ICONV}" -f UTF-8 -t CP936 "${path}"
+  # The checked text goes through a file so that its bytes stay as they are.
+  set(scratch "${OUTPUT}.${name}.utf8")
+  execute_process(COMMAND "${ICONV}" -f UTF-8 -t UTF-8 "${path}"
                   OUTPUT_FILE "${scratch}" ERROR_VARIABLE problem RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     file(REMOVE "${scratch}")
-    message(FATAL_ERROR "No code page 936 form for a character in ${path}: ${problem}")
+    message(FATAL_ERROR "Not valid UTF-8: ${path}: ${problem}")
   endif()
   file(READ "${scratch}" hex HEX)
   file(REMOVE "${scratch}")

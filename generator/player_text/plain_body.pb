@@ -38,10 +38,13 @@ Procedure.s Long_Temp_Folder()
   ProcedureReturn Folder$
 EndProcedure
 
-; The click sound starts from its beginning; without a sound system it is silent.
+; The click sound starts from its beginning; without a sound system it is
+; silent, and the sound functions stay uncalled.
 Procedure Play_Click_Sound()
-  If IsSound(0)
-    PlaySound(0)
+  If Sound_Opened
+    If IsSound(0)
+      PlaySound(0)
+    EndIf
   EndIf
 EndProcedure
 

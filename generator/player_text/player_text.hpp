@@ -1,7 +1,8 @@
 // The player's program text that the generator carries: a prologue and a
-// body in two variants, as code page 936 bytes with CR LF line breaks and no
-// byte-order mark. The player source is the prologue, the generated settings
-// constants and data section, then the body.
+// body in two variants, as UTF-8 with CR LF line breaks and no byte-order
+// mark (the player source's own mark comes before the prologue). The
+// player source is the prologue, the generated settings constants and data
+// section, then the body.
 #pragma once
 
 #include <string_view>

@@ -146,14 +146,16 @@ Global Home_Page$, New_Game_URL$, Hot_Game_URL$, Game_List_URL$, Discuss_URL$, A
 Global RequestName$, Program_Title$, Wait_Time, Flash_AD$, Flash_ID$, Skin_File$
 
 ; What the player keeps while it runs.
-Global ImageLogo, Temp_Dir$, Movie$, Game_HowTo_URL$, Skin_Library$, Quit, Fullscreen
+Global ImageLogo, Temp_Dir$, Movie$, Game_HowTo_URL$, Skin_Library$, Quit, Fullscreen, Sound_Opened
 
 ; The logo, the sound system and the click sound come first.
 If CatchImage(0, ?ImageLogo)
   ImageLogo = ImageID(0)
 EndIf
 
-If InitSound()
+; No sound function may be called once InitSound has failed.
+Sound_Opened = InitSound()
+If Sound_Opened
   CatchSound(0, ?Click_Sound)
 Else
   MessageRequester("Error", "Can't open DirectX or no sound card is available", #PB_MessageRequester_Error)

@@ -80,6 +80,45 @@ bool can_write(const std::wstring& file) {
   return static_cast<bool>(probe);
 }
 
+// A settings file that starts with a byte-order mark is written back in the
+// ANSI code page without it, as every file of the generator is; the profile
+// functions would otherwise keep the mark and the file's encoding.
+void drop_byte_order_mark(const std::wstring& file) {
+  std::string bytes;
+  {
+    const Unique_File in(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in) return;
+    std::vector<char> chunk(65536);
+    DWORD got = 0;
+    while (ReadFile(in.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got > 0)
+      bytes.append(chunk.data(), got);
+  }
+  std::wstring text;
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+    const int n = static_cast<int>(bytes.size() - 3);
+    text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, n, nullptr, 0)));
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, n, text.data(), static_cast<int>(text.size()));
+  } else if (bytes.rfind("\xFF\xFE", 0) == 0) {
+    text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
+  } else {
+    return;
+  }
+  const std::string ansi = To_Ansi(text);
+  const Unique_File out(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr));
+  if (!out) return;
+  DWORD written = 0;
+  WriteFile(out.get(), ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr);
+}
+
+// The caption of the first field whose text has no exact ANSI form, or empty.
+std::wstring unwritable_field(const Form& form) {
+  for (const Setting_Row& row : Settings_Keys())
+    if (row.binding == Binding::Text && !To_Ansi_Exactly(page_value(form, row))) return Caption_Of_Field(row.control);
+  return {};
+}
+
 }  // namespace
 
 std::wstring Read_Ini_Value(const std::wstring& file, const char* key, const std::wstring& fallback) {
@@ -138,9 +177,18 @@ void Load_Settings(Generator_Context& context) {
 
 void Save_Settings(Generator_Context& context) {
   const std::wstring& file = context.settings_file;
+  const std::wstring caption = Text_Of(context.window);
+  // A value that the ANSI code page cannot hold would come back changed.
+  const std::wstring unwritable = unwritable_field(context.form);
+  if (!unwritable.empty()) {
+    context.dialogs.Message_Box(context.window, unwritable + L" 含有系统代码页无法表示的字符，设置没有保存。", caption,
+                                MB_OK | MB_ICONERROR);
+    return;
+  }
   // Some INI implementations cache writes and report success even when the
   // file cannot be written, so the file itself is tried first.
   bool all_written = can_write(file);
+  if (all_written) drop_byte_order_mark(file);
   for (const Setting_Row& row : Settings_Keys()) {
     if (!all_written) break;
     const std::wstring stored = From_Ansi(Scramble_Value(To_Ansi(page_value(context.form, row))));
@@ -148,7 +196,6 @@ void Save_Settings(Generator_Context& context) {
                                     file.c_str()))
       all_written = false;
   }
-  const std::wstring caption = Text_Of(context.window);
   if (all_written) {
     context.dialogs.Message_Box(context.window, L"保存完毕", caption, MB_OK | MB_ICONINFORMATION);
   } else {

@@ -237,6 +237,7 @@ class Flash_Object final : public IShockwaveFlash,
   bool dirty_ = true;
   bool first_paint_pending_ = false;
   unsigned long long generation_ = 0, painted_generation_ = 0;
+  double last_paint_ms_ = 0;
   long ready_state_ = 0;
 
   Com_Ref<IOleClientSite> client_site_;

@@ -135,8 +135,12 @@ void Flash_Object::Stage_Changed(bool new_movie) {
 }
 
 void Flash_Object::Tick() {
+  const double now = Now_Ms();
+  // A container that paints over its children (no WS_CLIPCHILDREN) may
+  // cover a still movie; show it again now and then.
+  if (now - last_paint_ms_ > 500 && window_) InvalidateRect(window_, nullptr, FALSE);
   if (stage_.empty() || !stage_.playing()) return;
-  const int due = clock_.Take_Due(Now_Ms());
+  const int due = clock_.Take_Due(now);
   for (int i = 0; i < due; ++i) stage_.Advance();
   if (due > 0) Stage_Changed(false);
 }
@@ -159,6 +163,7 @@ void Flash_Object::Paint(HDC dc, const RECT& area, bool window_paint) {
   SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(canvas_.width()), static_cast<DWORD>(canvas_.height()),
                     0, 0, 0, static_cast<UINT>(canvas_.height()), canvas_.pixels().data(), &info, DIB_RGB_COLORS);
   if (!window_paint) return;
+  last_paint_ms_ = Now_Ms();
   if (first_paint_pending_) {
     first_paint_pending_ = false;
     trace_.Write(L"Painted", {std::to_wstring(Bottom() ? Bottom()->frame() : 0), std::to_wstring(width),

@@ -37,6 +37,11 @@ std::vector<Bytes> Seeds() {
         .Show_Frame();
     seeds.push_back(w.Fws());
   }
+  Swf_Writer clip(10, 10, 12);
+  clip.Place(1, 1, 2, 2).Place(2, 9, 1, 1).Show_Frame().Move(1, 4, 4).Remove(2).Show_Frame();
+  Swf_Writer w(64, 48, 12);
+  w.Rectangle(1, 2, 0, 0, 8, 8, Color{9, 9, 9, 255}).Sprite(9, clip).Place(1, 9, 3, 3).Place_Mask(2, 1, 4).Show_Frame();
+  seeds.push_back(w.Fws());
   return seeds;
 }
 

@@ -25,4 +25,15 @@ Rgba Color_Transform::Apply(Rgba c) const {
   return {out[0], out[1], out[2], out[3]};
 }
 
+Color_Transform Color_Transform::Then(const Color_Transform& first, const Color_Transform& second) {
+  Color_Transform cx;
+  for (int i = 0; i < 4; ++i) {
+    const std::int64_t mult = std::int64_t{first.mult[i]} * second.mult[i] / 256;
+    const std::int64_t add = std::int64_t{first.add[i]} * second.mult[i] / 256 + second.add[i];
+    cx.mult[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(mult, -(1 << 20), 1 << 20));
+    cx.add[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(add, -(1 << 20), 1 << 20));
+  }
+  return cx;
+}
+
 }  // namespace tivolda::swf

@@ -30,6 +30,7 @@ struct Color_Transform {
   std::int32_t mult[4] = {256, 256, 256, 256};
   std::int32_t add[4] = {0, 0, 0, 0};
   Rgba Apply(Rgba c) const;
+  static Color_Transform Then(const Color_Transform& first, const Color_Transform& second);
 };
 
 struct Point {
@@ -74,10 +75,16 @@ struct Place {
   std::optional<std::uint16_t> character;
   std::optional<Matrix> matrix;
   std::optional<Color_Transform> color;
+  bool mask = false;  // a clipping layer: not drawn itself
 };
 
 struct Frame {
   std::vector<Place> changes;
+};
+
+// A movie clip: a timeline of its own, placed like a shape.
+struct Sprite {
+  std::vector<Frame> frames;  // at least one
 };
 
 struct Movie {
@@ -88,6 +95,7 @@ struct Movie {
   std::uint16_t declared_frames = 0;
   Rgba background{255, 255, 255, 255};
   std::map<std::uint16_t, Shape> shapes;
+  std::map<std::uint16_t, Sprite> sprites;
   std::vector<Frame> frames;  // at least one
 
   std::int32_t stage_width_px() const { return (stage.x_max - stage.x_min) / 20; }

@@ -22,6 +22,7 @@ enum Tag : std::uint16_t {
   kPlaceObject2 = 26,
   kRemoveObject2 = 28,
   kDefineShape3 = 32,
+  kDefineSprite = 39,
   kDefineShape4 = 83,
 };
 
@@ -271,12 +272,94 @@ void Read_Place_Object2(Bit_Reader& r, Frame& frame) {
   if (flags & 0x02) place.character = r.U16();
   if (flags & 0x04) place.matrix = Read_Matrix(r);
   if (flags & 0x08) place.color = Read_Color_Transform(r, true);
-  // Ratio, name, clip depth and clip actions follow; none is drawn here.
+  if (flags & 0x10) r.U16();  // ratio
+  if (flags & 0x20) {
+    while (r.remaining() > 0 && r.U8() != 0) {
+    }  // the instance's name
+  }
+  if (flags & 0x40) {
+    r.U16();  // clip depth
+    place.mask = true;
+  }
+  // Clip actions follow; scripts are not run here.
   if (r.overrun()) return;
   const bool move = (flags & 0x01) != 0;
   if (!move && !place.character) return;  // nothing to place
   place.kind = move ? Place::Kind::Move : Place::Kind::Place;
   frame.changes.push_back(place);
+}
+
+// The tags that change a timeline's display list; false for any other.
+bool Read_Control_Tag(std::uint16_t code, Bit_Reader& body, Frame& frame) {
+  switch (code) {
+    case kPlaceObject:
+      Read_Place_Object(body, frame);
+      return true;
+    case kPlaceObject2:
+      Read_Place_Object2(body, frame);
+      return true;
+    case kRemoveObject: {
+      body.U16();
+      Place place;
+      place.kind = Place::Kind::Remove;
+      place.depth = body.U16();
+      if (!body.overrun()) frame.changes.push_back(place);
+      return true;
+    }
+    case kRemoveObject2: {
+      Place place;
+      place.kind = Place::Kind::Remove;
+      place.depth = body.U16();
+      if (!body.overrun()) frame.changes.push_back(place);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+struct Tag_Body {
+  std::uint16_t code = 0;
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+
+// The next tag of a stream that r reads from data, or false where the
+// stream ends or is cut short.
+bool Next_Tag(Bit_Reader& r, const std::uint8_t* data, Tag_Body& tag) {
+  if (r.remaining() < 2) return false;
+  const std::uint16_t header = r.U16();
+  tag.code = header >> 6;
+  std::size_t length = header & 0x3Fu;
+  if (length == 0x3F) length = r.U32();
+  if (r.overrun() || length > r.remaining()) return false;
+  tag.data = data + r.position();
+  tag.size = length;
+  r.Skip(length);
+  return true;
+}
+
+void Read_Sprite(const std::uint8_t* data, std::size_t size, const Reader_Limits& limits, Movie& movie) {
+  Bit_Reader r(data, size);
+  const std::uint16_t id = r.U16();
+  r.U16();  // frame count as declared
+  if (r.overrun() || movie.sprites.count(id) != 0 || movie.shapes.count(id) != 0) return;
+  Sprite sprite;
+  Frame frame;
+  Tag_Body tag;
+  for (std::size_t tags = 0; tags < limits.max_tags && Next_Tag(r, data, tag); ++tags) {
+    if (tag.code == kEnd) break;
+    if (tag.code == kShowFrame) {
+      sprite.frames.push_back(std::move(frame));
+      frame = Frame{};
+      if (sprite.frames.size() >= limits.max_frames) break;
+    } else {
+      Bit_Reader body(tag.data, tag.size);
+      Read_Control_Tag(tag.code, body, frame);
+    }
+  }
+  if (sprite.frames.empty() || !frame.changes.empty()) sprite.frames.push_back(std::move(frame));
+  movie.sprites.emplace(id, std::move(sprite));
 }
 
 bool Read_Body(const std::uint8_t* data, std::size_t size, const Reader_Limits& limits, Movie& movie,
@@ -300,15 +383,11 @@ bool Read_Body(const std::uint8_t* data, std::size_t size, const Reader_Limits& 
 
   Frame frame;
   std::size_t edges = 0;
-  for (std::size_t tags = 0; tags < limits.max_tags && r.remaining() >= 2; ++tags) {
-    const std::uint16_t header = r.U16();
-    const std::uint16_t code = header >> 6;
-    std::size_t length = header & 0x3Fu;
-    if (length == 0x3F) length = r.U32();
-    if (r.overrun() || length > r.remaining()) break;  // cut short
-    Bit_Reader body(data + r.position(), length);
-    r.Skip(length);
-    if (code == kEnd) break;
+  Tag_Body tag;
+  for (std::size_t tags = 0; tags < limits.max_tags && Next_Tag(r, data, tag); ++tags) {
+    if (tag.code == kEnd) break;
+    Bit_Reader body(tag.data, tag.size);
+    const std::uint16_t code = tag.code;
     switch (code) {
       case kShowFrame:
         movie.frames.push_back(std::move(frame));
@@ -326,37 +405,19 @@ bool Read_Body(const std::uint8_t* data, std::size_t size, const Reader_Limits& 
         const int version = code == kDefineShape ? 1 : code == kDefineShape2 ? 2 : code == kDefineShape3 ? 3 : 4;
         const std::uint16_t id = body.U16();
         Shape shape;
-
         Shape_Reader reader(body, version, std::min(limits.max_edges_per_shape, limits.max_edges_per_movie - edges));
-        if (!body.overrun() && reader.Read(shape) && movie.shapes.count(id) == 0) {
+        if (!body.overrun() && reader.Read(shape) && movie.shapes.count(id) == 0 && movie.sprites.count(id) == 0) {
           edges += reader.edge_count(shape);
           movie.shapes.emplace(id, std::move(shape));
         }
         break;
       }
-      case kPlaceObject:
-        Read_Place_Object(body, frame);
+      case kDefineSprite:
+        Read_Sprite(tag.data, tag.size, limits, movie);
         break;
-      case kPlaceObject2:
-        Read_Place_Object2(body, frame);
-        break;
-      case kRemoveObject: {
-        body.U16();
-        Place place;
-        place.kind = Place::Kind::Remove;
-        place.depth = body.U16();
-        if (!body.overrun()) frame.changes.push_back(place);
-        break;
-      }
-      case kRemoveObject2: {
-        Place place;
-        place.kind = Place::Kind::Remove;
-        place.depth = body.U16();
-        if (!body.overrun()) frame.changes.push_back(place);
-        break;
-      }
       default:
-        break;  // skipped by its length
+        Read_Control_Tag(code, body, frame);  // or skipped by its length
+        break;
     }
     if (movie.frames.size() >= limits.max_frames) break;
   }

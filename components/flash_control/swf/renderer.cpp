@@ -44,11 +44,22 @@ void Renderer::Draw(const Timeline& timeline, Canvas& canvas, bool with_backgrou
   const View view = Letterbox(movie, canvas.width(), canvas.height());
   budget_ = kMaxSegments;
   rasterizer_.Set_Budget(kMaxWork);
-  for (const auto& [depth, item] : timeline.display_list()) {
+  Draw_List(movie, timeline.display_list(), view.stage_to_canvas, Color_Transform{}, canvas, view.stage_area);
+}
+
+void Renderer::Draw_List(const Movie& movie, const Display_List& list, const Matrix& to_canvas,
+                         const Color_Transform& color, Canvas& canvas, const Clip& clip) {
+  for (const auto& [depth, item] : list) {
+    if (budget_ == 0 || rasterizer_.budget() <= 0) return;
+    if (item.mask) continue;  // masks clip what lies under them; drawn here unclipped
+    const Matrix matrix = Matrix::Then(item.matrix, to_canvas);
+    const Color_Transform item_color = Color_Transform::Then(item.color, color);
+    if (item.sprite) {
+      Draw_List(movie, item.sprite->list, matrix, item_color, canvas, clip);
+      continue;
+    }
     const auto shape = movie.shapes.find(item.character);
-    if (shape == movie.shapes.end()) continue;
-    Draw_Shape(shape->second, Matrix::Then(item.matrix, view.stage_to_canvas), item.color, canvas, view.stage_area);
-    if (budget_ == 0 || rasterizer_.budget() <= 0) break;
+    if (shape != movie.shapes.end()) Draw_Shape(shape->second, matrix, item_color, canvas, clip);
   }
 }
 

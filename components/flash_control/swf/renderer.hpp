@@ -32,6 +32,8 @@ class Renderer {
             const std::optional<Rgba>& background = std::nullopt);
 
  private:
+  void Draw_List(const Movie& movie, const Display_List& list, const Matrix& to_canvas,
+                 const Color_Transform& color, Canvas& canvas, const Clip& clip);
   void Draw_Shape(const Shape& shape, const Matrix& to_canvas, const Color_Transform& color, Canvas& canvas,
                   const Clip& clip);
   void Flatten(const Edge& edge, const Matrix& m, bool reversed, std::vector<Segment>& out);

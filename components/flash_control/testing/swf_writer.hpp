@@ -166,6 +166,27 @@ class Swf_Writer {
   }
   Swf_Writer& Show_Frame() { return Tag(1, {}); }
 
+  // PlaceObject2 of a clipping layer over the depths up to clip_depth.
+  Swf_Writer& Place_Mask(std::uint16_t depth, std::uint16_t id, std::uint16_t clip_depth) {
+    Bit_Writer b;
+    b.U8(0x46);
+    b.U16(depth);
+    b.U16(id);
+    Matrix(b, 0, 0, 1);
+    b.U16(clip_depth);
+    return Tag(26, b.bytes());
+  }
+
+  // A movie clip whose frames are the tags written into clip.
+  Swf_Writer& Sprite(std::uint16_t id, Swf_Writer& clip) {
+    Bit_Writer b;
+    b.U16(id);
+    b.U16(clip.frames());
+    b.Raw(clip.tags_.bytes());
+    b.U16(0);  // End
+    return Tag(39, b.bytes());
+  }
+
   // Any tag, written with the long length form when asked.
   Swf_Writer& Tag(std::uint16_t code, const std::vector<std::uint8_t>& body, bool long_form = false) {
     if (body.size() < 0x3F && !long_form) {

@@ -209,16 +209,22 @@ TEST_F(FlashControl, RegistersAnApartmentServerForItsClass) {
   EXPECT_STREQ(value, L"Apartment");
   RegCloseKey(key);
 
-  Com_Ref<IShockwaveFlash> direct;
-  EXPECT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, kShockwaveFlashId,
-                             reinterpret_cast<void**>(direct.out())),
-            S_OK);
-  long state = -1;
-  EXPECT_EQ(direct->get_ReadyState(&state), S_OK);
-  EXPECT_NE(state, 4);  // nothing loaded yet
+  using Register = HRESULT(STDAPICALLTYPE*)();
+  auto can_unload =
+      reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllCanUnloadNow")));
+  {
+    Com_Ref<IShockwaveFlash> direct;
+    ASSERT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, kShockwaveFlashId,
+                               reinterpret_cast<void**>(direct.out())),
+              S_OK);
+    long state = -1;
+    EXPECT_EQ(direct->get_ReadyState(&state), S_OK);
+    EXPECT_NE(state, 4);  // nothing loaded yet
+    EXPECT_EQ(can_unload(), S_FALSE);
+  }
+  EXPECT_EQ(can_unload(), S_OK);  // no object left
 
   // Unregistered, the class is gone; registered again, it is back.
-  using Register = HRESULT(STDAPICALLTYPE*)();
   auto unreg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllUnregisterServer")));
   auto reg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllRegisterServer")));
   ASSERT_EQ(unreg(), S_OK);
@@ -292,6 +298,29 @@ TEST_F(FlashControl, CompressedMoviesLoadLikePlainOnes) {
   EXPECT_EQ(Capture(Control_Window()).at(10, 10), kBackground);
 }
 
+TEST_F(FlashControl, LoadsTheMoviesWeShip) {
+  Create_Control();
+  // Beside Components: Res holds the loading movie, Games the sample games.
+  std::wstring pelidrome = Control_Path();
+  pelidrome.resize(pelidrome.rfind(L"\\Components\\") + 1);
+  std::vector<std::wstring> movies = {pelidrome + L"Res\\Loading.swf"};
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((pelidrome + L"Games\\*.swf").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      movies.push_back(pelidrome + L"Games\\" + found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
+  EXPECT_GE(movies.size(), 3u);  // the sample games are part of every Windows build
+  for (const std::wstring& movie : movies) {
+    EXPECT_EQ(Load(0, movie), 4) << std::string(movie.begin(), movie.end());
+    long frames = 0;
+    flash_->get_TotalFrames(&frames);
+    EXPECT_GT(frames, 1);
+  }
+}
+
 TEST_F(FlashControl, MissingAndInvalidFilesAreNotReadyAndShowNothing) {
   Create_Control();
   const std::string text = "<html>not a movie</html>";
@@ -341,19 +370,22 @@ TEST_F(FlashControl, PlaysAtTheMovieRateLoopsAndStops) {
   EXPECT_EQ(flash_->IsPlaying(&playing), S_OK);
   EXPECT_EQ(playing, VARIANT_TRUE);  // plays by itself
 
+  // At 20 frames a second over ten frames: past the last and round again
+  // within about a second (a busy machine gets up to five).
   std::vector<long> seen;
+  bool looped = false;
   const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 1500) {
+  while (GetTickCount() - start < 5000 && !(looped && seen.size() >= 12)) {
     Pump(20);
     long frame = -1;
     flash_->CurrentFrame(&frame);
     if (seen.empty() || seen.back() != frame) seen.push_back(frame);
+    looped |= seen.size() > 1 && seen.back() < seen[seen.size() - 2];  // back to the start
   }
-  // 1.5 s at 20 frames a second over ten frames: past the last and round again.
-  ASSERT_GE(seen.size(), 12u);
-  bool looped = false;
-  for (std::size_t i = 1; i < seen.size(); ++i) looped |= seen[i] < seen[i - 1];  // back to the start
+  EXPECT_GE(seen.size(), 12u);
   EXPECT_TRUE(looped);
+  const DWORD elapsed = GetTickCount() - start;
+  EXPECT_GE(elapsed, 500u);  // no faster than the movie's rate: 12 frame changes take 550 ms
 
   EXPECT_EQ(flash_->Stop(), S_OK);
   long stopped = -1, later = -1;
@@ -458,6 +490,23 @@ TEST_F(FlashControl, TheRestAnswersQuietly) {
   ASSERT_EQ(flash_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.out())), S_OK);
   Com_Ref<IConnectionPoint> point;
   EXPECT_EQ(points->FindConnectionPoint(IID_IDispatch, point.out()), CONNECT_E_NOCONNECTION);
+
+  // Drawn for the container into any device context.
+  ASSERT_EQ(Load(0, Write_File(L"square.swf", Square_Movie())), 4);
+  Com_Ref<IViewObject> view;
+  ASSERT_EQ(flash_->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(view.out())), S_OK);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 150);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECTL bounds{0, 0, 200, 150};
+  EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0), S_OK);
+  EXPECT_EQ(GetPixel(dc, 75, 75), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0x20, 0x40, 0x60));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 
   // The container's window may go before the control's last reference.
   DestroyWindow(top_);

@@ -170,5 +170,50 @@ TEST(Timeline, PlacesMovesAndRemovesPerFrameAndLoops) {
   EXPECT_EQ(t.frame(), 3u);
 }
 
+TEST(Timeline, ClipsPlayTheirOwnFramesInsideTheMovie) {
+  Swf_Writer inner(10, 10, 12);  // a clip of three frames, its square moving
+  inner.Place(1, 1, 0, 0).Show_Frame().Move(1, 10, 0).Tag(500, {9, 9}).Show_Frame().Move(1, 20, 0).Show_Frame();
+  Swf_Writer outer(10, 10, 12);  // a clip holding the first one
+  outer.Place(1, 2, 5, 0).Show_Frame();
+  Swf_Writer w(200, 200, 12);
+  w.Rectangle(1, 1, 0, 0, 10, 10, kRed).Sprite(2, inner).Sprite(3, outer);
+  w.Place(1, 3, 100, 0).Place_Mask(2, 1, 5).Show_Frame();  // one frame: the movie stands, its clips play
+  Read_Result read = Read_Movie(w.Fws());
+  ASSERT_TRUE(read.movie);
+  ASSERT_EQ(read.movie->sprites.size(), 2u);
+  EXPECT_EQ(read.movie->sprites.at(2).frames.size(), 3u);
+  Timeline t(std::make_shared<const Movie>(*read.movie));
+  EXPECT_TRUE(t.display_list().at(2).mask);
+  auto inner_x = [&t] {
+    const Display_Item& clip = t.display_list().at(1);
+    if (!clip.sprite) return -1.0;
+    const Display_Item& nested = clip.sprite->list.at(1);
+    return nested.sprite ? nested.sprite->list.at(1).matrix.tx / 20 : -2.0;
+  };
+  EXPECT_DOUBLE_EQ(inner_x(), 0);
+  t.Advance();
+  EXPECT_DOUBLE_EQ(inner_x(), 10);
+  t.Advance();
+  EXPECT_DOUBLE_EQ(inner_x(), 20);
+  t.Advance();
+  EXPECT_DOUBLE_EQ(inner_x(), 0);  // the clip loops
+  EXPECT_EQ(t.frame(), 0u);
+  EXPECT_EQ(t.live_clips(), 2u);
+}
+
+TEST(Timeline, ClipsThatHoldThemselvesStopAtTheNestingLimit) {
+  Swf_Writer self(10, 10, 12);
+  self.Place(1, 5, 1, 1).Place(2, 5, 2, 2).Show_Frame().Show_Frame();  // two copies of itself
+  Swf_Writer w(100, 100, 12);
+  w.Sprite(5, self).Place(1, 5, 0, 0).Show_Frame().Show_Frame();
+  Read_Result read = Read_Movie(w.Fws());
+  ASSERT_TRUE(read.movie);
+  Timeline t(std::make_shared<const Movie>(*read.movie));
+  EXPECT_LE(t.live_clips(), Timeline::kMaxClips);
+  EXPECT_GT(t.live_clips(), 8u);
+  for (int i = 0; i < 5; ++i) t.Advance();
+  EXPECT_LE(t.live_clips(), Timeline::kMaxClips);
+}
+
 }  // namespace
 }  // namespace tivolda::swf

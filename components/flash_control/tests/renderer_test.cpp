@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "stage.hpp"
@@ -107,6 +109,23 @@ TEST(Renderer, TranslucentFillsBlendAndLaterDepthsDrawOnTop) {
   EXPECT_EQ(canvas.at(10, 10), 0xFFFF8080u);
 }
 
+TEST(Renderer, ClipsDrawWhereTheyArePlacedAndMasksAreNotDrawn) {
+  Swf_Writer clip(10, 10, 12);
+  clip.Place(1, 1, 10, 0).Show_Frame();
+  Swf_Writer w(100, 100, 12);
+  w.Background({0, 0, 0})
+      .Rectangle(1, 1, 0, 0, 10, 10, Color{255, 0, 0})
+      .Rectangle(2, 1, 0, 0, 100, 100, Color{0, 0, 255})
+      .Sprite(3, clip)
+      .Place(1, 3, 50, 20)
+      .Place_Mask(2, 2, 9)
+      .Show_Frame();
+  Stage stage = Stage_Of(w.Fws());
+  const Canvas canvas = Draw(stage, 100, 100);
+  EXPECT_EQ(canvas.at(65, 25), kRed);            // 50 + 10 .. 70, 20 .. 30
+  EXPECT_EQ(canvas.at(55, 25), 0xFF000000u);     // the mask covers all, unseen
+}
+
 TEST(Rasterizer, FillsWithinItsBudgetAndLeavesOutWhatWouldExceedIt) {
   const std::vector<Segment> square = {{{10, 10}, {90, 10}}, {{90, 10}, {90, 90}}, {{90, 90}, {10, 90}},
                                        {{10, 90}, {10, 10}}};
@@ -186,6 +205,29 @@ TEST(FrameClock, HoldsTheRateAndDropsALongBacklog) {
   EXPECT_EQ(clock.Take_Due(1301), 3);  // 200, 250, 300
   EXPECT_EQ(clock.Take_Due(5000), 4);  // far behind: at most four, then from now on
   EXPECT_DOUBLE_EQ(clock.next_due_ms(), 5050);
+}
+
+}  // namespace
+}  // namespace tivolda::swf
+
+namespace tivolda::swf {
+namespace {
+
+// The loading movie a first start ships plays in our control: frames, and
+// more than its background on the stage.
+TEST(Renderer, DrawsTheShippedLoadingMovie) {
+  std::ifstream in(TIVOLDA_LOADING_MOVIE, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  const Read_Result read = Read_Movie(bytes);
+  ASSERT_TRUE(read.movie.has_value()) << read.error;
+  EXPECT_GT(read.movie->frames.size(), 1u);
+  Stage stage = Stage_Of(bytes);
+  Canvas canvas = Draw(stage, 275, 200);
+  const std::uint32_t background = canvas.at(0, 0);
+  std::size_t drawn = 0;
+  for (std::uint32_t p : canvas.pixels()) drawn += p != background;
+  EXPECT_GT(drawn, canvas.pixels().size() / 50);
 }
 
 }  // namespace

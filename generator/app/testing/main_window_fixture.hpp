@@ -37,7 +37,10 @@ class Main_Window_Test : public ::testing::Test {
     Process_Pending_Messages();
     // The display activates a new window a moment after it is shown; wait
     // for that (bounded) as a user's eye would, so that focus is settled.
-    for (int waited = 0; GetActiveWindow() != main->Window() && waited < 3000; waited += 10) {
+    // Programs of other tests on the same display may take the foreground
+    // meanwhile: then the user clicks this window again.
+    for (int waited = 0; GetActiveWindow() != main->Window() && waited < 10000; waited += 10) {
+      if (waited % 500 == 490) SetForegroundWindow(main->Window());
       Sleep(10);
       Process_Pending_Messages();
     }

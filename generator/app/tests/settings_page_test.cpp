@@ -200,6 +200,55 @@ TEST_F(Settings_Page, RegistryWebSiteFillsTheLogoLinkBoxAndIsNeverWritten) {
 // A settings file that cannot be written: marked read-only (the save honours
 // the mark even for an administrator, who could write the file anyway), a
 // folder in its place, or a run folder that has gone.
+TEST_F(Settings_Page, AValueWithoutAnAnsiFormIsNotSavedAndTheFileStaysAsItWas) {
+  Write_File(config(), "[Configuration]\r\nWait_Time=kept\r\n");
+  Start();
+  for (const wchar_t* control : {L"最新游戏URL编辑框", L"输出目录编辑框", L"皮肤目录编辑框"}) {
+    SCOPED_TRACE(To_Ansi(control));
+    const std::wstring before = Text(control);
+    Type(control, L"http://例子.example/😀");
+    dialogs.messages.clear();
+    Click(L"保存设置按钮");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    std::wstring caption(control);
+    caption.resize(caption.size() - 3);  // without 编辑框
+    EXPECT_EQ(dialogs.messages[0].text, caption + L" 含有系统代码页无法表示的字符，设置没有保存。");
+    EXPECT_TRUE(dialogs.messages[0].style & MB_ICONERROR);
+    EXPECT_EQ(Read_File(config()), "[Configuration]\r\nWait_Time=kept\r\n");
+    Type(control, before);
+  }
+}
+
+TEST_F(Settings_Page, ASettingsFileWithAByteOrderMarkIsSavedWithoutIt) {
+  const std::string scrambled_wait = Scramble_Value("7000");
+  for (const std::string& mark : {std::string("\xEF\xBB\xBF"), std::string("\xFF\xFE")}) {
+    SCOPED_TRACE(mark.size());
+    std::string text = "[Configuration]\r\nWait_Time=" + scrambled_wait + "\r\n";
+    if (mark.size() == 2) {
+      std::wstring wide = From_Ansi(text);
+      text.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+    }
+    Write_File(config(), mark + text);
+    Start();
+    EXPECT_EQ(Text(L"广告过度时间编辑框"), L"7000");
+    Type(L"广告过度时间编辑框", L"8000");
+    dialogs.messages.clear();
+    Click(L"保存设置按钮");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, L"保存完毕");
+    const std::string bytes = Read_File(config());
+    EXPECT_EQ(bytes.rfind("[Configuration]\r\n", 0), 0u) << bytes;
+    const std::size_t wait = bytes.find("\r\nWait_Time=");
+    ASSERT_NE(wait, std::string::npos) << bytes;
+    const std::size_t value = wait + 12;
+    EXPECT_EQ(Unscramble_Value(bytes.substr(value, bytes.find("\r\n", value) - value)), "8000") << bytes;
+    Close();
+    Start();
+    EXPECT_EQ(Text(L"广告过度时间编辑框"), L"8000");
+    Close();
+  }
+}
+
 TEST_F(Settings_Page, FailedSaveNamesTheSettingsFileAndDoesNotClaimSuccess) {
   enum class Obstacle { Read_Only, Folder, Gone };
   for (const Obstacle obstacle : {Obstacle::Read_Only, Obstacle::Folder, Obstacle::Gone}) {

@@ -172,29 +172,62 @@ TEST(CompileGame, MissingOutputFolderSeveralLevelsDeepIsMadeBeforeTheCompile) {
   }
 }
 
-TEST(CompileGame, CompilerErrorsAreShownAndTheBuildStillCountsAsStarted) {
+TEST(CompileGame, CompilerErrorsAreShownAndTheGameCountsAsNotBuilt) {
   Scratch_Folder scratch;
   Test_Compiler compiler(scratch.Path() + "PB\\");
   compiler.Behave("fail\r\n");
   const Game game = Place_Game(scratch, kPlaces[3]);
   const Build_Paths paths = Prepare_Beside_Source(game);
   Recorded_Output output;
-  ASSERT_TRUE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::None, output, kQuick));
+  EXPECT_FALSE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::None, output, kQuick));
   EXPECT_EQ(output.text, Expected_Output(paths, game.icon, Log_Lead::None, {"Line 1: Syntax error."}));
   EXPECT_TRUE(Eventually([&] { return Intermediate_Files_Gone(paths); }));
   EXPECT_FALSE(File_Exists(paths.program));
 }
 
-TEST(CompileGame, MissingCompilerGivesTheTwoFramingLinesOnly) {
+TEST(CompileGame, MissingCompilerGivesTheTwoFramingLinesOnlyAndNoBuild) {
   Scratch_Folder scratch;
   Test_Compiler compiler(scratch.Path() + "PB\\");
   compiler.Remove();
   const Game game = Place_Game(scratch, kPlaces[1]);
   const Build_Paths paths = Prepare_Beside_Source(game);
   Recorded_Output output;
-  ASSERT_TRUE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::None, output, kQuick));
+  EXPECT_FALSE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::None, output, kQuick));
   EXPECT_EQ(output.text, Framed_Compiler_Log(""));
   EXPECT_TRUE(Eventually([&] { return Intermediate_Files_Gone(paths); }));
+}
+
+TEST(CompileGame, AnOlderProgramOfTheSameNameDoesNotCountAsBuilt) {
+  Scratch_Folder scratch;
+  Test_Compiler compiler(scratch.Path() + "PB\\");
+  const Game game = Place_Game(scratch, kPlaces[1]);
+  const Build_Paths paths = Prepare_Beside_Source(game);
+  Recorded_Output output;
+  ASSERT_TRUE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::None, output, kQuick));
+  ASSERT_TRUE(Eventually([&] { return Intermediate_Files_Gone(paths); }));
+  // The same game again, now with a compiler that fails or is missing: the
+  // program of the first build is still there but was not written now.
+  for (const bool remove : {false, true}) {
+    SCOPED_TRACE(remove);
+    compiler.Behave("fail\r\n");
+    if (remove) compiler.Remove();
+    Write_Intermediate_Sources(paths);
+    Recorded_Output again;
+    EXPECT_FALSE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::None, again, kQuick));
+    EXPECT_EQ(Read_File(paths.program), "MZ stand-in program");
+    EXPECT_TRUE(Eventually([&] { return Intermediate_Files_Gone(paths); }));
+  }
+}
+
+TEST(CompileGame, AProgramPathThatIsAFolderCountsAsNotBuilt) {
+  Scratch_Folder scratch;
+  Test_Compiler compiler(scratch.Path() + "PB\\");
+  const Game game = Place_Game(scratch, kPlaces[1]);
+  const Build_Paths paths = Prepare_Beside_Source(game);
+  testing::Make_Folders(paths.program);
+  Recorded_Output output;
+  EXPECT_FALSE(Compile_Game(paths, compiler.Folder(), game.icon, Log_Lead::None, output, kQuick));
+  EXPECT_TRUE(Folder_Exists(paths.program));
 }
 
 TEST(CompileGame, CompilerOutlastingThePauseIsWaitedForAndItsWholeLogShown) {

@@ -46,6 +46,14 @@ std::wstring Folder_Of_This_Program() {
 
 std::string Ansi(std::wstring_view wide) { return To_Ansi(wide); }
 
+std::string Utf8(std::wstring_view wide) {
+  const int n = static_cast<int>(wide.size());
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+
 void Write_File(const std::string& ansi_path, std::string_view bytes) {
   std::ofstream file(ansi_path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

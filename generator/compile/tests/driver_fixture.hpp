@@ -17,6 +17,8 @@ namespace tivolda::testing {
 
 // Wide text (the tests' literals) in the system ANSI code page.
 std::string Ansi(std::wstring_view wide);
+// Wide text in UTF-8, as the player source holds it.
+std::string Utf8(std::wstring_view wide);
 
 void Write_File(const std::string& ansi_path, std::string_view bytes);
 std::string Read_File(const std::string& ansi_path);

@@ -99,9 +99,9 @@ TEST_F(Batch_Build, RowAndBatchTitlesGoWhereTheyBelong) {
   const std::string first_script = Read_File(first.program + ".rc");
   // The player takes the bracketed title of the introduction beside it, the
   // version resource the row's title; the company is the logo link alone.
-  EXPECT_NE(first_source.find(Ansi(L"Program_Title$ = \"Tivolda - 斯诺克台球\"")), std::string::npos);
-  EXPECT_NE(first_source.find("IncludeBinary \"" + Folder_Of(with_intro) + Base_Name_Of(with_intro) + ".htm\""),
-            std::string::npos);
+  EXPECT_NE(first_source.find(Utf8(L"Program_Title$ = \"Tivolda - 斯诺克台球\"")), std::string::npos);
+  const std::string intro_beside = Folder_Of(with_intro) + Base_Name_Of(with_intro) + ".htm";
+  EXPECT_NE(first_source.find("IncludeBinary \"" + Utf8(From_Ansi(intro_beside)) + "\""), std::string::npos);
   EXPECT_NE(first_script.find(Ansi(L"VALUE \"ProductName\", \"改过的标题\\0\"")), std::string::npos);
   EXPECT_NE(first_script.find("VALUE \"CompanyName\", \"http://www.tivolda.com/\\0\""), std::string::npos);
 
@@ -110,9 +110,9 @@ TEST_F(Batch_Build, RowAndBatchTitlesGoWhereTheyBelong) {
   const Build_Paths second = Paths_Of(without);
   const std::string second_source = Read_File(second.program + ".pb");
   const std::string temp_intro = Temp_Folder_Path() + Base_Name_Of(without) + ".htm";
-  EXPECT_NE(second_source.find(Ansi(L"Program_Title$ = \"Tivolda - 平常 \" + Chr(34) + \"游戏\" + Chr(34) + \"\"")),
+  EXPECT_NE(second_source.find(Utf8(L"Program_Title$ = \"Tivolda - 平常 \" + Chr(34) + \"游戏\" + Chr(34) + \"\"")),
             std::string::npos);
-  EXPECT_NE(second_source.find("IncludeBinary \"" + temp_intro + "\""), std::string::npos);
+  EXPECT_NE(second_source.find("IncludeBinary \"" + Utf8(From_Ansi(temp_intro)) + "\""), std::string::npos);
   EXPECT_EQ(Read_File(temp_intro), Ansi(L"平常 \"游戏\""));
   EXPECT_NE(Read_File(second.program + ".rc").find(Ansi(L"VALUE \"ProductName\", \"平常 \"\"游戏\"\"\\0\"")),
             std::string::npos);
@@ -147,10 +147,10 @@ TEST_F(Batch_Build, SettingsPageIsReadAsItStandsUnsaved) {
   EXPECT_EQ(dialogs.messages.back().text, Finished_Question(output_folder + "\\"));
   EXPECT_EQ(dialogs.opened, (std::vector<std::wstring>{From_Ansi(output_folder + "\\")}));
   const std::string source = Read_File(program + ".pb");
-  EXPECT_NE(source.find(Ansi(L"Program_Title$ = \"门户 - ")), std::string::npos);
+  EXPECT_NE(source.find(Utf8(L"Program_Title$ = \"门户 - ")), std::string::npos);
   EXPECT_NE(source.find("Home_Page$ = \"http://portal.example/\""), std::string::npos);
   EXPECT_NE(source.find("Skin_File$ = \"MacOS.smf\""), std::string::npos);
-  EXPECT_NE(source.find("IncludeBinary \"" + skins + "\\MacOS.smf\""), std::string::npos);
+  EXPECT_NE(source.find("IncludeBinary \"" + Utf8(From_Ansi(skins)) + "\\MacOS.smf\""), std::string::npos);
   EXPECT_NE(source.find("IncludeBinary \"C:\\skins\\SkinMagic.dll\""), std::string::npos);
   EXPECT_NE(Read_File(program + ".rc").find("VALUE \"CompanyName\", \"http://portal.example/\\0\""),
             std::string::npos);
@@ -348,8 +348,8 @@ TEST_F(Single_Build, ButtonAndPagesStayLockedUntilTheQuestionIsAnswered) {
   const Build_Paths paths = Paths_Of(game);
   const std::string source = Read_File(paths.program + ".pb");
   const std::string temp_intro = Temp_Folder_Path() + Base_Name_Of(game) + ".htm";
-  EXPECT_NE(source.find(Ansi(L"Program_Title$ = \"Tivolda - 单个游戏\"")), std::string::npos);
-  EXPECT_NE(source.find("IncludeBinary \"" + temp_intro + "\""), std::string::npos);
+  EXPECT_NE(source.find(Utf8(L"Program_Title$ = \"Tivolda - 单个游戏\"")), std::string::npos);
+  EXPECT_NE(source.find("IncludeBinary \"" + Utf8(From_Ansi(temp_intro)) + "\""), std::string::npos);
   EXPECT_EQ(Read_File(temp_intro), Ansi(L"<b>介绍</b>"));
   const std::string script = Read_File(paths.program + ".rc");
   EXPECT_NE(script.find(Ansi(L"VALUE \"ProductName\", \"单个游戏\\0\"")), std::string::npos);
@@ -391,7 +391,7 @@ TEST_F(Single_Build, ButtonIsDisabledThroughoutTheBuild) {
   EXPECT_EQ(dialogs.opened, (std::vector<std::wstring>{From_Ansi(Folder_Of(game))}));
 }
 
-TEST_F(Single_Build, FailuresShowTheFailureMessageAndCompilerErrorsTheQuestion) {
+TEST_F(Single_Build, FailuresAndCompilerErrorsShowTheFailureMessage) {
   struct Case {
     const char* name;
     const wchar_t* wait_time;
@@ -401,7 +401,7 @@ TEST_F(Single_Build, FailuresShowTheFailureMessageAndCompilerErrorsTheQuestion) 
     const char* in_output;
   };
   const Case cases[] = {
-      {"compiler errors", L"5000", "fail\r\n", false, true, "Line 1: Syntax error."},
+      {"compiler errors", L"5000", "fail\r\n", false, false, "Line 1: Syntax error."},
       {"batch file cannot start", L"5000", "", true, false, ""},
       {"refused wait time", L"5 s", "", false, false, "(Wait_Time)"},
   };

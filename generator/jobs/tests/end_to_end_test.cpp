@@ -282,9 +282,9 @@ TEST_F(End_To_End, BatchOfTwoRowsMakesProgramsTitledByTheirIntroductions) {
   }
 }
 
-TEST_F(End_To_End, MissingLogoShowsTheCompilersErrorAndLeavesNoProgram) {
-  // The compile step runs in both jobs, so the batch row counts as done and
-  // the single build asks its question; the compiler's error says what went wrong.
+TEST_F(End_To_End, MissingLogoShowsTheCompilersErrorAndFailsTheGame) {
+  // The compiler makes no program: the batch row fails and the single build
+  // shows its failure message; the compiler's error says what went wrong.
   const std::string game = Place_Game(L"坏 & 设置", L"no logo", kSnookerIntro);
   Start_Real_Generator();
   const std::string missing = media + "gone.jpg";
@@ -297,7 +297,7 @@ TEST_F(End_To_End, MissingLogoShowsTheCompilersErrorAndLeavesNoProgram) {
   dialogs.message_answers.push_back(IDNO);
   Click(L"批量生成按钮");
   ASSERT_TRUE(Serve_Until_Batch_Ends());
-  EXPECT_EQ(List().Status(0), kStatusDone);
+  EXPECT_EQ(List().Status(0), kStatusFailed);
   EXPECT_TRUE(Holds_Line_Error(Output(), paths.player_source, error)) << Output();
   EXPECT_EQ(Output().find(pbc::messages::kSuccess), std::string::npos);
   EXPECT_TRUE(Only_Left(game, {Base_Name_Of(game) + ".htm"}));
@@ -305,10 +305,26 @@ TEST_F(End_To_End, MissingLogoShowsTheCompilersErrorAndLeavesNoProgram) {
   Type(L"编译器输出编辑框", L"");
   Build_Single(game, L"没有 标志");
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, Finished_Question(Folder_Of(game)));
+  EXPECT_EQ(dialogs.messages[0].text, L"失败，请检查相关设置 ！");
   EXPECT_TRUE(Holds_Line_Error(Output(), paths.player_source, error)) << Output();
   EXPECT_FALSE(File_Exists(paths.program));
   EXPECT_TRUE(Only_Left(game, {Base_Name_Of(game) + ".htm"}));
+}
+
+TEST_F(End_To_End, MissingCompilerFolderFailsTheRowAndKeepsTheOlderProgram) {
+  const std::string game = Place_Game(L"没有 编译器", L"no compiler", kSnookerIntro);
+  const Build_Paths paths = Paths_Of(game);
+  Write_File(paths.program, "an older program");
+  Start_Real_Generator();
+  Type(L"编译器目录编辑框", From_Ansi(scratch.Path() + Ansi(L"不存在\\")));
+  Add_Row(game);
+  Click(L"全选按钮");
+  dialogs.message_answers.push_back(IDNO);
+  Click(L"批量生成按钮");
+  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  EXPECT_EQ(List().Status(0), kStatusFailed);
+  EXPECT_EQ(Read_File(paths.program), "an older program");
+  EXPECT_TRUE(Only_Left(game, {Base_Name_Of(game) + ".htm", File_Name_Of(paths.program)}));
 }
 
 TEST_F(End_To_End, SameGameInFourRowsIsBuiltWholeEachTime) {

@@ -20,6 +20,18 @@ TEST_F(Output_Box_Test, TextGoesAtTheEndWhateverTheUserSelected) {
   EXPECT_EQ(Text(L"编译器输出编辑框"), L"第一行\r\nsecond\r\n");
 }
 
+TEST_F(Output_Box_Test, IsALogThatTypingDoesNotChange) {
+  Start_Generator();
+  HWND box = Control(L"编译器输出编辑框");
+  EXPECT_NE(GetWindowLongW(box, GWL_STYLE) & ES_READONLY, 0);
+  Output_Box(box).Append("log\r\n");
+  SetFocus(box);
+  SendMessageW(box, WM_CHAR, L'x', 0);
+  SendMessageW(box, WM_KEYDOWN, VK_BACK, 0);
+  SendMessageW(box, WM_CHAR, VK_BACK, 0);
+  EXPECT_EQ(Text(L"编译器输出编辑框"), L"log\r\n");
+}
+
 TEST_F(Output_Box_Test, WorkerAppendsArriveWhileTheWindowIsServedAndNothingIsCut) {
   Start_Generator();
   HWND box = Control(L"编译器输出编辑框");

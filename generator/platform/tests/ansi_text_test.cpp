@@ -7,6 +7,13 @@
 namespace tivolda {
 namespace {
 
+TEST(AnsiText, ExactConversionRefusesCharactersWithoutAnAnsiForm) {
+  EXPECT_EQ(To_Ansi_Exactly(L""), std::string());
+  EXPECT_EQ(To_Ansi_Exactly(L"D:\\游戏\\誠 & 运动.swf"), To_Ansi(L"D:\\游戏\\誠 & 运动.swf"));
+  for (const wchar_t* text : {L"😀.swf", L"한국.swf", L"游戏😀"})
+    EXPECT_FALSE(To_Ansi_Exactly(text).has_value()) << To_Ansi(text);
+}
+
 TEST(AnsiText, SystemCodePageIsChinese) { EXPECT_EQ(GetACP(), 936u); }
 
 TEST(AnsiText, ChineseTextInCodePage936Bytes) {

@@ -15,9 +15,12 @@ using testing::Read_Bytes;
 using testing::Put_Bytes;
 using testing::Scratch_Folder;
 
-// Code page 936: 斯诺克台球, 游戏.
+// 斯诺克台球, 游戏: as the page gives them (code page 936) and as the player
+// source holds them (UTF-8).
 #define SNOOKER "\xCB\xB9\xC5\xB5\xBF\xCB\xCC\xA8\xC7\xF2"
 #define GAMES "\xD3\xCE\xCF\xB7"
+#define SNOOKER_UTF8 "斯诺克台球"
+#define GAMES_UTF8 "游戏"
 
 Player_Settings example_settings(bool skin) {
   Player_Settings s;
@@ -51,7 +54,7 @@ const char kConstantsPlain[] =
     "Discuss_URL$ = \"http://www.tivolda.com/discuss.asp\"\r\n\r\n"
     "AD_URL$ = \"http://www.tivolda.com/AD/AD.asp\"\r\n\r\n"
     "RequestName$ = \"FlashID\"\r\n\r\n"
-    "Program_Title$ = \"Tivolda - " SNOOKER "\"\r\n\r\n"
+    "Program_Title$ = \"Tivolda - " SNOOKER_UTF8 "\"\r\n\r\n"
     "Wait_Time = 5000\r\n\r\n"
     "Flash_AD$ = \"Loading.swf\"\r\n\r\n"
     "Flash_ID$ = \"a.b\"\r\n\r\n";
@@ -104,10 +107,8 @@ std::string data_of(const Player_Settings& s, const Player_Game& g) {
 
 // The value of a PureBasic string expression made of "..." literals and
 // Chr(n) joined by " + "; fails the test on anything else, in particular a
-// line break outside a Chr() or a literal that ends early. A pairing reader
-// takes every byte from 81 to FE inside a literal together with the byte
-// after it, as a reader of double-byte text might.
-std::string evaluate(const std::string& expression, bool pairing) {
+// line break outside a Chr() or a literal that ends early.
+std::string evaluate(const std::string& expression) {
   std::string value;
   std::size_t i = 0;
   bool first = true;
@@ -122,10 +123,7 @@ std::string evaluate(const std::string& expression, bool pairing) {
     first = false;
     if (expression[i] == '"') {
       std::size_t end = i + 1;
-      while (end < expression.size() && expression[end] != '"') {
-        const auto b = static_cast<unsigned char>(expression[end]);
-        end += pairing && b >= 0x81 && b <= 0xFE ? 2 : 1;
-      }
+      while (end < expression.size() && expression[end] != '"') ++end;
       if (end >= expression.size()) {
         ADD_FAILURE() << "unterminated literal in " << expression;
         return {};
@@ -151,14 +149,13 @@ TEST(QuotedConstant, JoinsQuotesAndControlCharactersWithChr) {
   const Case cases[] = {
       {"", "\"\""},
       {"http://www.tivolda.com/", "\"http://www.tivolda.com/\""},
-      {"Tivolda - " SNOOKER, "\"Tivolda - " SNOOKER "\""},
+      {"Tivolda - " SNOOKER_UTF8, "\"Tivolda - " SNOOKER_UTF8 "\""},
       {"say \"hi\"", "\"say \" + Chr(34) + \"hi\" + Chr(34) + \"\""},
       {"\"", "\"\" + Chr(34) + \"\""},
       {"a\r\nb", "\"a\" + Chr(13) + \"\" + Chr(10) + \"b\""},
       {"tab\there", "\"tab\" + Chr(9) + \"here\""},
       {"; not a comment", "\"; not a comment\""},
-      {"\x81\"", "\"\" + Chr(129) + \"\" + Chr(34) + \"\""},  // a lead byte without its trail byte
-      {"x\x81", "\"x\" + Chr(129) + \"\""},
+      {"誠\"", "\"誠\" + Chr(34) + \"\""},  // its code page 936 form ends in a backslash
   };
   for (const auto& c : cases) EXPECT_EQ(Quoted_Constant(c.value), c.written) << c.value;
 }
@@ -169,7 +166,7 @@ TEST(QuotedConstant, NoValueEndsItsStringOrAddsALine) {
   values.push_back("\"\r\nMessageRequester(\"x\", \"y\")\r\n\"");
   values.push_back("x\" : End : \"");
   values.push_back("\n\n\"\"\r");
-  values.push_back(SNOOKER "\"" GAMES "\n");
+  values.push_back(SNOOKER_UTF8 "\"" GAMES_UTF8 "\n");
   // Every string of up to three bytes from a set of troublemakers.
   const char pieces[] = {'\x81', '\xFE', '"', '\\', '\r', '\n', 'a', '\x40', '\x7F', '\x5C', '\0'};
   for (const char a : pieces) {
@@ -180,8 +177,7 @@ TEST(QuotedConstant, NoValueEndsItsStringOrAddsALine) {
   }
   for (const auto& value : values) {
     const std::string written = Quoted_Constant(value);
-    EXPECT_EQ(evaluate(written, false), value);
-    EXPECT_EQ(evaluate(written, true), value);
+    EXPECT_EQ(evaluate(written), value);
   }
 }
 
@@ -205,10 +201,10 @@ TEST(SettingsConstants, TitlesAndValuesThatNeedJoins) {
   }
 }
 
-TEST(SettingsConstants, WaitTimeIsWrittenAsTypedOnlyWhenAWholeNumber) {
+TEST(SettingsConstants, WaitTimeIsWrittenAsTypedOnlyWhenAWholeNumberNotBelowZero) {
   struct Case { std::string typed; bool accepted; };
   const Case cases[] = {
-      {"5000", true}, {"0", true}, {"-250", true}, {"007", true},
+      {"5000", true}, {"0", true}, {"007", true}, {"-250", false}, {"-0", false}, {"-5000", false},
       {"", false}, {"-", false}, {"5000 ", false}, {" 5000", false}, {"+5", false},
       {"5e3", false}, {"50.0", false}, {"5000\r\nEnd", false}, {"5000 : End", false},
   };
@@ -234,7 +230,8 @@ TEST(SettingsConstants, IdentifierAndAdvertisementNameComeFromTheirPaths) {
   Player_Game game = example_game();
   game.game_file = "D:\\" GAMES "\\20081029212.swf";
   const std::string text = constants_of(settings, game);
-  EXPECT_NE(text.find("Flash_AD$ = \"" GAMES ".swf\"\r\n\r\nFlash_ID$ = \"20081029212\"\r\n\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Flash_AD$ = \"" GAMES_UTF8 ".swf\"\r\n\r\nFlash_ID$ = \"20081029212\"\r\n\r\n"),
+            std::string::npos);
 }
 
 TEST(DataSection, ExampleGameInBothVariants) {
@@ -242,17 +239,17 @@ TEST(DataSection, ExampleGameInBothVariants) {
   EXPECT_EQ(data_of(example_settings(true), example_game()), std::string(kDataPlain) + kSkinData);
 }
 
-TEST(DataSection, ChinesePathsAreWrittenAsTheyStand) {
+TEST(DataSection, ChinesePathsAreWrittenInUtf8) {
   Player_Settings settings = example_settings(true);
   settings.skin_path = "D:\\" GAMES "\\";
   settings.skin_file = SNOOKER ".smf";
   Player_Game game = example_game();
   game.game_file = "D:\\" GAMES "\\" SNOOKER ".swf";
   const std::string text = data_of(settings, game);
-  EXPECT_NE(text.find("   Flash_Game_Resource:\r\n      IncludeBinary \"D:\\" GAMES "\\" SNOOKER ".swf\"\r\n"
-                      "   Flash_Game_Resource_End: \r\n"),
+  EXPECT_NE(text.find("   Flash_Game_Resource:\r\n      IncludeBinary \"D:\\" GAMES_UTF8 "\\" SNOOKER_UTF8
+                      ".swf\"\r\n   Flash_Game_Resource_End: \r\n"),
             std::string::npos);
-  EXPECT_NE(text.find("      IncludeBinary \"D:\\" GAMES "\\" SNOOKER ".smf\"\r\n   Skin_File_End:\r\n"),
+  EXPECT_NE(text.find("      IncludeBinary \"D:\\" GAMES_UTF8 "\\" SNOOKER_UTF8 ".smf\"\r\n   Skin_File_End:\r\n"),
             std::string::npos);
 }
 
@@ -297,8 +294,70 @@ TEST(DataSection, APathThatCouldEndItsStringIsRefusedByItsField) {
   }
 }
 
+// Each settings constant's value, by the field its refusal names.
+struct Value_Field {
+  const char* field;
+  std::function<void(Player_Settings&, Player_Game&, const std::string&)> set;
+  bool skin_only;
+};
+
+const Value_Field kValueFields[] = {
+    {"WebSite", [](Player_Settings& s, Player_Game&, const std::string& v) { s.logo_link = v; }, false},
+    {"New_Game_URL", [](Player_Settings& s, Player_Game&, const std::string& v) { s.new_game_url = v; }, false},
+    {"Hot_Game_URL", [](Player_Settings& s, Player_Game&, const std::string& v) { s.hot_game_url = v; }, false},
+    {"Game_List_URL", [](Player_Settings& s, Player_Game&, const std::string& v) { s.game_list_url = v; }, false},
+    {"Discuss_URL", [](Player_Settings& s, Player_Game&, const std::string& v) { s.discuss_url = v; }, false},
+    {"AD_URL", [](Player_Settings& s, Player_Game&, const std::string& v) { s.ad_url = v; }, false},
+    {"Request_Parameter_Name",
+     [](Player_Settings& s, Player_Game&, const std::string& v) { s.request_parameter_name = v; }, false},
+    {"Program_Title", [](Player_Settings& s, Player_Game&, const std::string& v) { s.website_name = v; }, false},
+    {"Program_Title", [](Player_Settings&, Player_Game& g, const std::string& v) { g.title = v; }, false},
+    {"AD_Flash_File", [](Player_Settings& s, Player_Game&, const std::string& v) { s.ad_flash_file = "C:\\" + v; },
+     false},
+    {"Flash_File", [](Player_Settings&, Player_Game& g, const std::string& v) { g.game_file = "C:\\" + v; }, false},
+    {"Current_Skin", [](Player_Settings& s, Player_Game&, const std::string& v) { s.skin_file = v; }, true},
+};
+
+TEST(SettingsConstants, AValueThatIsNotValidAnsiTextIsRefusedByItsField) {
+  // A lead byte without its trail byte, at the end and before a blank.
+  for (const std::string bad : {"x\x81", "\xB9 b"}) {
+    for (const auto& field : kValueFields) {
+      for (const bool skin : {true, false}) {
+        Player_Settings settings = example_settings(skin);
+        Player_Game game = example_game();
+        field.set(settings, game, bad);
+        const Generated_Text text = Settings_Constants_Text(settings, game);
+        if (field.skin_only && !skin) {
+          EXPECT_FALSE(text.refusal.has_value()) << field.field << " is not written without skin";
+          continue;
+        }
+        ASSERT_TRUE(text.refusal.has_value()) << field.field;
+        EXPECT_EQ(text.refusal->field, field.field);
+        // "... (field) 含有无法写入的字符，此游戏未生成。"
+        EXPECT_NE(text.refusal->message.find(std::string("(") + field.field + ") \xBA\xAC\xD3\xD0\xCE\xDE\xB7\xA8"),
+                  std::string::npos)
+            << text.refusal->message;
+        EXPECT_TRUE(text.text.empty());
+      }
+    }
+  }
+}
+
+TEST(DataSection, APathThatIsNotValidAnsiTextIsRefusedAsNotWritable) {
+  for (const auto& field : kPathFields) {
+    Player_Settings settings = example_settings(true);
+    Player_Game game = example_game();
+    field.set(settings, game, "C:\\" GAMES "\x81 x");  // a lead byte before a blank
+    const Generated_Text text = Data_Section_Text(settings, game);
+    ASSERT_TRUE(text.refusal.has_value()) << field.field;
+    EXPECT_EQ(text.refusal->field, field.field);
+    EXPECT_NE(text.refusal->message.find(") \xBA\xAC\xD3\xD0\xCE\xDE\xB7\xA8"), std::string::npos)
+        << text.refusal->message;
+  }
+}
+
 using testing::crlf_only;
-using testing::is_cp936;
+using testing::is_utf8;
 
 TEST(PlayerSource, FramingOfTheWholeSource) {
   for (const bool skin : {true, false}) {
@@ -308,11 +367,11 @@ TEST(PlayerSource, FramingOfTheWholeSource) {
     const auto fixed = Player_Text_For(skin ? Player_Variant::Skin : Player_Variant::Plain);
     const std::string constants = constants_of(settings, example_game());
     const std::string data = data_of(settings, example_game());
-    EXPECT_EQ(source.text, std::string(fixed.prologue) + constants + data + std::string(fixed.body));
+    EXPECT_EQ(source.text, "\xEF\xBB\xBF" + std::string(fixed.prologue) + constants + data + std::string(fixed.body));
 
-    EXPECT_EQ(source.text.rfind("\r\nEnableExplicit\r\n", 0), 0u) << "prologue first, no byte-order mark";
+    EXPECT_EQ(source.text.rfind("\xEF\xBB\xBF\r\nEnableExplicit\r\n", 0), 0u) << "byte-order mark, then the prologue";
     EXPECT_TRUE(crlf_only(source.text));
-    EXPECT_TRUE(is_cp936(source.text));
+    EXPECT_TRUE(is_utf8(source.text));
     EXPECT_EQ(source.text.substr(source.text.size() - 7), "\r\nEnd\r\n");
     // Where the data section meets the body.
     const std::string seam = skin ? "   Skin_File_End:\r\n\r\n   IID_ShockwaveFlash:\r\n"

@@ -85,6 +85,13 @@ std::vector<std::string> Loads_Of(const std::vector<std::string>& trace) {
   return loads;
 }
 
+std::string Utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
 // The time of a trace line, in milliseconds.
 long long Trace_Time(const std::string& line) { return std::atoll(line.c_str()); }
 
@@ -142,11 +149,22 @@ class Player_Run : public Jobs_Test, public ::testing::WithParamInterface<Varian
     return program;
   }
 
+  // Starts the player and waits until its window is built and laid out by
+  // the first size event.
   Running_Player& Run(const std::string& program) {
     player = std::make_unique<Running_Player>(program, temp);
     EXPECT_TRUE(player->Main_Window()) << "no player window";
+    EXPECT_TRUE(Within(20s, [&] {
+      // The advertisement strip is the last gadget that the size rule places.
+      const SIZE client = player->Client_Size();
+      return player->Gadget(Web_Game_List) &&
+             Place(player->Gadget_Rect(Web_AD)) == Rect_Of{client.cx - 154, 0, 154, client.cy - 2};
+    })) << player->Describe_Windows();
     return *player;
   }
+
+  // A temporary file's path as the components' traces write it (UTF-8).
+  std::string Traced(const std::string& name) const { return Utf8(From_Ansi(temp + name)); }
 
   std::string Id() const { return Base_Name_Of(game); }
 
@@ -162,6 +180,7 @@ TEST_P(Player_Run, ShowsTheAdvertisementThenTheGameAndLeavesNothingBehind) {
   const std::string program = Build(GetParam(), 2000);
   Running_Player& p = Run(program);
   const std::string ad = temp + "Loading.swf", intro = temp + Id() + ".htm", movie = temp + Id() + ".swf";
+  const std::string traced_ad = Traced("Loading.swf"), traced_movie = Traced(Id() + ".swf");
 
   EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Main_Window())), Ansi(L"Tivolda - 示例游戏"));
   EXPECT_TRUE(File_Exists(ad));
@@ -173,8 +192,8 @@ TEST_P(Player_Run, ShowsTheAdvertisementThenTheGameAndLeavesNothingBehind) {
 
   ASSERT_TRUE(Within(15s, [&] { return Loads_Of(p.Flash_Trace()).size() >= 2; }));
   const std::vector<std::string> loads = Loads_Of(p.Flash_Trace());
-  EXPECT_NE(loads[0].find("LoadMovie\t0\t" + ad + "\t4"), std::string::npos) << loads[0];
-  EXPECT_NE(loads[1].find("LoadMovie\t0\t" + movie + "\t4"), std::string::npos) << loads[1];
+  EXPECT_NE(loads[0].find("LoadMovie\t0\t" + traced_ad + "\t4"), std::string::npos) << loads[0];
+  EXPECT_NE(loads[1].find("LoadMovie\t0\t" + traced_movie + "\t4"), std::string::npos) << loads[1];
   EXPECT_TRUE(File_Exists(movie));
   EXPECT_GE(Trace_Time(loads[1]) - Trace_Time(loads[0]), 2000) << "the wait counts from the advertisement's load";
   EXPECT_FALSE(p.Message_Now().window) << "no message for movies the control takes";
@@ -238,17 +257,18 @@ TEST_P(Player_Run, LaysItsGadgetsOutOnTheFirstSizeEventAndAfterEveryResize) {
 
 TEST_P(Player_Run, ShowsThePortalPagesItWasBuiltWith) {
   Running_Player& p = Run(Build(GetParam(), 60000));
+  SCOPED_TRACE(p.Describe_Windows());
   EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Gadget(Web_Discuss))),
             "http://portal.example/discuss.asp?FlashID=" + Id());
   EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Gadget(Web_Game_HowTo))), temp + Id() + ".htm");
   EXPECT_FALSE(p.Gadget_Visible(WebGadget_New));
   EXPECT_FALSE(p.Gadget_Visible(WebGadget_Hot));
-  // The hand over the logo, the three big buttons and the panel, by their classes.
-  const auto hand = reinterpret_cast<ULONG_PTR>(LoadCursorW(nullptr, IDC_HAND));
-  for (int gadget : {Image_Logo, Button_Begin, Button_New, Button_Hot, Panel_Left, Button_Up}) {
-    SCOPED_TRACE("gadget " + std::to_string(gadget));
-    EXPECT_EQ(GetClassLongPtrW(p.Gadget(gadget), GCLP_HCURSOR), hand);
-  }
+  // The hand over the logo, the three big buttons and the panel, by their
+  // classes: the small buttons share the buttons' class.
+  ASSERT_TRUE(p.Attach_Probe(Windows_Path(TIVOLDA_PLAYER_PROBE)));
+  for (int gadget : {Image_Logo, Button_Begin, Button_New, Button_Hot, Panel_Left, Button_Up, Button_Reload})
+    EXPECT_TRUE(p.Has_Hand_Cursor(gadget)) << "gadget " << gadget;
+  EXPECT_FALSE(p.Has_Hand_Cursor(Web_Discuss));
 }
 
 TEST_P(Player_Run, NavigationButtonsChooseTheMiddleColumn) {
@@ -270,7 +290,7 @@ TEST_P(Player_Run, NavigationButtonsChooseTheMiddleColumn) {
 
 TEST_P(Player_Run, VolumeButtonsSendTheirApplicationCommands) {
   Running_Player& p = Run(Build(GetParam(), 60000));
-  ASSERT_TRUE(p.Record_App_Commands(Windows_Path(TIVOLDA_APPCOMMAND_RECORDER)));
+  ASSERT_TRUE(p.Attach_Probe(Windows_Path(TIVOLDA_PLAYER_PROBE)));
   for (int button : {Button_Up, Button_Down, Button_NoSound}) p.Click_Gadget(button);
   ASSERT_TRUE(Within(5s, [&] { return p.App_Commands().size() >= 3; }));
   const std::vector<std::string> sent = p.App_Commands();
@@ -305,7 +325,7 @@ TEST_P(Player_Run, FullScreenFillsTheWindowWithTheMovieAndEscapeLeavesIt) {
 
 TEST_P(Player_Run, ReloadRestartsTheMovieAsItsVariantDoes) {
   Running_Player& p = Run(Build(GetParam(), 1000));
-  const std::string ad = temp + "Loading.swf", movie = temp + Id() + ".swf";
+  const std::string ad = Traced("Loading.swf"), movie = Traced(Id() + ".swf");
   ASSERT_TRUE(Within(10s, [&] { return Loads_Of(p.Flash_Trace()).size() >= 2; }));
   p.Click_Gadget(Button_Reload);
   const std::size_t expected = GetParam() == Variant::Skin ? 4 : 3;
@@ -332,7 +352,8 @@ class Skin_Player_Run : public Player_Run {};
 
 TEST_F(Skin_Player_Run, CallsTheSkinLibraryInItsOrder) {
   Running_Player& p = Run(Build(Variant::Skin, 60000));
-  ASSERT_TRUE(Within(10s, [&] { return Contains(p.Skin_Trace(), "SetWindowSkin"); }));
+  ASSERT_TRUE(Within(10s, [&] { return Contains(p.Skin_Trace(), "SetWindowSkin"); }))
+      << ::testing::PrintToString(p.Skin_Trace());
   p.Close_Window();
   ASSERT_TRUE(p.Answer(p.Wait_For_Message(), IDYES));
   EXPECT_EQ(p.Wait_For_Exit(), 0u);

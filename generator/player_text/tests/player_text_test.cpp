@@ -17,7 +17,7 @@ struct Variant_Case {
 const Variant_Case kVariants[] = {{Player_Variant::Skin, "skin", true}, {Player_Variant::Plain, "plain", false}};
 
 using testing::crlf_only;
-using testing::is_cp936;
+using testing::is_utf8;
 
 std::vector<std::string> lines_of(std::string_view text) {
   std::vector<std::string> lines;
@@ -91,11 +91,11 @@ void expect_in_order(const std::vector<Piece>& pieces) {
   }
 }
 
-TEST(PlayerText, EveryTextIsCodePage936WithCrLfAndNoByteOrderMark) {
+TEST(PlayerText, EveryTextIsUtf8WithCrLfAndNoByteOrderMark) {
   for (const auto& v : kVariants) {
     const auto text = Player_Text_For(v.variant);
     for (const auto piece : {text.prologue, text.body}) {
-      EXPECT_TRUE(is_cp936(piece)) << v.name;
+      EXPECT_TRUE(is_utf8(piece)) << v.name;
       EXPECT_TRUE(crlf_only(piece)) << v.name;
       EXPECT_NE(piece.substr(0, 3), "\xEF\xBB\xBF") << v.name;
       EXPECT_EQ(piece.find('\t'), std::string_view::npos) << v.name;
@@ -246,31 +246,30 @@ TEST(PlayerText, FlashInterfaceKeepsTheCalledMethodsAtTheirVtablePlaces) {
 }
 
 TEST(PlayerText, CarriesTheMessagesCaptionsAndValuesOfThePlayer) {
-  // Code page 936 bytes.
   const char* const both[] = {
     "Can't open DirectX or no sound card is available",
     "The Flash can't be loaded (",
-    "\xCA\xA7\xB0\xDC",  // 失败
-    "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xC1\xD9\xCA\xB1\xCE\xC4\xBC\xFE!",  // 无法写入临时文件!
-    "\xD1\xAF\xCE\xCA",  // 询问
-    "\xC4\xFA\xC8\xB7\xB6\xA8\xD2\xAA\xB9\xD8\xB1\xD5\xD3\xCE\xCF\xB7\xC2\xF0 \xA3\xBF",  // 您确定要关闭游戏吗 ？
-    "\xCC\xE1\xCA\xBE",  // 提示
-    "\xC8\xE7\xB9\xFB\xCD\xCB\xB3\xF6\xC8\xAB\xC6\xC1\xCF\xD4\xCA\xBE\xC4\xA3\xCA\xBD\xA3\xAC\xC7\xEB\xB0\xB4 ESC \xBC\xFC \xA3\xA1",  // 如果退出全屏显示模式，请按 ESC 键 ！
-    "  \xD3\xCE\xCF\xB7\xBD\xE9\xC9\xDC  ",  //   游戏介绍
-    "  \xD3\xCE\xCF\xB7\xC1\xD0\xB1\xED  ",  //   游戏列表
-    "\xB5\xB1\xC7\xB0\xD3\xCE\xCF\xB7",  // 当前游戏
-    "\xD7\xEE\xD0\xC2\xD3\xCE\xCF\xB7",  // 最新游戏
-    "\xD7\xEE\xC8\xC8\xD3\xCE\xCF\xB7",  // 最热游戏
-    "\xD4\xF6\xBC\xD3\xD2\xF4\xC1\xBF",  // 增加音量
-    "\xBC\xF5\xD0\xA1\xD2\xF4\xC1\xBF",  // 减小音量
-    "\xB9\xD8\xB1\xD5\xC9\xF9\xD2\xF4",  // 关闭声音
-    "\xC8\xAB\xC6\xC1\xCF\xD4\xCA\xBE",  // 全屏显示
-    "\xD6\xD8\xD0\xC2\xD4\xD9\xCD\xE6",  // 重新再玩
+    "失败",
+    "无法写入临时文件!",
+    "询问",
+    "您确定要关闭游戏吗 ？",
+    "提示",
+    "如果退出全屏显示模式，请按 ESC 键 ！",
+    "  游戏介绍  ",
+    "  游戏列表  ",
+    "当前游戏",
+    "最新游戏",
+    "最热游戏",
+    "增加音量",
+    "减小音量",
+    "关闭声音",
+    "全屏显示",
+    "重新再玩",
     "\"+\"",
     "\"-\"",
-    "\"\xA1\xC1\"",  // "×"
-    "\"\xA1\xF2\"",  // "◎"
-    "\"\xA1\xD7\"",  // "∽"
+    "\"×\"",
+    "\"◎\"",
+    "\"∽\"",
     "{D27CDB6E-AE6D-11cf-96B8-444553540000}",
     "197266, 10 * 65536",
     "197266, 9 * 65536",
@@ -334,26 +333,26 @@ TEST(PlayerText, WindowContentsAreBuiltInTheirOrderAndPlaces) {
       {"AtlAxCreateControl(\"{D27CDB6E-AE6D-11cf-96B8-444553540000}\", GadgetID(#Frame3D_Main), 0, 0)", Piece::Both},
       {"If Movie_Load(Movie$)\r\n    Start_Switch_Timer()\r\n  EndIf", Piece::Both},
       {"WebGadget(#Web_Discuss, 202, 424, 567, 124, Discuss_URL$ + \"?\" + RequestName$ + \"=\" + Flash_ID$)", Piece::Both},
-      {"ButtonGadget(#Button_Begin, 31, 76, 135, 30, \"\xB5\xB1\xC7\xB0\xD3\xCE\xCF\xB7\")", Piece::Both},
-      {"ButtonGadget(#Button_New, 31, 110, 135, 30, \"\xD7\xEE\xD0\xC2\xD3\xCE\xCF\xB7\")", Piece::Both},
-      {"ButtonGadget(#Button_Hot, 31, 144, 135, 30, \"\xD7\xEE\xC8\xC8\xD3\xCE\xCF\xB7\")", Piece::Both},
+      {"ButtonGadget(#Button_Begin, 31, 76, 135, 30, \"当前游戏\")", Piece::Both},
+      {"ButtonGadget(#Button_New, 31, 110, 135, 30, \"最新游戏\")", Piece::Both},
+      {"ButtonGadget(#Button_Hot, 31, 144, 135, 30, \"最热游戏\")", Piece::Both},
       {"ButtonGadget(#Button_Up, 29, 178, 27, 27, \"+\")", Piece::Both},
       {"ButtonGadget(#Button_Down, 57, 178, 27, 27, \"-\")", Piece::Both},
-      {"ButtonGadget(#Button_NoSound, 85, 178, 27, 27, \"\xA1\xC1\")", Piece::Both},
-      {"ButtonGadget(#Button_FullScreen, 113, 178, 27, 27, \"\xA1\xF2\")", Piece::Both},
-      {"ButtonGadget(#Button_Reload, 141, 178, 27, 27, \"\xA1\xD7\")", Piece::Both},
+      {"ButtonGadget(#Button_NoSound, 85, 178, 27, 27, \"×\")", Piece::Both},
+      {"ButtonGadget(#Button_FullScreen, 113, 178, 27, 27, \"◎\")", Piece::Both},
+      {"ButtonGadget(#Button_Reload, 141, 178, 27, 27, \"∽\")", Piece::Both},
       {"Skin_Main_Window()", Piece::Skin},
       {"ImageGadget(#Image_Logo, 0, 0, 206, 67, ImageLogo)", Piece::Both},
-      {"GadgetToolTip(#Button_Up, \"\xD4\xF6\xBC\xD3\xD2\xF4\xC1\xBF\")", Piece::Both},
-      {"GadgetToolTip(#Button_Down, \"\xBC\xF5\xD0\xA1\xD2\xF4\xC1\xBF\")", Piece::Both},
-      {"GadgetToolTip(#Button_NoSound, \"\xB9\xD8\xB1\xD5\xC9\xF9\xD2\xF4\")", Piece::Both},
-      {"GadgetToolTip(#Button_FullScreen, \"\xC8\xAB\xC6\xC1\xCF\xD4\xCA\xBE\")", Piece::Both},
-      {"GadgetToolTip(#Button_Reload, \"\xD6\xD8\xD0\xC2\xD4\xD9\xCD\xE6\")", Piece::Both},
+      {"GadgetToolTip(#Button_Up, \"增加音量\")", Piece::Both},
+      {"GadgetToolTip(#Button_Down, \"减小音量\")", Piece::Both},
+      {"GadgetToolTip(#Button_NoSound, \"关闭声音\")", Piece::Both},
+      {"GadgetToolTip(#Button_FullScreen, \"全屏显示\")", Piece::Both},
+      {"GadgetToolTip(#Button_Reload, \"重新再玩\")", Piece::Both},
       {"WebGadget(#Web_AD, 771, 3, 154, 546, AD_URL$)", Piece::Both},
       {"PanelGadget(#Panel_Left, 1, 212, 197, 367)", Piece::Both},
-      {"AddGadgetItem(#Panel_Left, -1, \"  \xD3\xCE\xCF\xB7\xBD\xE9\xC9\xDC  \")", Piece::Both},
+      {"AddGadgetItem(#Panel_Left, -1, \"  游戏介绍  \")", Piece::Both},
       {"WebGadget(#Web_Game_HowTo, 4, 4, 186, 336, Game_HowTo_URL$)", Piece::Both},
-      {"AddGadgetItem(#Panel_Left, -1, \"  \xD3\xCE\xCF\xB7\xC1\xD0\xB1\xED  \")", Piece::Both},
+      {"AddGadgetItem(#Panel_Left, -1, \"  游戏列表  \")", Piece::Both},
       {"WebGadget(#Web_Game_List, 4, 4, 186, 336, Game_List_URL$)", Piece::Both},
       {"CloseGadgetList()", Piece::Both},
       {"Hand = LoadCursor_(0, #IDC_HAND)", Piece::Both},
@@ -421,6 +420,25 @@ TEST(PlayerText, ShutdownRemovesTheShortcutThenTheTemporaryFiles) {
       {"DeleteFile(Skin_File$)\r\n", Piece::Skin},
       {"End\r\n", Piece::Both},
   });
+}
+
+TEST(PlayerText, TheClickSoundCallsNoSoundFunctionWithoutASoundSystem) {
+  for (const auto& v : kVariants) {
+    const auto text = Player_Text_For(v.variant);
+    EXPECT_TRUE(has_name(globals_of(text.prologue), "Sound_Opened")) << v.name;
+    EXPECT_NE(text.prologue.find("Sound_Opened = InitSound()\r\nIf Sound_Opened\r\n  CatchSound(0, ?Click_Sound)\r\n"),
+              std::string_view::npos)
+        << v.name;
+    EXPECT_NE(text.body.find("Procedure Play_Click_Sound()\r\n  If Sound_Opened\r\n    If IsSound(0)\r\n"
+                             "      PlaySound(0)\r\n"),
+              std::string_view::npos)
+        << v.name;
+    // The body calls the sound functions there only.
+    for (const char* call : {"PlaySound(", "IsSound("}) {
+      const auto first = text.body.find(call);
+      EXPECT_EQ(text.body.find(call, first + 1), std::string_view::npos) << v.name << ": " << call;
+    }
+  }
 }
 
 TEST(PlayerText, ProceduresOfThePlayerAreDefined) {

@@ -60,15 +60,15 @@ Running_Player::Running_Player(const std::string& program, const std::string& te
   const std::string stem = temp_folder.substr(0, temp_folder.size() - 1);
   flash_trace_ = stem + ".flash-trace.txt";
   skin_trace_ = stem + ".skin-trace.txt";
-  app_command_log_ = stem + ".appcommand.txt";
-  for (const std::string* file : {&flash_trace_, &skin_trace_, &app_command_log_})
+  probe_log_ = stem + ".probe.txt";
+  for (const std::string* file : {&flash_trace_, &skin_trace_, &probe_log_})
     DeleteFileW(From_Ansi(*file).c_str());
   const std::wstring temp = From_Ansi(temp_folder.substr(0, temp_folder.size() - 1));
   std::map<std::wstring, std::wstring> variables = {{L"TEMP", temp},
                                                     {L"TMP", temp},
                                                     {L"TIVOLDA_FLASH_TRACE", From_Ansi(flash_trace_)},
                                                     {L"TIVOLDA_SKIN_TRACE", From_Ansi(skin_trace_)},
-                                                    {L"TIVOLDA_APPCOMMAND_LOG", From_Ansi(app_command_log_)}};
+                                                    {L"TIVOLDA_PROBE_LOG", From_Ansi(probe_log_)}};
   for (const auto& [name, value] : environment) variables[name] = value;
   std::wstring block = Environment_With(variables);
   const std::wstring path = From_Ansi(program);
@@ -205,16 +205,51 @@ void Running_Player::Press_Key(WORD virtual_key) {
 
 void Running_Player::Close_Window() { PostMessageW(Main_Window(), WM_SYSCOMMAND, SC_CLOSE, 0); }
 
+std::string Running_Player::Describe_Windows() {
+  std::string text;
+  HWND main = Main_Window();
+  if (!main) return "no main window";
+  for (HWND window : tryout::Descendants_Of(main)) {
+    int depth = 0;
+    for (HWND up = GetParent(window); up && up != main; up = GetParent(up)) ++depth;
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    text += std::string(static_cast<std::size_t>(depth) * 2, ' ') + To_Ansi(tryout::Class_Of(window)) + " id " +
+            std::to_string(GetDlgCtrlID(window)) + " \"" + To_Ansi(tryout::Text_Of(window)) + "\" " +
+            std::to_string(rect.left) + "," + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
+            "x" + std::to_string(rect.bottom - rect.top) +
+            ((GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) ? " visible" : " hidden") + "\n";
+  }
+  return text;
+}
+
 std::vector<std::string> Running_Player::Flash_Trace() const { return Lines_Of(flash_trace_); }
 std::vector<std::string> Running_Player::Skin_Trace() const { return Lines_Of(skin_trace_); }
-std::vector<std::string> Running_Player::App_Commands() const { return Lines_Of(app_command_log_); }
+std::vector<std::string> Running_Player::App_Commands() const {
+  std::vector<std::string> commands;
+  for (const std::string& line : Lines_Of(probe_log_))
+    if (line.rfind("top ", 0) == 0 || line.rfind("child ", 0) == 0) commands.push_back(line);
+  return commands;
+}
 
-bool Running_Player::Record_App_Commands(const std::string& recorder_library) {
+bool Running_Player::Has_Hand_Cursor(int number) {
+  static const UINT cursor_probe = RegisterWindowMessageW(L"Tivolda.Probe.ClassCursor");
+  HWND gadget = Gadget(number);
+  if (!gadget) return false;
+  SendMessageW(gadget, cursor_probe, 0, 0);
+  const std::string answer = "cursor " + std::to_string(number) + " ";
+  for (const std::string& line : Lines_Of(probe_log_))
+    if (line.rfind(answer, 0) == 0) return line == answer + "hand";
+  return false;
+}
+
+bool Running_Player::Attach_Probe(const std::string& probe_library) {
   if (!Main_Window()) return false;
-  recorder_.reset(LoadLibraryW(From_Ansi(recorder_library).c_str()));
+  recorder_.reset(LoadLibraryW(From_Ansi(probe_library).c_str()));
   if (!recorder_) return false;
   const auto procedure = reinterpret_cast<HOOKPROC>(
-      reinterpret_cast<void*>(GetProcAddress(recorder_.get(), "Record_App_Command")));
+      reinterpret_cast<void*>(GetProcAddress(recorder_.get(), "Probe_Player")));
   if (!procedure) return false;
   hook_.reset(SetWindowsHookExW(WH_CALLWNDPROC, procedure, recorder_.get(), thread_id_));
   return hook_ != nullptr;

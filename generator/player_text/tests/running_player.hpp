@@ -70,14 +70,20 @@ class Running_Player {
   std::vector<std::string> Flash_Trace() const;
   std::vector<std::string> Skin_Trace() const;
   std::vector<std::string> App_Commands() const;  // "top|child wParam lParam"
-  // Starts recording WM_APPCOMMAND messages of the player's window thread.
-  bool Record_App_Commands(const std::string& recorder_library);
+  // Hooks the probe library into the player's window thread: it records the
+  // WM_APPCOMMAND messages from then on and answers Has_Hand_Cursor.
+  bool Attach_Probe(const std::string& probe_library);
+  // Whether the gadget's window class shows the system's hand (needs the probe).
+  bool Has_Hand_Cursor(int number);
+
+  // The player's windows, one line each (class, id, text, place, visibility), for failure messages.
+  std::string Describe_Windows();
 
   const std::string& Temp_Folder() const { return temp_folder_; }
 
  private:
   std::string temp_folder_;
-  std::string flash_trace_, skin_trace_, app_command_log_;
+  std::string flash_trace_, skin_trace_, probe_log_;
   tryout::Unique_Handle process_;
   DWORD process_id_ = 0;
   DWORD thread_id_ = 0;

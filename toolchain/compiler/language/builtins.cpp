@@ -3,6 +3,7 @@
 #include "ast.hpp"
 
 #include <cstring>
+#include <iterator>
 
 namespace pbc {
 
@@ -51,33 +52,42 @@ std::vector<Builtin_Method> Split_Methods(const char* list) {
 #define STRUCTURE(name, fields)
 #define INTERFACE(name, base, methods)
 
-struct Tables {
-  std::vector<Builtin_Function> functions;
-  std::vector<Api_Function> apis;
-  std::vector<Builtin_Constant> constants;
-  std::vector<Builtin_Interface> interfaces;
-  std::vector<Builtin_Structure> structures;
-
-  Tables() {
+// The functions, Windows functions and constants as constant arrays: no
+// code runs to build them.
 #undef FUNCTION
-#define FUNCTION(name, params, required, returns) functions.push_back({#name, params, required, returns});
+#define FUNCTION(name, params, required, returns) {#name, params, required, returns},
+const Builtin_Function kFunctions[] = {
 #include "builtins.def"
+};
 #undef FUNCTION
 #define FUNCTION(name, params, required, returns)
+
 #undef API
-#define API(name, dll, params, form) apis.push_back({#name, dll, params, Api_Form::form});
+#define API(name, dll, params, form) {#name, dll, params, Api_Form::form},
+const Api_Function kApis[] = {
 #include "builtins.def"
+};
 #undef API
 #define API(name, dll, params, form)
+
 #undef CONSTANT
-#define CONSTANT(name, value) constants.push_back({#name, static_cast<std::int64_t>(value), nullptr});
+#define CONSTANT(name, value) {#name, static_cast<std::int64_t>(value), nullptr},
 #undef STRING_CONSTANT
-#define STRING_CONSTANT(name, value) constants.push_back({#name "$", 0, value});
+#define STRING_CONSTANT(name, value) {#name "$", 0, value},
+const Builtin_Constant kConstants[] = {
 #include "builtins.def"
+};
 #undef CONSTANT
 #define CONSTANT(name, value)
 #undef STRING_CONSTANT
 #define STRING_CONSTANT(name, value)
+
+// Structures and interfaces, with their lists split into words once.
+struct Tables {
+  std::vector<Builtin_Interface> interfaces;
+  std::vector<Builtin_Structure> structures;
+
+  Tables() {
 #undef STRUCTURE
 #define STRUCTURE(name, fields) structures.push_back({#name, Split_Words(fields)});
 #undef INTERFACE
@@ -98,30 +108,24 @@ const Tables& The_Tables() {
   return tables;
 }
 
-template <typename T>
-const T* Find_By_Name(const std::vector<T>& rows, const std::string& name) {
-  for (const T& row : rows)
+template <typename Rows>
+auto Find_By_Name(const Rows& rows, const std::string& name) -> decltype(&*std::begin(rows)) {
+  for (const auto& row : rows)
     if (Same_Name(row.name, name)) return &row;
   return nullptr;
 }
 
 }  // namespace
 
-const Builtin_Function* Find_Builtin_Function(const std::string& name) {
-  return Find_By_Name(The_Tables().functions, name);
-}
-const Api_Function* Find_Api_Function(const std::string& name) {
-  return Find_By_Name(The_Tables().apis, name);
-}
-const Builtin_Constant* Find_Builtin_Constant(const std::string& name) {
-  return Find_By_Name(The_Tables().constants, name);
-}
+const Builtin_Function* Find_Builtin_Function(const std::string& name) { return Find_By_Name(kFunctions, name); }
+const Api_Function* Find_Api_Function(const std::string& name) { return Find_By_Name(kApis, name); }
+const Builtin_Constant* Find_Builtin_Constant(const std::string& name) { return Find_By_Name(kConstants, name); }
 const Builtin_Interface* Find_Builtin_Interface(const std::string& name) {
   return Find_By_Name(The_Tables().interfaces, name);
 }
 const Builtin_Structure* Find_Builtin_Structure(const std::string& name) {
   return Find_By_Name(The_Tables().structures, name);
 }
-const std::vector<Builtin_Function>& All_Builtin_Functions() { return The_Tables().functions; }
+std::vector<Builtin_Function> All_Builtin_Functions() { return {std::begin(kFunctions), std::end(kFunctions)}; }
 
 }  // namespace pbc

@@ -56,6 +56,6 @@ const Builtin_Constant* Find_Builtin_Constant(const std::string& name);
 const Builtin_Interface* Find_Builtin_Interface(const std::string& name);
 const Builtin_Structure* Find_Builtin_Structure(const std::string& name);
 
-const std::vector<Builtin_Function>& All_Builtin_Functions();
+std::vector<Builtin_Function> All_Builtin_Functions();
 
 }  // namespace pbc

@@ -75,7 +75,7 @@ bool Ends_Value(const std::vector<Token>& tokens) {
 
 class Lexer {
  public:
-  explicit Lexer(std::string_view source) : src_(Without_Utf8_Bom(source)) {}
+  explicit Lexer(std::string_view source) : src_(Without_Utf8_Bom(source)), utf8_(Has_Utf8_Bom(source)) {}
 
   std::vector<Token> Run() {
     bool glued = false;
@@ -124,10 +124,12 @@ class Lexer {
       } else if (c == '"') {
         t.kind = Token_Kind::String;
         t.text = Plain_String();
+        Check_Ascii(t.text);
       } else if (c == '~' && pos_ + 1 < src_.size() && src_[pos_ + 1] == '"') {
         ++pos_;
         t.kind = Token_Kind::String;
         t.text = Escaped_String();
+        Check_Ascii(t.text);
       } else if (c == '\'') {
         t.kind = Token_Kind::Integer;
         t.integer = Character();
@@ -307,7 +309,17 @@ class Lexer {
     throw Compile_Error(line_, "Unexpected character " + shown + " outside a string.");
   }
 
+  // A unicode program's source without the byte-order mark holds only
+  // ASCII in its strings (IncludeBinary paths too).
+  void Check_Ascii(const std::string& text) const {
+    if (utf8_) return;
+    for (char c : text)
+      if (static_cast<unsigned char>(c) > 127)
+        throw Compile_Error(line_, "A string with characters above 127 needs a UTF-8 source file with its byte-order mark.");
+  }
+
   std::string_view src_;
+  bool utf8_;
   std::size_t pos_ = 0;
   int line_ = 1;
   std::vector<Token> tokens_;

@@ -40,9 +40,10 @@ class Runtime_Host {
   // The address of a DLL's export; 0 when missing. dll_found tells which.
   virtual std::uintptr_t Resolve(const std::string& dll, const std::string& function, bool& dll_found) = 0;
   // Calls native code with the words pushed from last to first; works for
-  // both the stdcall and the cdecl convention.
+  // both the stdcall and the cdecl convention. line: the program's line of
+  // the call, for the message should the native code crash.
   virtual Native_Result Call_Native(std::uintptr_t function, const std::vector<std::uintptr_t>& words,
-                                    bool float_result) = 0;
+                                    bool float_result, int line) = 0;
   // A word of native memory (a COM object's vtable); false when unreadable.
   virtual bool Read_Native_Word(std::uintptr_t address, std::uintptr_t& value) = 0;
   virtual std::uintptr_t Make_Bstr(const std::u16string& text) = 0;

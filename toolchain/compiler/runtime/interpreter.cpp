@@ -58,7 +58,7 @@ struct Native_Function {
   const Prototype* proto = nullptr;
 };
 
-bool Is_Wordy(const std::string& folded, std::initializer_list<const char*> names) {
+bool Is_One_Of(const std::string& folded, std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (folded == n) return true;
   return false;
@@ -653,7 +653,7 @@ class Interpreter {
     Native_Arguments args(host_);
     for (const auto& a : e.args) args.Add("", Evaluate(*a));
     return Value::Of(static_cast<std::int64_t>(static_cast<std::intptr_t>(
-        static_cast<std::uintptr_t>(host_.Call_Native(it->second, args.Words(), false).integer))));
+        static_cast<std::uintptr_t>(host_.Call_Native(it->second, args.Words(), false, e.line).integer))));
   }
 
   // Calls a function of native code declared by proto; the arguments are
@@ -671,7 +671,7 @@ class Interpreter {
       if (!args.Add(param.type, v)) Fail(e.line, "The parameter '" + param.name + "' of type ." + param.type + " can't be passed to native code by this runtime.");
     }
     const Type result = types_.Of("", proto.return_type);
-    const Native_Result r = host_.Call_Native(address, args.Words(), result.Is_Float());
+    const Native_Result r = host_.Call_Native(address, args.Words(), result.Is_Float(), e.line);
     if (result.Is_Float()) return Value::Of_Float(r.real);
     if (result.base == Base::Quad) return Value::Of(static_cast<std::int64_t>(r.integer));
     std::uint8_t bytes[8];
@@ -839,7 +839,7 @@ class Interpreter {
 
   // Dynamic libraries, and calls by name or by address without a prototype.
   std::optional<Value> Library_Function(const std::string& n, const Expr& e, const std::vector<Value>& a) {
-    if (!Is_Wordy(n, {"openlibrary", "closelibrary", "islibrary", "getfunction", "callfunction", "callfunctionfast"}))
+    if (!Is_One_Of(n, {"openlibrary", "closelibrary", "islibrary", "getfunction", "callfunction", "callfunctionfast"}))
       return std::nullopt;
     if (n == "openlibrary") {
       std::int64_t number = Number_Arg(a, 0);
@@ -858,7 +858,7 @@ class Interpreter {
     if (n == "callfunctionfast") {
       const auto address = static_cast<std::uintptr_t>(Number_Arg(a, 0));
       if (address == 0) Fail(e.line, "CallFunctionFast: the function address is null.");
-      return Call_Words(address, a, 1);
+      return Call_Words(address, a, 1, e.line);
     }
     if (library == libraries_.end())
       Fail(e.line, "The library #" + std::to_string(Number_Arg(a, 0)) + " is not open.");
@@ -870,14 +870,14 @@ class Interpreter {
     const std::uintptr_t address = host_.Library_Function(library->second, host_.To_Ansi(Text_Arg(a, 1)));
     if (n == "getfunction") return Value::Of(static_cast<std::int64_t>(address));
     if (address == 0) Fail(e.line, "CallFunction: the library has no function '" + host_.To_Ansi(Text_Arg(a, 1)) + "'.");
-    return Call_Words(address, a, 2);
+    return Call_Words(address, a, 2, e.line);
   }
 
-  Value Call_Words(std::uintptr_t address, const std::vector<Value>& a, std::size_t first) {
+  Value Call_Words(std::uintptr_t address, const std::vector<Value>& a, std::size_t first, int line) {
     Native_Arguments args(host_);
     for (std::size_t i = first; i < a.size(); ++i) args.Add("", a[i]);
     return Value::Of(static_cast<std::int64_t>(static_cast<std::intptr_t>(
-        static_cast<std::uintptr_t>(host_.Call_Native(address, args.Words(), false).integer))));
+        static_cast<std::uintptr_t>(host_.Call_Native(address, args.Words(), false, line).integer))));
   }
 
   static constexpr std::int64_t kAny = -1;

@@ -3,6 +3,7 @@
 // the payload and runs the program in it. The data section stays in the
 // mapped view: ?Label is an address in it.
 #include "ansi_text.hpp"
+#include "crash_report.hpp"
 #include "interpreter.hpp"
 #include "library.hpp"
 #include "mapped_file.hpp"
@@ -32,6 +33,7 @@ void Report(const std::string& text) {
 }
 
 int Main() {
+  Install_Crash_Report();
   const win::Mapped_File own(win::Own_Path());
   if (own.bytes() == nullptr) {
     Report("The program can't read its own file.");

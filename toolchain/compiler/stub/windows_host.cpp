@@ -1,6 +1,7 @@
 #include "windows_host.hpp"
 
 #include "ansi_text.hpp"
+#include "crash_report.hpp"
 #include "library_binding.hpp"
 #include "native_call.hpp"
 
@@ -49,7 +50,8 @@ std::uintptr_t Windows_Host::Resolve(const std::string& dll, const std::string& 
 }
 
 Native_Result Windows_Host::Call_Native(std::uintptr_t function, const std::vector<std::uintptr_t>& words,
-                                        bool float_result) {
+                                        bool float_result, int line) {
+  const Native_Call_Scope scope(line);
   Native_Result r;
   if (float_result)
     r.real = Call_With_Words_Real(function, words);

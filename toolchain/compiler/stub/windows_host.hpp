@@ -23,7 +23,7 @@ class Windows_Host : public Runtime_Host {
   void Print(const std::u16string& text) override;
   std::uintptr_t Resolve(const std::string& dll, const std::string& function, bool& dll_found) override;
   Native_Result Call_Native(std::uintptr_t function, const std::vector<std::uintptr_t>& words,
-                            bool float_result) override;
+                            bool float_result, int line) override;
   bool Read_Native_Word(std::uintptr_t address, std::uintptr_t& value) override;
   std::uintptr_t Make_Bstr(const std::u16string& text) override;
   void Free_Bstr(std::uintptr_t bstr) override;

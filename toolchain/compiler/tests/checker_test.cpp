@@ -12,7 +12,7 @@ namespace {
 class Fake_Files : public File_Probe {
  public:
   bool Readable(const std::string& path) const override { return readable.count(path) > 0; }
-  std::set<std::string> readable = {"media\\click.wav", "C:\\\xD3\xCE\xCF\xB7\\a b&c%.swf"};
+  std::set<std::string> readable = {"media\\click.wav", "C:\\\xE6\xB8\xB8\xE6\x88\x8F\\a b&c%.swf"};
 };
 
 void Check(const std::string& source) {
@@ -32,7 +32,7 @@ TEST(Checker, AcceptsCorrectPrograms) {
       "Global *flash.IFlash\n*flash\\LoadMovie(0, \"a.swf\")\n*flash\\Release()",
       "SendMessage_(WindowID(0), #WM_APPCOMMAND, 197266, 10 * 65536)",
       "x = ?Later_Label\nDataSection\n  Later_Label:\n    IncludeBinary \"media\\click.wav\"\n  Data.l $D27CDB6C\nEndDataSection",
-      "DataSection\n  G:\n    IncludeBinary \"C:\\\xD3\xCE\xCF\xB7\\a b&c%.swf\"\n  G_End:\nEndDataSection\nn = ?G_End - ?G",
+      "\xEF\xBB\xBF" "DataSection\n  G:\n    IncludeBinary \"C:\\\xE6\xB8\xB8\xE6\x88\x8F\\a b&c%.swf\"\n  G_End:\nEndDataSection\nn = ?G_End - ?G",
       "Procedure T()\nEndProcedure\nSetTimer_(0, 0, 10, @T())",
       "Global Quit\nProcedure P()\n  Quit = 1\nEndProcedure",
       "Define r.RECT\nGetClientRect_(0, @r)\nw = r\\right - r\\left",

@@ -240,6 +240,8 @@ TEST_F(Compiler_Test, FaultyProgramsAreRefusedWithTheirLineAndNoProgram) {
        "Line 3: IncludeBinary: the file \"no such file.bin\" can't be opened."},
       {"block", "If 1\r\n  x = 1\r\n", "Line 1: 'If' without 'EndIf'."},
       {"arguments", "\r\nMessageRequester(\"a\")\r\n", "Line 2: Incorrect number of parameters for 'MessageRequester()'"},
+      {"ansi", "x = 1\r\nMessageRequester(\"\xD1\xAF\xCE\xCA\", \"a\")\r\n",
+       "Line 2: A string with characters above 127 needs a UTF-8 source file with its byte-order mark."},
   };
   for (const Case& c : cases) {
     const std::wstring name = From_Ansi(c.name);

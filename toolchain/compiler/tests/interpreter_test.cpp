@@ -31,7 +31,7 @@ class Recording_Host : public Runtime_Host {
     auto it = exports.find(dll + "!" + function);
     return it == exports.end() ? 0 : it->second;
   }
-  Native_Result Call_Native(std::uintptr_t f, const std::vector<std::uintptr_t>& words, bool) override {
+  Native_Result Call_Native(std::uintptr_t f, const std::vector<std::uintptr_t>& words, bool, int) override {
     Native_Result r;
     r.integer = natives.at(f)(words);
     return r;
@@ -174,6 +174,11 @@ TEST(Interpreter, VariablesStringsAndStructuresLiveInMemory) {
       {"*m = AllocateMemory(4) : PokeS(*m, \"abc\", -1, #PB_Ascii) : Print(PeekS(*m, -1, #PB_Ascii))", "abc"},
       {"\xEF\xBB\xBFs$ = \"\xE6\xB8\xB8\xE6\x88\x8F\" : Print(Str(Len(s$)) + Hex(PeekU(@s$)))", "26E38"},
       {"Procedure Set(*x)\n  PokeL(*x, 11)\nEndProcedure\nDefine v.l : Set(@v) : Print(Str(v))", "11"},
+      {"Print(LSet(\"ab\", 4, \"*\") + \"|\" + RSet(\"ab\", 4) + \"|\" + LSet(\"abcdef\", 3))", "ab**|  ab|abc"},
+      {"Print(StringField(\"a,b,,c\", 2, \",\") + StringField(\"a,b,,c\", 4, \",\") + Str(CountString(\"a,b,,c\", \",\")))", "bc3"},
+      {"Print(Trim(\"xxaxx\", \"x\") + LTrim(\"  a \") + \"|\" + RTrim(\" a  \") + \"|\" + ReverseString(\"abc\"))", "aa | a|cba"},
+      {"Print(Hex(255) + \" \" + Hex(-1, 3) + \" \" + Bin(5) + \" \" + Str(FindString(\"ABC\", \"b\", 1, #PB_String_NoCase)))", "FF FFFFFFFF 101 2"},
+      {"Print(Str(Asc(Chr($6E38))) + \" \" + Str(Len(Chr($1F600))) + \" \" + Str(Val(\"-42x\")) + \" \" + StrF(ValF(\"2.5\") * 2, 2))", "28216 2 -42 5.00"},
       {"Procedure.s Twice(s$)\n  Protected t$ = s$ + s$\n  ProcedureReturn t$\nEndProcedure\nPrint(Twice(\"ab\") + Twice(\"c\"))", "ababcc"},
   };
   for (const Case& c : cases) {

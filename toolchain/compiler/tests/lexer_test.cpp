@@ -32,14 +32,14 @@ TEST(Lexer, PercentIsModuloAfterAValueAndBinaryElsewhere) {
 }
 
 TEST(Lexer, NamesConstantsStringsCommentsAndSeparators) {
-  const auto t = Tokenize("Movie$ = #Window_Main$ + \"\xD3\xCE;x\" ; comment\r\nb : c");
+  const auto t = Tokenize("Movie$ = #Window_Main$ + \"a;x\" ; comment \xD3\xCE\r\nb : c");
   ASSERT_EQ(t.size(), 10u);
   EXPECT_EQ(t[0].kind, Token_Kind::Identifier);
   EXPECT_EQ(t[0].text, "Movie$");
   EXPECT_EQ(t[2].kind, Token_Kind::Constant);
   EXPECT_EQ(t[2].text, "Window_Main$");
   EXPECT_EQ(t[4].kind, Token_Kind::String);
-  EXPECT_EQ(t[4].text, "\xD3\xCE;x");
+  EXPECT_EQ(t[4].text, "a;x");
   EXPECT_EQ(t[5].kind, Token_Kind::End_Of_Line);
   EXPECT_EQ(t[6].line, 2);
   EXPECT_TRUE(t[7].colon);
@@ -88,6 +88,10 @@ TEST(Lexer, ErrorsNameTheirLine) {
       {"a = 1 ` 2", 1, "Unexpected character"},
       {"a = ~\"\\q\"", 1, "escape"},
       {"a = 99999999999999999999", 1, "too big"},
+      // Without the byte-order mark a string holds only ASCII.
+      {"a$ = \"x\"\nb$ = \"\xD3\xCE\"", 2, "needs a UTF-8 source file with its byte-order mark"},
+      {"\n\nb$ = ~\"\xE6\xB8\xB8\\n\"", 3, "needs a UTF-8 source file"},
+      {"DataSection\n  IncludeBinary \"\xD3\xCE.bin\"\nEndDataSection", 2, "needs a UTF-8 source file"},
   };
   for (const Case& c : cases) {
     try {

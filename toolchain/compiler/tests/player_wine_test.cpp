@@ -53,9 +53,24 @@ std::map<int, HWND> Gadgets(HWND window) {
 
 const char kTitle[] = "\xCB\xB9\xC5\xB5\xBF\xCB\xCC\xA8\xC7\xF2";  // 斯诺克台球
 
+// The players run without a Flash control: should this tree's control be
+// registered in the bench, it is unregistered first (the test holds the
+// control's resource lock).
+void Unregister_Flash_Control() {
+  const std::wstring control = Windows_Path(std::string(PBC_DIST) + "/Pelidrome/Components/TivoldaFlash.ocx");
+  if (!Exists(control)) return;
+  HMODULE dll = LoadLibraryW(control.c_str());
+  if (dll == nullptr) return;
+  using Unregister = HRESULT(STDAPICALLTYPE*)();
+  if (auto unregister = reinterpret_cast<Unregister>(reinterpret_cast<void*>(GetProcAddress(dll, "DllUnregisterServer"))))
+    unregister();
+  FreeLibrary(dll);
+}
+
 class Player_Test : public ::testing::Test {
  protected:
   void SetUp() override {
+    Unregister_Flash_Control();
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     temp_ = temp;
@@ -113,7 +128,7 @@ class Player_Test : public ::testing::Test {
   std::wstring temp_, folder_;
 };
 
-TEST_F(Player_Test, BothVariantsShowTheirWindowAndCloseOnlyWhenConfirmed) {
+TEST_F(Player_Test, BothVariantsShowTheirWindowAnswerTheButtonsAndCloseOnlyWhenConfirmed) {
   if (!Has_Sound_Device()) GTEST_SKIP() << "needs the bench's sound device";
   for (bool skin : {false, true}) {
     SCOPED_TRACE(skin ? "skin" : "plain");
@@ -122,7 +137,12 @@ TEST_F(Player_Test, BothVariantsShowTheirWindowAndCloseOnlyWhenConfirmed) {
     const std::wstring title = From_Ansi(std::string("Tivolda - ") + kTitle);
     HWND window = player.Find_Window(title);
     ASSERT_NE(window, nullptr) << "no window";
-    Sleep(500);  // the first size event is handled
+    // Until the gadgets are made and the first size event has laid them out.
+    for (int i = 0; i < 200; ++i, Sleep(50)) {
+      const std::map<int, HWND> made = Gadgets(window);
+      if (made.size() == 17 && Place_Of(made.at(7)).height == 336) break;
+    }
+    Sleep(200);
 
     RECT client;
     GetClientRect(window, &client);
@@ -163,6 +183,52 @@ TEST_F(Player_Test, BothVariantsShowTheirWindowAndCloseOnlyWhenConfirmed) {
     EXPECT_FALSE(IsWindowVisible(gadgets.count(5) ? gadgets.at(5) : nullptr));
 
     for (const std::wstring& f : Temporary_Files(skin)) EXPECT_TRUE(Exists(f)) << To_Ansi(f);
+
+    // The three page buttons show the newest games, the hottest, the game.
+    auto click = [&](int id) {
+      PostMessageW(gadgets.at(id), BM_CLICK, 0, 0);
+      Sleep(400);
+    };
+    auto visible = [&](int id) { return IsWindowVisible(gadgets.at(id)) != FALSE; };
+    if (gadgets.size() == 17) {
+      click(10);
+      EXPECT_TRUE(visible(4));
+      EXPECT_FALSE(visible(5));
+      EXPECT_FALSE(visible(3));
+      click(11);
+      EXPECT_FALSE(visible(4));
+      EXPECT_TRUE(visible(5));
+      click(9);
+      EXPECT_FALSE(visible(4));
+      EXPECT_FALSE(visible(5));
+      EXPECT_TRUE(visible(3));
+
+      // The volume buttons and the reload (no control: nothing to reload) keep it running.
+      for (int id : {15, 16, 17, 19}) click(id);
+      EXPECT_TRUE(player.Running());
+      EXPECT_EQ(player.Find_Window(L"Runtime error", L"#32770", 0), nullptr);
+
+      // Full screen after its hint; Escape brings the window and its gadgets back.
+      click(18);
+      HWND hint = player.Find_Window(From_Ansi("\xCC\xE1\xCA\xBE"), L"#32770");  // 提示
+      ASSERT_NE(hint, nullptr) << "no full-screen hint";
+      Press_Button(hint, IDOK);
+      Sleep(700);
+      EXPECT_TRUE(IsZoomed(window));
+      EXPECT_FALSE(visible(9));
+      EXPECT_TRUE(visible(3));
+      GetClientRect(window, &client);
+      EXPECT_EQ(Place_Of(gadgets.at(3)), (Place{0, 0, client.right, client.bottom}));
+      PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+      Sleep(700);
+      EXPECT_FALSE(IsZoomed(window));
+      EXPECT_TRUE(IsWindowVisible(window));
+      EXPECT_TRUE(visible(9));
+      GetClientRect(window, &client);
+      EXPECT_EQ(client.right, 924);
+      EXPECT_EQ(Place_Of(gadgets.at(3)), expected.at(3));
+      EXPECT_EQ(Place_Of(gadgets.at(12)), expected.at(12));
+    }
 
     // No keeps it running; Yes ends it, and the temporary files go.
     const std::wstring question = From_Ansi("\xC4\xFA\xC8\xB7\xB6\xA8\xD2\xAA\xB9\xD8\xB1\xD5\xD3\xCE\xCF\xB7\xC2\xF0 \xA3\xBF");

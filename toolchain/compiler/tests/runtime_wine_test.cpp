@@ -128,7 +128,8 @@ TEST_F(Runtime_Test, EventQueueAndGadgets) {
   GetClientRect(window, &client);
   EXPECT_EQ(client.right, 300);
   EXPECT_EQ(client.bottom, 200);
-  HWND button = GetDlgItem(window, 1);
+  HWND button = nullptr;
+  for (int i = 0; i < 100 && button == nullptr; ++i, Sleep(20)) button = GetDlgItem(window, 1);
   ASSERT_NE(button, nullptr);
   RECT r;
   GetWindowRect(button, &r);
@@ -152,6 +153,8 @@ TEST_F(Runtime_Test, FaultsShowTheirLineAndEndTheProgram) {
        "Line 3: The function 'Gone' can't be found in 'pbc_test_natives.dll'."},
       {L"bad_pointer", "x = 1\r\n\r\ny = PeekL(12345)\r\n", "Line 3: Invalid memory access"},
       {L"null_object", "Define o.IUnknown\r\no\\Release()\r\n", "Line 2: The object 'o' is null"},
+      {L"native_crash", "Import \"pbc_test_natives.lib\"\r\n  Poke_At(*where)\r\nEndImport\r\n\r\nPoke_At(0)\r\n",
+       "Line 5: the native code called here failed"},
   };
   for (const Case& c : cases) {
     auto program = Start(c.name, c.source);

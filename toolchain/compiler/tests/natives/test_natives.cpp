@@ -75,5 +75,7 @@ __declspec(dllexport) LONG __stdcall Write_Text(wchar_t* buffer, LONG size) {
 }
 __declspec(dllexport) IDispatch* __stdcall Make_Thing() { return new Thing; }
 __declspec(dllexport) LONG __stdcall Live_Things() { return live_things; }
+// Writes where it is told: with 0, native code that crashes.
+__declspec(dllexport) void __stdcall Poke_At(LONG* where) { *where = 1; }
 
 }  // extern "C"

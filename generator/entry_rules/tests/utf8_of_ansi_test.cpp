@@ -1,0 +1,29 @@
+#include "utf8_of_ansi.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tivolda {
+namespace {
+
+TEST(Utf8OfAnsi, ConvertsCodePage936TextAndRefusesBrokenSequences) {
+  struct Case {
+    std::string ansi;
+    std::optional<std::string> utf8;
+  };
+  const Case cases[] = {
+      {"", std::string()},
+      {"C:\\games\\a.swf", std::string("C:\\games\\a.swf")},
+      // 斯诺克台球 and 游戏: the trail byte 5C of 诺 is no separator.
+      {"\xCB\xB9\xC5\xB5\xBF\xCB\xCC\xA8\xC7\xF2", std::string("斯诺克台球")},
+      {"D:\\\xD3\xCE\xCF\xB7\\x", std::string("D:\\游戏\\x")},
+      {"\xD5\x5C", std::string("誠")},
+      {"\x81", std::nullopt},          // a lead byte without its trail byte
+      {"x\xB9", std::nullopt},         // the same at the end of a longer text
+      {"\x81 b", std::nullopt},        // a lead byte before a byte that trails nothing
+      {"\xD3\xCE\xCF", std::nullopt},  // one whole character, then half of one
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8_Of_Ansi(c.ansi), c.utf8) << c.ansi;
+}
+
+}  // namespace
+}  // namespace tivolda

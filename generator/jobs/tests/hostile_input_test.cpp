@@ -1,0 +1,194 @@
+// Builds given what a careless or hostile user gives: paths beyond the
+// system's limit, the user's own files where a build writes, compilers that
+// make no program, two games with one program, empty fields, text without
+// an ANSI form. Nothing is lost and no failure counts as done.
+#include "jobs_fixture.hpp"
+
+namespace tivolda::testing {
+namespace {
+
+using Hostile_Build = Jobs_Test;
+
+bool Contains(const std::wstring& text, const std::wstring& piece) { return text.find(piece) != std::wstring::npos; }
+
+// The only message the single build showed.
+std::wstring Only_Message(const Scripted_Dialogs& dialogs) {
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  return dialogs.messages.empty() ? std::wstring() : dialogs.messages.back().text;
+}
+
+TEST_F(Hostile_Build, APathBeyondTheSystemsLimitIsRefusedNamingItAndNothingIsWritten) {
+  // 328 characters: a folder that no build may make its working folder.
+  std::string long_folder = scratch.Path();
+  while (long_folder.size() < 310) long_folder += "deep folder\\";
+  const std::string game = long_folder + "game.swf";
+  const std::string ordinary = Place_Game(L"games", L"ordinary");
+  Start_Generator();
+
+  dialogs.files.push_back(From_Ansi(ordinary));
+  Click(L"浏览按钮");
+  Type(L"Flash文件编辑框", From_Ansi(game));
+  Click(L"单个生成按钮");
+  const std::wstring message = Only_Message(dialogs);
+  EXPECT_TRUE(Contains(message, L"路径太长")) << To_Ansi(message);
+  EXPECT_TRUE(Contains(message, From_Ansi(long_folder))) << To_Ansi(message);
+  EXPECT_TRUE(Contains(message, L"失败，请检查相关设置 ！"));
+  EXPECT_EQ(Output().find("Arg:"), std::string::npos) << "the compiler never ran";
+  EXPECT_FALSE(Folder_Exists(scratch.Path() + "deep folder"));
+  EXPECT_EQ(Files_In(Folder_Of(ordinary)), std::set<std::string>{File_Name_Of(ordinary)});
+
+  // In a batch that row fails and the next one is built.
+  Add_Row(game);
+  Add_Row(ordinary);
+  Click(L"全选按钮");
+  dialogs.message_answers.push_back(IDNO);
+  Click(L"批量生成按钮");
+  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  EXPECT_EQ(List().Status(0), kStatusFailed);
+  EXPECT_EQ(List().Status(1), kStatusDone);
+}
+
+TEST_F(Hostile_Build, AFileOfTheUsersOwnWhereTheBuildWritesIsKeptAndTheGameIsNotBuilt) {
+  for (const char* extension : {"log", "rc", "pb", "make.bat"}) {
+    SCOPED_TRACE(extension);
+    const std::string game = Place_Game(From_Ansi(std::string("own ") + extension), L"real");
+    const std::string own = game.substr(0, game.size() - 3) + extension;
+    Write_File(own, "the user's own file");
+    Start_Generator();
+    dialogs.files.push_back(From_Ansi(game));
+    Click(L"浏览按钮");
+    Click(L"单个生成按钮");
+    const std::wstring message = Only_Message(dialogs);
+    EXPECT_TRUE(Contains(message, From_Ansi(own))) << To_Ansi(message);
+
+    Add_Row(game);
+    Click(L"全选按钮");
+    dialogs.message_answers.push_back(IDNO);
+    Click(L"批量生成按钮");
+    ASSERT_TRUE(Serve_Until_Batch_Ends());
+    EXPECT_EQ(List().Status(0), kStatusFailed);
+    EXPECT_NE(Output().find(own), std::string::npos) << Output();
+    EXPECT_EQ(Read_File(own), "the user's own file");
+    EXPECT_EQ(Files_In(Folder_Of(game)), (std::set<std::string>{File_Name_Of(game), File_Name_Of(own)}));
+    dialogs.messages.clear();
+  }
+}
+
+TEST_F(Hostile_Build, ACompileThatMadeNoProgramFailsEvenWithAnOlderProgramThere) {
+  const std::string game = Place_Game(L"games", L"no program");
+  const std::string program = Paths_Of(game).program;
+  Write_File(program, "an older program");
+  Start_Generator();
+  Type(L"编译器目录编辑框", From_Ansi(scratch.Path() + "no such compiler\\"));
+  Add_Row(game);
+  Click(L"全选按钮");
+  dialogs.message_answers.push_back(IDNO);
+  Click(L"批量生成按钮");
+  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  EXPECT_EQ(List().Status(0), kStatusFailed);
+  EXPECT_EQ(Read_File(program), "an older program");
+
+  dialogs.messages.clear();
+  dialogs.files.push_back(From_Ansi(game));
+  Click(L"浏览按钮");
+  Click(L"单个生成按钮");
+  EXPECT_EQ(Only_Message(dialogs), L"失败，请检查相关设置 ！");
+  EXPECT_TRUE(Eventually([&] { return Files_In(Folder_Of(game)) ==
+                                      std::set<std::string>{File_Name_Of(game), File_Name_Of(program)}; }));
+}
+
+TEST_F(Hostile_Build, TwoGamesOfOneBatchWithOneProgramPathBuildTheFirstOnly) {
+  const std::string first = Place_Game(L"a", L"x");
+  const std::string second = Place_Game(L"b", L"x");
+  const std::string output_folder = scratch.Path() + "release";
+  Start_Generator();
+  Click(L"指定目录单选框");
+  Type(L"输出目录编辑框", From_Ansi(output_folder));
+  Add_Row(first);
+  Add_Row(second);
+  Add_Row(first);  // the same game again builds again
+  Click(L"全选按钮");
+  dialogs.message_answers.push_back(IDNO);
+  Click(L"批量生成按钮");
+  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  EXPECT_EQ(List().Status(0), kStatusDone);
+  EXPECT_EQ(List().Status(1), kStatusFailed);
+  EXPECT_EQ(List().Status(2), kStatusDone);
+  const std::string output = Output();
+  const std::size_t refusal = output.find(Ansi(L"两个游戏的程序会互相覆盖"));
+  ASSERT_NE(refusal, std::string::npos) << output;
+  EXPECT_NE(output.find(second + "\r\n" + Ansi(L"本批的 ") + first), std::string::npos) << output;
+  EXPECT_EQ(Read_File(output_folder + "\\" + Base_Name_Of(first) + ".exe"), "MZ stand-in program");
+}
+
+TEST_F(Hostile_Build, EmptyGamePathAndEmptyOutputFolderAreRefused) {
+  const std::string game = Place_Game(L"games", L"empty folder");
+  Start_Generator();
+  dialogs.files.push_back(From_Ansi(game));
+  Click(L"浏览按钮");
+  Type(L"Flash文件编辑框", L"");
+  Click(L"单个生成按钮");
+  EXPECT_TRUE(Contains(Only_Message(dialogs), L"没有指定 Flash 文件"));
+
+  dialogs.messages.clear();
+  Click(L"指定目录单选框");
+  Type(L"输出目录编辑框", L"");
+  dialogs.files.push_back(From_Ansi(game));
+  Click(L"浏览按钮");
+  Click(L"单个生成按钮");
+  EXPECT_TRUE(Contains(Only_Message(dialogs), L"没有指定输出目录"));
+  EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+  EXPECT_EQ(Output().find("Arg:"), std::string::npos);
+}
+
+TEST_F(Hostile_Build, TextWithoutAnAnsiFormIsRefusedNamingItsField) {
+  const std::string game = Place_Game(L"games", L"emoji");
+  struct Case {
+    const wchar_t* control;
+    const wchar_t* field;
+  };
+  const Case cases[] = {
+      {L"生成标题编辑框", L"生成标题"},
+      {L"游戏介绍编辑框", L"游戏介绍"},
+      {L"网站名称编辑框", L"网站名称"},
+      {L"最新游戏URL编辑框", L"最新游戏URL"},
+  };
+  Start_Generator();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(To_Ansi(c.field));
+    dialogs.messages.clear();
+    dialogs.files.push_back(From_Ansi(game));
+    Click(L"浏览按钮");
+    const std::wstring before = Text(c.control);
+    Type(c.control, L"游戏😀");
+    Click(L"单个生成按钮");
+    const std::wstring message = Only_Message(dialogs);
+    EXPECT_TRUE(Contains(message, std::wstring(c.field) + L" 含有系统代码页无法表示的字符")) << To_Ansi(message);
+    EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+    Type(c.control, before);
+  }
+  // A row's title set through the title dialog.
+  Add_Row(game);
+  List().Set_Title(0, L"한국");
+  Click(L"全选按钮");
+  dialogs.message_answers.push_back(IDNO);
+  Click(L"批量生成按钮");
+  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  EXPECT_EQ(List().Status(0), kStatusFailed);
+  EXPECT_EQ(Output().find("Arg:"), std::string::npos);
+}
+
+TEST_F(Hostile_Build, ANegativeWaitTimeIsRefused) {
+  const std::string game = Place_Game(L"games", L"negative");
+  Start_Generator();
+  Type(L"广告过度时间编辑框", L"-5000");
+  dialogs.files.push_back(From_Ansi(game));
+  Click(L"浏览按钮");
+  Click(L"单个生成按钮");
+  EXPECT_EQ(Only_Message(dialogs), L"失败，请检查相关设置 ！");
+  EXPECT_NE(Output().find("(Wait_Time)"), std::string::npos) << Output();
+  EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+}
+
+}  // namespace
+}  // namespace tivolda::testing

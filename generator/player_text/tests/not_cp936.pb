@@ -1,2 +1,0 @@
-
-MessageRequester("提示", "ᐁ 🎮")

@@ -1,0 +1,2 @@
+
+MessageRequester("ÌבÊ¾", "x")

@@ -45,9 +45,16 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)
 
-# The package test makes the zip and checks it against the layout above.
+# The package test makes the zip, checks it against the layout above and
+# builds the sample games from the unpacked copy in a bench of its own, whose
+# drive D: is that copy. The bench's prefix stays for the next run; its
+# display and server end with the test, or after it by the cleanup below
+# when the test itself was ended.
 set(TIVOLDA_PACKAGE_FILE ${CMAKE_BINARY_DIR}/Tivolda-${TIVOLDA_VERSION}-win32.zip)
+set(TIVOLDA_PACKAGE_BENCH_DIR ${CMAKE_BINARY_DIR}/winebench-package)
 add_test(NAME package_contents
   COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/check_package.sh ${CMAKE_BINARY_DIR} ${TIVOLDA_BENCH}
-    ${TIVOLDA_BENCH_DIR} ${TIVOLDA_PACKAGE_FILE})
-set_tests_properties(package_contents PROPERTIES FIXTURES_REQUIRED winebench TIMEOUT 240)
+    ${TIVOLDA_BENCH_DIR} ${TIVOLDA_PACKAGE_FILE} $<TARGET_FILE:tryout> ${TIVOLDA_PACKAGE_BENCH_DIR})
+add_test(NAME package_contents.bench_stop COMMAND ${TIVOLDA_BENCH} stop ${TIVOLDA_PACKAGE_BENCH_DIR})
+set_tests_properties(package_contents.bench_stop PROPERTIES FIXTURES_CLEANUP package_bench)
+set_tests_properties(package_contents PROPERTIES FIXTURES_REQUIRED "winebench;package_bench" TIMEOUT 420)

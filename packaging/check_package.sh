@@ -2,11 +2,15 @@
 # Makes the Windows package with cpack and checks it as a Windows user meets
 # it: exactly the files of the layout below, programs stripped, the note in
 # code page 936, and, unpacked, the compiler builds a program that runs and
-# the generator opens its window, all under Wine in the test bench.
+# the generator opens its window, all under Wine in the test bench. Last, in a
+# second bench whose drive D: is the unpacked copy, the generator builds the
+# sample games with its first-start settings through its real window, driven
+# by the try-out driver.
 #
-#   check_package.sh BUILD_DIR BENCH BENCH_DIR ZIP
+#   check_package.sh BUILD_DIR BENCH BENCH_DIR ZIP TRYOUT_EXE PACKAGE_BENCH_DIR
 set -euo pipefail
 build=${1:?build dir}; bench=${2:?bench.sh}; bench_dir=${3:?bench dir}; zip=${4:?package}
+tryout=${5:?tryout.exe}; package_bench=${6:?bench dir with the package as drive D:}
 fail() { echo "package check: $*" >&2; exit 1; }
 
 cd "$build"
@@ -90,4 +94,28 @@ if kill -0 "$generator" 2>/dev/null; then
 fi
 [ "$seen" = 1 ] || fail "the unpacked generator's window did not appear"
 rm -rf "$work"
+
+# The first build from the unpacked copy, with nothing set up: the bench's D:
+# is the unpacked tree, where the first-start settings point, and the
+# programs land in the first-start output folder C:\Release.
+trap '"$bench" stop "$package_bench"' EXIT
+"$bench" start "$package_bench" "$unpacked" >/dev/null ||
+  fail "the bench with the unpacked package as drive D: did not start"
+release="$package_bench/prefix/drive_c/Release"
+rm -rf "$release"
+shots="$build/package-check-shots"
+rm -rf "$shots"; mkdir -p "$shots"
+windows_path() { local p=$1; echo "Z:${p//\//\\}"; }
+if ! "$bench" run "$package_bench" "$(windows_path "$tryout")" 'D:\TivoldaGenerator.exe' 'D:\Pelidrome\Games' \
+    "$(windows_path "$shots")" --build-only > "$build/package-check-tryout.log" 2>/dev/null; then
+  cat "$build/package-check-tryout.log" >&2
+  fail "the unpacked generator did not build the sample games with its first-start settings"
+fi
+for game in "$unpacked"/Pelidrome/Games/*.swf; do
+  program="$release/$(basename "$game" .swf).exe"
+  [ -s "$program" ] || fail "no program $program after the batch"
+  echo "built from the package: C:\\Release\\$(basename "$program") ($(stat -c %s "$program") bytes)"
+done
+"$bench" stop "$package_bench"
+trap - EXIT
 echo "package check passed: $zip"

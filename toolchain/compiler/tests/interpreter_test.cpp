@@ -256,6 +256,36 @@ TEST(Interpreter, NativeCallsImportsPrototypesAndInterfaces) {
   EXPECT_EQ(calls[3][0], 77u);
 }
 
+TEST(Interpreter, PseudoTypesAndWideArguments) {
+  Recording_Host host;
+  std::vector<std::vector<std::uintptr_t>> calls;
+  host.exports["test.dll!Utf8_Length"] = 0x20;
+  host.natives[0x20] = [](const std::vector<std::uintptr_t>& w) {
+    return std::uint64_t{std::strlen(reinterpret_cast<const char*>(w[0]))};
+  };
+  host.exports["test.dll!Wide_Length"] = 0x21;
+  host.natives[0x21] = [](const std::vector<std::uintptr_t>& w) {
+    return std::uint64_t{std::u16string(reinterpret_cast<const char16_t*>(w[0])).size()};
+  };
+  host.exports["test.dll!Words"] = 0x22;
+  host.natives[0x22] = [&](const std::vector<std::uintptr_t>& w) {
+    calls.push_back(w);
+    return std::uint64_t{0xFFFFFFFFu};
+  };
+  const std::string out = Run_Source(
+      "\xEF\xBB\xBFImport \"test.lib\"\n  Utf8_Length(s.p-utf8)\n  Wide_Length(s.p-unicode)\n"
+      "  Words.l(q.q, d.d, f.f, n)\nEndImport\n"
+      "Print(Str(Utf8_Length(\"\xE6\xB8\xB8\xE6\x88\x8F\")) + \" \" + Str(Wide_Length(\"\xE6\xB8\xB8\xE6\x88\x8F\")) + \" \")\n"
+      "Print(Str(Words(5, 1.5, 2.5, 7)))\n",
+      host);
+  EXPECT_EQ(out, "6 2 -1");
+  ASSERT_EQ(calls.size(), 1u);
+  // A quad and a double take two words on a 32-bit machine, one on a 64-bit one.
+  EXPECT_EQ(calls[0].size(), sizeof(void*) == 4 ? 6u : 4u);
+  EXPECT_EQ(calls[0][0], 5u);
+  EXPECT_EQ(calls[0].back(), 7u);
+}
+
 TEST(Interpreter, FaultsAtRunTimeNameTheirLine) {
   struct Case { const char* source; int line; const char* message; };
   const Case cases[] = {

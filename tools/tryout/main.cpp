@@ -245,6 +245,37 @@ void Choose_Skin(const Process& generator, HWND main, const std::wstring& librar
   Say(L"skin chosen: " + List_Entry(list, 0));
 }
 
+// Milliseconds since 1970 (UTC), as the Flash control's trace counts.
+long long Now_Ms() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const long long ticks = (static_cast<long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return ticks / 10000 - 11644473600000LL;
+}
+
+// From the control's trace: the player's start to its first painted frame,
+// and the frames per second painted of the game.
+void Report_Timing(const std::wstring& trace, const std::wstring& game_id, long long started) {
+  long long first_paint = -1, game_loaded = -1, last_frame = -1;
+  int game_frames = 0;
+  std::wistringstream lines(trace);
+  std::wstring line;
+  while (std::getline(lines, line)) {
+    const long long at = std::wcstoll(line.c_str(), nullptr, 10);
+    if (first_paint < 0 && line.find(L"\tPainted\t") != std::wstring::npos) first_paint = at;
+    if (line.find(L"\tLoadMovie\t") != std::wstring::npos && line.find(L"\\" + game_id + L".swf") != std::wstring::npos)
+      game_loaded = at;
+    if (game_loaded >= 0 && line.find(L"\tFrame\t") != std::wstring::npos) {
+      ++game_frames;
+      last_frame = at;
+    }
+  }
+  if (first_paint >= 0) Say(L"player start to first painted frame: " + std::to_wstring(first_paint - started) + L" ms");
+  if (game_frames > 1 && last_frame > game_loaded)
+    Say(L"game frames painted per second: " +
+        std::to_wstring(static_cast<double>(game_frames - 1) * 1000.0 / static_cast<double>(last_frame - game_loaded)));
+}
+
 // Starts a player and waits until the game has replaced the advertisement;
 // pictures of both (the advertisement's only when `advertisement_shot` is
 // named), then the player closed as its user does.
@@ -252,6 +283,8 @@ void Play_Game(const std::wstring& program, const std::wstring& game_id, const s
                const std::wstring& shots, const std::wstring& advertisement_shot, const std::wstring& game_shot) {
   DeleteFileW(trace.c_str());
   SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", trace.c_str());
+  SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE_FRAMES", L"1");
+  const long long started = Now_Ms();
   const Process player = Start(program);
   HWND window = nullptr;
   Expect(L"the player's window opening", 30000, [&] {
@@ -272,8 +305,9 @@ void Play_Game(const std::wstring& program, const std::wstring& game_id, const s
     if (error) throw Step_Failed("the player shows a message: " + Utf8(Dialog_Message(error)));
     return Read_Utf8_File(trace).find(L"\\" + game_id + L".swf") != std::wstring::npos;
   });
-  Sleep(1500);  // a few of the game's frames
+  Sleep(2000);  // a few of the game's frames
   Shoot(shots, game_shot);
+  Report_Timing(Read_Utf8_File(trace), game_id, started);
 
   PostMessageW(window, WM_CLOSE, 0, 0);
   HWND question = nullptr;

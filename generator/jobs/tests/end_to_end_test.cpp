@@ -257,10 +257,7 @@ TEST_F(End_To_End, BatchOfTwoRowsMakesProgramsTitledByTheirIntroductions) {
   for (const std::string& game : games) Add_Row(game);
   EXPECT_EQ(List().Title(0), L"斯诺克台球");
   EXPECT_EQ(List().Title(1), L"桌球 & 台球");
-  Click(L"全选按钮");
-  dialogs.message_answers.push_back(IDNO);
-  Click(L"批量生成按钮");
-  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  ASSERT_TRUE(Build_All_Rows());
 
   std::vector<Build_Paths> paths;
   for (const std::string& game : games) {
@@ -293,10 +290,7 @@ TEST_F(End_To_End, MissingLogoShowsTheCompilersErrorAndFailsTheGame) {
   const Build_Paths paths = Paths_Of(game);
 
   Add_Row(game);
-  Click(L"全选按钮");
-  dialogs.message_answers.push_back(IDNO);
-  Click(L"批量生成按钮");
-  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  ASSERT_TRUE(Build_All_Rows());
   EXPECT_EQ(List().Status(0), kStatusFailed);
   EXPECT_TRUE(Holds_Line_Error(Output(), paths.player_source, error)) << Output();
   EXPECT_EQ(Output().find(pbc::messages::kSuccess), std::string::npos);
@@ -318,10 +312,7 @@ TEST_F(End_To_End, MissingCompilerFolderFailsTheRowAndKeepsTheOlderProgram) {
   Start_Real_Generator();
   Type(L"编译器目录编辑框", From_Ansi(scratch.Path() + Ansi(L"不存在\\")));
   Add_Row(game);
-  Click(L"全选按钮");
-  dialogs.message_answers.push_back(IDNO);
-  Click(L"批量生成按钮");
-  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  ASSERT_TRUE(Build_All_Rows());
   EXPECT_EQ(List().Status(0), kStatusFailed);
   EXPECT_EQ(Read_File(paths.program), "an older program");
   EXPECT_TRUE(Only_Left(game, {Base_Name_Of(game) + ".htm", File_Name_Of(paths.program)}));
@@ -333,10 +324,7 @@ TEST_F(End_To_End, SameGameInFourRowsIsBuiltWholeEachTime) {
   const std::string game = Place_Game(L"四 次 & 游戏", L"four times", kSnookerIntro);
   Start_Real_Generator();
   for (int row = 0; row < 4; ++row) Add_Row(game);
-  Click(L"全选按钮");
-  dialogs.message_answers.push_back(IDNO);
-  Click(L"批量生成按钮");
-  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  ASSERT_TRUE(Build_All_Rows());
   const Build_Paths paths = Paths_Of(game);
   for (int row = 0; row < 4; ++row) EXPECT_EQ(List().Status(row), kStatusDone);
   const std::string log = Success_Log(paths, "\r\n");

@@ -40,10 +40,7 @@ TEST_F(Hostile_Build, APathBeyondTheSystemsLimitIsRefusedNamingItAndNothingIsWri
   // In a batch that row fails and the next one is built.
   Add_Row(game);
   Add_Row(ordinary);
-  Click(L"全选按钮");
-  dialogs.message_answers.push_back(IDNO);
-  Click(L"批量生成按钮");
-  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  ASSERT_TRUE(Build_All_Rows());
   EXPECT_EQ(List().Status(0), kStatusFailed);
   EXPECT_EQ(List().Status(1), kStatusDone);
 }
@@ -62,10 +59,7 @@ TEST_F(Hostile_Build, AFileOfTheUsersOwnWhereTheBuildWritesIsKeptAndTheGameIsNot
     EXPECT_TRUE(Contains(message, From_Ansi(own))) << To_Ansi(message);
 
     Add_Row(game);
-    Click(L"全选按钮");
-    dialogs.message_answers.push_back(IDNO);
-    Click(L"批量生成按钮");
-    ASSERT_TRUE(Serve_Until_Batch_Ends());
+    ASSERT_TRUE(Build_All_Rows());
     EXPECT_EQ(List().Status(0), kStatusFailed);
     EXPECT_NE(Output().find(own), std::string::npos) << Output();
     EXPECT_EQ(Read_File(own), "the user's own file");
@@ -81,10 +75,7 @@ TEST_F(Hostile_Build, ACompileThatMadeNoProgramFailsEvenWithAnOlderProgramThere)
   Start_Generator();
   Type(L"编译器目录编辑框", From_Ansi(scratch.Path() + "no such compiler\\"));
   Add_Row(game);
-  Click(L"全选按钮");
-  dialogs.message_answers.push_back(IDNO);
-  Click(L"批量生成按钮");
-  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  ASSERT_TRUE(Build_All_Rows());
   EXPECT_EQ(List().Status(0), kStatusFailed);
   EXPECT_EQ(Read_File(program), "an older program");
 
@@ -107,10 +98,7 @@ TEST_F(Hostile_Build, TwoGamesOfOneBatchWithOneProgramPathBuildTheFirstOnly) {
   Add_Row(first);
   Add_Row(second);
   Add_Row(first);  // the same game again builds again
-  Click(L"全选按钮");
-  dialogs.message_answers.push_back(IDNO);
-  Click(L"批量生成按钮");
-  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  ASSERT_TRUE(Build_All_Rows());
   EXPECT_EQ(List().Status(0), kStatusDone);
   EXPECT_EQ(List().Status(1), kStatusFailed);
   EXPECT_EQ(List().Status(2), kStatusDone);
@@ -170,10 +158,7 @@ TEST_F(Hostile_Build, TextWithoutAnAnsiFormIsRefusedNamingItsField) {
   // A row's title set through the title dialog.
   Add_Row(game);
   List().Set_Title(0, L"한국");
-  Click(L"全选按钮");
-  dialogs.message_answers.push_back(IDNO);
-  Click(L"批量生成按钮");
-  ASSERT_TRUE(Serve_Until_Batch_Ends());
+  ASSERT_TRUE(Build_All_Rows());
   EXPECT_EQ(List().Status(0), kStatusFailed);
   EXPECT_EQ(Output().find("Arg:"), std::string::npos);
 }

@@ -65,6 +65,15 @@ class Jobs_Test : public Main_Window_Test {
   std::string Output() const { return To_Ansi(Text(L"编译器输出编辑框")); }
   bool Batch_Running() const { return Batch_Build_Running(main->Context()); }
 
+  // Ticks every row and runs the batch to its end; the finished question is
+  // answered No. Whether it ended in time.
+  bool Build_All_Rows() {
+    Click(L"全选按钮");
+    dialogs.message_answers.push_back(IDNO);
+    Click(L"批量生成按钮");
+    return Serve_Until_Batch_Ends();
+  }
+
   // Serves the window (the worker's messages, the end of the batch and its
   // question) until the batch is over; `watch` runs on every round.
   bool Serve_Until_Batch_Ends(const std::function<void()>& watch = {},

@@ -256,7 +256,8 @@ TEST_P(Player_Failure_Both, WithoutASoundDeviceItSaysSoAndEndsAfterItsFirstEvent
   EXPECT_FALSE(Has_Main_Window(p)) << "the sound system is opened before the window";
   ASSERT_TRUE(p.Answer(message, IDOK));
   // Start-up goes on: the window is built and the advertisement loaded; the
-  // first event then ends the player.
+  // first event, the size event that opening the window queued, then ends
+  // the player (a close event can never come before it).
   EXPECT_EQ(p.Wait_For_Exit(), 0u);
   const std::vector<std::string> loads = Loads_Of(p.Flash_Trace());
   ASSERT_EQ(loads.size(), 1u);
@@ -403,9 +404,14 @@ TEST_F(Player_Failure, TheLogoOpensTheHomePageThroughTheShell) {
   Running_Player& p = Run(Build(Options(Variant::Plain)));
   ASSERT_TRUE(Within(10s, [&] { return !Loads_Of(p.Flash_Trace()).empty(); }));
   p.Click_Gadget(Image_Logo);
-  ASSERT_TRUE(Within(15s, [&] { return !browser.Addresses().empty(); })) << "the browser was not started";
-  Sleep(300);
-  EXPECT_EQ(browser.Addresses(), std::vector<std::string>{To_Ansi(kHomePage)});
+  // Other programs in the bench may open addresses of their own meanwhile.
+  const auto opened = [&] {
+    const std::vector<std::string> addresses = browser.Addresses();
+    return std::count(addresses.begin(), addresses.end(), To_Ansi(kHomePage));
+  };
+  ASSERT_TRUE(Within(15s, [&] { return opened() > 0; })) << "the browser was not given the home page";
+  Sleep(500);
+  EXPECT_EQ(opened(), 1) << "opened once, as it stands";
   EXPECT_FALSE(p.Message_Now().window);
   Close_And_Expect_Clean_End(p);
 }

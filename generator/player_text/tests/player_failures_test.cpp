@@ -446,5 +446,20 @@ TEST_F(Player_Failure, ASecondSkinPlayerRunsSkinnedWithTheLibraryTheFirstHolds) 
   EXPECT_FALSE(File_Exists(library));
 }
 
+TEST_F(Player_Failure, ASkinFileItCannotWriteLeavesItUnskinnedWithoutAWord) {
+  const std::string program = Build(Options(Variant::Skin));
+  const std::string skin_file = temp + "Ocean.smf";
+  Make_Folders(skin_file + "\\");
+  Running_Player& p = Run(program);
+  const std::string window = std::to_string(reinterpret_cast<std::uintptr_t>(p.Main_Window()));
+  ASSERT_TRUE(Within(10s, [&] { return Has_Line(p.Skin_Trace(), "\tSetWindowSkin\t"); }));
+  EXPECT_TRUE(Has_Line(p.Skin_Trace(), "\tLoadSkinFile\t" + skin_file + "\t=0"));
+  EXPECT_TRUE(Has_Line(p.Skin_Trace(), "\tSetWindowSkin\t" + window + "\tMainFrame\t=0")) << "unskinned";
+  EXPECT_FALSE(p.Message_Now().window) << To_Ansi(p.Message_Now().text);
+  Close_And_Expect_Clean_End(p);
+  EXPECT_TRUE(Folder_Exists(skin_file));
+  EXPECT_FALSE(File_Exists(temp + "MagicSkin.dll"));
+}
+
 }  // namespace
 }  // namespace tivolda::testing

@@ -41,7 +41,7 @@ if ! "$bench" run "$state" "$root/build/win32/tools/tryout/tryout.exe" 'D:\Tivol
   echo "start.sh: the try-out did not finish (see the step named above)" >&2
   exit 1
 fi
-for name in generator player; do
+for name in generator advertisement player player-skinned; do
   convert "$shots/$name.bmp" "$shots/$name.png" && rm -f "$shots/$name.bmp"
   echo "screenshot of the $name: $shots/$name.png"
 done

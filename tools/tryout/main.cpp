@@ -129,19 +129,9 @@ void Shoot(const std::wstring& shots, const std::wstring& name) {
   Say(L"shot " + name);
 }
 
-// The batch: folder in, every row 完成, the finished question answered.
-// Returns the program folder that the question names.
-std::wstring Build_Games(const Process& generator, HWND main, const std::wstring& games) {
-  const std::size_t expected = Games_In(games).size();
-  if (expected == 0) throw Step_Failed("no .swf file in " + Utf8(games));
-
-  HWND tab = Find_Control(main, L"SysTabControl32");
-  HWND list = Find_Control(main, L"SysListView32");
-  if (!tab || !list) throw Step_Failed("the generator's window has no tab control or task list");
-  if (!Click_Tab(tab, L"批量游戏生成")) throw Step_Failed("no tab 批量游戏生成");
-  Expect(L"switching to the page 批量游戏生成", 5000, [&] { return IsWindowVisible(list) != 0; });
-
-  Click(Find_Control(main, L"Button", L"&D"));
+// Chooses the folder in the system's folder browser that `button` opens.
+void Choose_Folder(const Process& generator, HWND button, const std::wstring& folder) {
+  Click(button);
   HWND browser = nullptr;
   Expect(L"the folder browser opening", 10000, [&] {
     browser = Find_Top_Window(generator.id, [](HWND w) { return Class_Of(w) == L"#32770"; });
@@ -153,37 +143,59 @@ std::wstring Build_Games(const Process& generator, HWND main, const std::wstring
     tree = Find_Control(browser, L"SysTreeView32");
     return tree && SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0;
   });
-  const std::wstring leaf = games.substr(games.find_last_of(L'\\') + 1);
-  Expect(L"choosing " + games + L" in the folder browser", 10000, [&] {
-    const std::wstring path = games + L'\0';
+  const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
+  Expect(L"choosing " + folder + L" in the folder browser", 10000, [&] {
+    const std::wstring path = folder + L'\0';
     Remote_Buffer remote(browser, path.size() * sizeof(wchar_t));
     remote.Write(path.data(), path.size() * sizeof(wchar_t));
     SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, remote.as_lparam());
     return Selected_Tree_Item(tree) == leaf;
   });
   Click(GetDlgItem(browser, IDOK));
+  Expect(L"the folder browser closing", 10000, [&] { return !IsWindow(browser); });
+}
+
+void Show_Page(HWND main, const std::wstring& page) {
+  HWND tab = Find_Control(main, L"SysTabControl32");
+  if (!tab || !Click_Tab(tab, page)) throw Step_Failed("no tab " + Utf8(page));
+  Expect(L"switching to the page " + page, 5000,
+         [&] { return Selected_Tab_Caption(tab).find(page) != std::wstring::npos; });
+}
+
+// The task list filled from the games folder, every row ticked.
+void Add_Games(const Process& generator, HWND main, const std::wstring& games) {
+  const std::size_t expected = Games_In(games).size();
+  if (expected == 0) throw Step_Failed("no .swf file in " + Utf8(games));
+  HWND list = Find_Control(main, L"SysListView32");
+  if (!list) throw Step_Failed("the generator's window has no task list");
+  Show_Page(main, L"批量游戏生成");
+  Choose_Folder(generator, Find_Control(main, L"Button", L"&D"), games);
   Expect(L"the task list filling from " + games, 15000,
          [&] { return Row_Count(list) == static_cast<int>(expected); });
   Say(L"added " + std::to_wstring(expected) + L" games from " + games);
-
   Click(Find_Control(main, L"Button", L"全选"));
   Expect(L"ticking every row", 5000, [&] {
     for (int row = 0; row < Row_Count(list); ++row)
       if (!Is_Ticked(list, row)) return false;
     return true;
   });
+}
 
+// The batch over the ticked rows: every row 完成, the finished question
+// answered No. Returns the program folder that the question names.
+std::wstring Run_Batch(const Process& generator, HWND main) {
+  Show_Page(main, L"批量游戏生成");
+  HWND list = Find_Control(main, L"SysListView32");
   Click(Find_Control(main, L"Button", L"批量生成 EXE 文件"));
-  const DWORD per_game_ms = 60000;
-  for (int row = 0; row < Row_Count(list); ++row) {
-    Expect(L"row " + std::to_wstring(row + 1) + L" (" + Cell_Text(list, row, 1) + L") ending", per_game_ms,
-           [&] { return Cell_Text(list, row, 4) == L"完成" || Cell_Text(list, row, 4) == L"失败"; });
-    if (Cell_Text(list, row, 4) != L"完成")
-      throw Step_Failed("row " + std::to_string(row + 1) + " (" + Utf8(Cell_Text(list, row, 1)) + ") failed");
-    Say(L"row " + std::to_wstring(row + 1) + L" " + Cell_Text(list, row, 1) + L": 完成");
-  }
   HWND question = nullptr;
-  Expect(L"the finished question", 15000, [&] { return (question = Find_Dialog(generator.id, L"生成完毕")) != nullptr; });
+  const DWORD per_game_ms = 60000;
+  Expect(L"the batch of " + std::to_wstring(Row_Count(list)) + L" games ending", per_game_ms * Row_Count(list),
+         [&] { return (question = Find_Dialog(generator.id, L"生成完毕")) != nullptr; });
+  for (int row = 0; row < Row_Count(list); ++row) {
+    const std::wstring status = Cell_Text(list, row, 4);
+    Say(L"row " + std::to_wstring(row + 1) + L" " + Cell_Text(list, row, 1) + L": " + status);
+    if (status != L"完成") throw Step_Failed("row " + std::to_string(row + 1) + " did not end 完成");
+  }
   const std::wstring message = Dialog_Message(question);
   const std::wstring before = L"是否打开目录 ", after = L" 查看结果";
   const std::size_t from = message.find(before), to = message.find(after);
@@ -194,10 +206,85 @@ std::wstring Build_Games(const Process& generator, HWND main, const std::wstring
   return programs;
 }
 
+// The control on the same line as a label, right of it (the edit box or
+// the button of a settings line).
+HWND Control_Beside(HWND main, const std::wstring& label, const wchar_t* window_class) {
+  HWND caption = Find_Control(main, L"Static", label);
+  if (!caption) throw Step_Failed("no label " + Utf8(label));
+  RECT at{};
+  GetWindowRect(caption, &at);
+  HWND found = nullptr;
+  LONG nearest = 0;
+  for (HWND control : Descendants_Of(main)) {
+    if (Class_Of(control) != window_class) continue;
+    RECT r{};
+    GetWindowRect(control, &r);
+    const LONG middle = (r.top + r.bottom) / 2;
+    if (middle < at.top || middle > at.bottom || r.left < at.right - 8) continue;
+    if (!found || r.left < nearest) {
+      found = control;
+      nearest = r.left;
+    }
+  }
+  if (!found) throw Step_Failed("nothing beside the label " + Utf8(label));
+  return found;
+}
+
+// The skin switched on: our skin library, our skins' folder, its first skin.
+void Choose_Skin(const Process& generator, HWND main, const std::wstring& library, const std::wstring& skins) {
+  Show_Page(main, L"游戏生成设置");
+  HWND box = Find_Control(main, L"Button", L"使用皮肤");
+  Click(box);
+  Expect(L"ticking 使用皮肤", 5000, [&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+  SendMessageW(Control_Beside(main, L"皮肤库文件：", L"Edit"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(library.c_str()));
+  Choose_Folder(generator, Control_Beside(main, L"皮肤目录：", L"Button"), skins);
+  HWND list = Find_Control(main, L"ListBox");
+  Expect(L"the skin list filling", 5000, [&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) > 0; });
+  Click_List_Entry(list, 0);
+  Expect(L"choosing the first skin", 5000, [&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 0; });
+  Say(L"skin chosen: " + List_Entry(list, 0));
+}
+
+// Milliseconds since 1970 (UTC), as the Flash control's trace counts.
+long long Now_Ms() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const long long ticks = (static_cast<long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return ticks / 10000 - 11644473600000LL;
+}
+
+// From the control's trace: the player's start to its first painted frame,
+// and the frames per second painted of the game.
+void Report_Timing(const std::wstring& trace, const std::wstring& game_id, long long started) {
+  long long first_paint = -1, game_loaded = -1, last_frame = -1;
+  int game_frames = 0;
+  std::wistringstream lines(trace);
+  std::wstring line;
+  while (std::getline(lines, line)) {
+    const long long at = std::wcstoll(line.c_str(), nullptr, 10);
+    if (first_paint < 0 && line.find(L"\tPainted\t") != std::wstring::npos) first_paint = at;
+    if (line.find(L"\tLoadMovie\t") != std::wstring::npos && line.find(L"\\" + game_id + L".swf") != std::wstring::npos)
+      game_loaded = at;
+    if (game_loaded >= 0 && line.find(L"\tFrame\t") != std::wstring::npos) {
+      ++game_frames;
+      last_frame = at;
+    }
+  }
+  if (first_paint >= 0) Say(L"player start to first painted frame: " + std::to_wstring(first_paint - started) + L" ms");
+  if (game_frames > 1 && last_frame > game_loaded)
+    Say(L"game frames painted per second: " +
+        std::to_wstring(static_cast<double>(game_frames - 1) * 1000.0 / static_cast<double>(last_frame - game_loaded)));
+}
+
+// Starts a player and waits until the game has replaced the advertisement;
+// pictures of both (the advertisement's only when `advertisement_shot` is
+// named), then the player closed as its user does.
 void Play_Game(const std::wstring& program, const std::wstring& game_id, const std::wstring& trace,
-               const std::wstring& shots) {
+               const std::wstring& shots, const std::wstring& advertisement_shot, const std::wstring& game_shot) {
   DeleteFileW(trace.c_str());
   SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", trace.c_str());
+  SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE_FRAMES", L"1");
+  const long long started = Now_Ms();
   const Process player = Start(program);
   HWND window = nullptr;
   Expect(L"the player's window opening", 30000, [&] {
@@ -206,6 +293,11 @@ void Play_Game(const std::wstring& program, const std::wstring& game_id, const s
     return window != nullptr;
   });
   Say(L"player window: " + Text_Of(window));
+  if (!advertisement_shot.empty()) {
+    Expect(L"the advertisement loading", 15000, [&] { return Read_Utf8_File(trace).find(L"LoadMovie") != std::wstring::npos; });
+    Sleep(1500);  // the bar has grown a little
+    Shoot(shots, advertisement_shot);
+  }
   // The control traces every movie it is given: the game comes after the advertisement.
   Expect(L"the game replacing the advertisement", 60000, [&] {
     if (Has_Ended(player)) throw Step_Failed("the player ended before the game came");
@@ -213,8 +305,9 @@ void Play_Game(const std::wstring& program, const std::wstring& game_id, const s
     if (error) throw Step_Failed("the player shows a message: " + Utf8(Dialog_Message(error)));
     return Read_Utf8_File(trace).find(L"\\" + game_id + L".swf") != std::wstring::npos;
   });
-  Sleep(1500);  // a few of the game's frames
-  Shoot(shots, L"player");
+  Sleep(2000);  // a few of the game's frames
+  Shoot(shots, game_shot);
+  Report_Timing(Read_Utf8_File(trace), game_id, started);
 
   PostMessageW(window, WM_CLOSE, 0, 0);
   HWND question = nullptr;
@@ -239,7 +332,8 @@ int Run(const std::vector<std::wstring>& args) {
       main = Find_Top_Window(generator.id, [](HWND w) { return Text_Of(w) == kGeneratorTitle; });
       return main != nullptr;
     });
-    const std::wstring programs = Build_Games(generator, main, games);
+    Add_Games(generator, main, games);
+    const std::wstring programs = Run_Batch(generator, main);
     Sleep(500);
     Shoot(shots, L"generator");
 
@@ -252,7 +346,14 @@ int Run(const std::vector<std::wstring>& args) {
       Say(L"built " + program + L" (" + std::to_wstring(size) + L" bytes)");
       if (first.empty()) first = id;
     }
-    if (trace != L"--build-only") Play_Game(programs + first + L".exe", first, trace, shots);
+    if (trace != L"--build-only") {
+      Play_Game(programs + first + L".exe", first, trace, shots, L"advertisement", L"player");
+      // Again with a skin: our library and skins stand beside the default media.
+      const std::wstring media = games.substr(0, games.find_last_of(L'\\')) + L"\\Res\\";
+      Choose_Skin(generator, main, media + L"SkinMagic.dll", media + L"MagicSkins");
+      Run_Batch(generator, main);
+      Play_Game(programs + first + L".exe", first, trace, shots, L"", L"player-skinned");
+    }
 
     PostMessageW(main, WM_CLOSE, 0, 0);
     Expect(L"the generator ending", 10000, [&] { return Has_Ended(generator); });

@@ -95,31 +95,66 @@ HWND Find_Top_Window(DWORD process_id, const std::function<bool(HWND)>& test) {
 
 void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
+namespace {
+
+std::wstring Tab_Caption(HWND tab_control, int index) {
+  constexpr std::size_t kTextChars = 128;
+  Remote_Buffer remote(tab_control, sizeof(TCITEMW) + kTextChars * sizeof(wchar_t));
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote.address()) + sizeof(TCITEMW));
+  item.cchTextMax = kTextChars;
+  if (!remote.Write(&item, sizeof item)) return {};
+  SendMessageW(tab_control, TCM_GETITEMW, index, remote.as_lparam());
+  wchar_t text[kTextChars] = {};
+  remote.Read(text, sizeof text - sizeof(wchar_t), sizeof(TCITEMW));
+  return text;
+}
+
+// A left click at the middle of a rectangle of the window's client area.
+void Click_At(HWND window, const RECT& rect) {
+  const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+}  // namespace
+
+std::wstring Selected_Tab_Caption(HWND tab_control) {
+  const int index = static_cast<int>(SendMessageW(tab_control, TCM_GETCURSEL, 0, 0));
+  return index < 0 ? std::wstring() : Tab_Caption(tab_control, index);
+}
+
 bool Click_Tab(HWND tab_control, const std::wstring& caption) {
   const int count = static_cast<int>(SendMessageW(tab_control, TCM_GETITEMCOUNT, 0, 0));
-  constexpr std::size_t kTextChars = 128;
-  Remote_Buffer remote(tab_control, sizeof(TCITEMW) + sizeof(RECT) + kTextChars * sizeof(wchar_t));
-  const std::size_t rect_at = sizeof(TCITEMW), text_at = rect_at + sizeof(RECT);
   for (int i = 0; i < count; ++i) {
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote.address()) + text_at);
-    item.cchTextMax = kTextChars;
-    if (!remote.Write(&item, sizeof item)) return false;
-    SendMessageW(tab_control, TCM_GETITEMW, i, remote.as_lparam());
-    wchar_t text[kTextChars] = {};
-    remote.Read(text, sizeof text - sizeof(wchar_t), text_at);
-    if (std::wstring(text).find(caption) == std::wstring::npos) continue;
-    SendMessageW(tab_control, TCM_GETITEMRECT, i,
-                 reinterpret_cast<LPARAM>(static_cast<char*>(remote.address()) + rect_at));
+    if (Tab_Caption(tab_control, i).find(caption) == std::wstring::npos) continue;
+    Remote_Buffer remote(tab_control, sizeof(RECT));
+    SendMessageW(tab_control, TCM_GETITEMRECT, i, remote.as_lparam());
     RECT rect{};
-    remote.Read(&rect, sizeof rect, rect_at);
-    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    PostMessageW(tab_control, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(tab_control, WM_LBUTTONUP, 0, at);
+    remote.Read(&rect, sizeof rect);
+    Click_At(tab_control, rect);
     return true;
   }
   return false;
+}
+
+void Click_List_Entry(HWND list_box, int index) {
+  Remote_Buffer remote(list_box, sizeof(RECT));
+  SendMessageW(list_box, LB_GETITEMRECT, index, remote.as_lparam());
+  RECT rect{};
+  remote.Read(&rect, sizeof rect);
+  Click_At(list_box, rect);
+}
+
+std::wstring List_Entry(HWND list_box, int index) {
+  const LRESULT length = SendMessageW(list_box, LB_GETTEXTLEN, index, 0);
+  if (length == LB_ERR) return {};
+  // LB_GETTEXT is copied across processes by the system.
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  SendMessageW(list_box, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
 }
 
 int Row_Count(HWND list_view) { return static_cast<int>(SendMessageW(list_view, LVM_GETITEMCOUNT, 0, 0)); }

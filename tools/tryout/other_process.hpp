@@ -70,6 +70,13 @@ void Click(HWND button);
 // Clicks the tab with that caption, as the mouse would.
 bool Click_Tab(HWND tab_control, const std::wstring& caption);
 
+// The caption of the tab shown now.
+std::wstring Selected_Tab_Caption(HWND tab_control);
+
+// A list box's entries: clicked as the mouse would, and read.
+void Click_List_Entry(HWND list_box, int index);
+std::wstring List_Entry(HWND list_box, int index);
+
 // A report list view's rows.
 int Row_Count(HWND list_view);
 bool Is_Ticked(HWND list_view, int row);

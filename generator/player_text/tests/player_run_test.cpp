@@ -346,6 +346,42 @@ std::string Variant_Name(const ::testing::TestParamInfo<Variant>& tested) {
   return tested.param == Variant::Skin ? "Skin" : "Plain";
 }
 
+TEST_P(Player_Run, EscapeInNormalModeRestoresTheWindowWithEverythingShown) {
+  Running_Player& p = Run(Build(GetParam(), 60000));
+  ShowWindow(p.Main_Window(), SW_MAXIMIZE);  // the user maximises it
+  ASSERT_TRUE(Within(5s, [&] { return IsZoomed(p.Main_Window()) != FALSE; }));
+  p.Press_Key(VK_ESCAPE);
+  ASSERT_TRUE(Within(5s, [&] { return !IsZoomed(p.Main_Window()); }));
+  ASSERT_TRUE(Within(5s, [&] { return IsWindowVisible(p.Main_Window()) != FALSE; }));
+  for (int side = Image_Logo; side <= Button_Reload; ++side) EXPECT_TRUE(p.Gadget_Visible(side)) << side;
+  EXPECT_TRUE(p.Gadget_Visible(Frame3D_Main));
+  EXPECT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Web_AD)) == Rect_Of{770, 0, 154, 548}; }));
+  EXPECT_FALSE(p.Message_Now().window);
+}
+
+TEST_P(Player_Run, ReloadDuringTheAdvertisementRestartsItAndTheSwitchStillComes) {
+  Running_Player& p = Run(Build(GetParam(), 3000));
+  const std::string ad = Traced("Loading.swf"), movie = Traced(Id() + ".swf");
+  ASSERT_TRUE(Within(10s, [&] { return Loads_Of(p.Flash_Trace()).size() == 1; }));
+  p.Click_Gadget(Button_Reload);
+  const std::size_t reloads = GetParam() == Variant::Skin ? 2 : 1;
+  ASSERT_TRUE(Within(5s, [&] { return Loads_Of(p.Flash_Trace()).size() == 1 + reloads; }));
+  ASSERT_TRUE(Within(10s, [&] { return Loads_Of(p.Flash_Trace()).size() == 2 + reloads; }));
+  const std::vector<std::string> loads = Loads_Of(p.Flash_Trace());
+  if (GetParam() == Variant::Skin) {
+    // The advertisement, half a second, then what Movie$ holds: still the advertisement.
+    EXPECT_NE(loads[1].find("LoadMovie\t0\t" + ad), std::string::npos) << loads[1];
+    EXPECT_NE(loads[2].find("LoadMovie\t0\t" + ad), std::string::npos) << loads[2];
+    EXPECT_GE(Trace_Time(loads[2]) - Trace_Time(loads[1]), 500);
+  } else {
+    EXPECT_NE(loads[1].find("LoadMovie\t1\t" + ad), std::string::npos) << loads[1];
+  }
+  // The switch keeps its first time, counted from the first load.
+  EXPECT_NE(loads.back().find("LoadMovie\t0\t" + movie), std::string::npos) << loads.back();
+  EXPECT_GE(Trace_Time(loads.back()) - Trace_Time(loads[0]), 3000);
+  EXPECT_LT(Trace_Time(loads.back()) - Trace_Time(loads[0]), 3000 + 1500);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothVariants, Player_Run, ::testing::Values(Variant::Plain, Variant::Skin), Variant_Name);
 
 class Skin_Player_Run : public Player_Run {};

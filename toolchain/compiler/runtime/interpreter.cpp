@@ -136,7 +136,6 @@ class Interpreter {
   }
 
   Flow Statement(const Stmt& s) {
-    if (++steps_ > 2000000000) Fail(s.line, "The program ran too long.");
     switch (s.kind) {
       case Stmt_Kind::Expression: Evaluate(*s.exprs[0]); return Flow::Normal;
       case Stmt_Kind::Assign: Assign(*s.target, Evaluate(*s.exprs[0]), s.line); return Flow::Normal;
@@ -904,7 +903,6 @@ class Interpreter {
   Constant_Table constants_;
   Value return_value_;
   std::int64_t break_levels_ = 0;
-  std::uint64_t steps_ = 0;
   std::uint64_t random_state_ = 0x853C49E6748FEA9BULL;
 };
 

@@ -170,6 +170,16 @@ std::optional<Value> Text_Function(const std::string& n, const std::vector<Value
     const auto end = s.find(sep, pos);
     return Value::Of_Text(s.substr(pos, end == Text::npos ? Text::npos : end - pos));
   }
+  if (n == "getpathpart" || n == "getfilepart" || n == "getextensionpart") {
+    const Text path = text(0);
+    const auto slash = path.find_last_of(u"\\/");
+    const Text file = slash == Text::npos ? path : path.substr(slash + 1);
+    if (n == "getpathpart") return Value::Of_Text(slash == Text::npos ? Text() : path.substr(0, slash + 1));
+    const auto dot = file.find_last_of(u'.');
+    if (n == "getextensionpart") return Value::Of_Text(dot == Text::npos ? Text() : file.substr(dot + 1));
+    const bool no_extension = num(1) != 0;  // #PB_FileSystem_NoExtension
+    return Value::Of_Text(no_extension && dot != Text::npos ? file.substr(0, dot) : file);
+  }
   if (n == "reversestring") {
     Text s = text(0);
     std::reverse(s.begin(), s.end());

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cwchar>
 
 namespace pbc {
 namespace {
@@ -14,9 +13,9 @@ LONG WINAPI Report_Crash(EXCEPTION_POINTERS* info) {
   wchar_t text[256];
   const auto code = static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode);
   if (native_call_line > 0)
-    std::swprintf(text, 256, L"Line %d: the native code called here failed (exception %08lX).", native_call_line, code);
+    wsprintfW(text, L"Line %d: the native code called here failed (exception %08lX).", native_call_line, code);
   else
-    std::swprintf(text, 256, L"The runtime failed (exception %08lX).", code);
+    wsprintfW(text, L"The runtime failed (exception %08lX).", code);
   MessageBoxW(nullptr, text, L"Runtime error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
   ExitProcess(1);
 }

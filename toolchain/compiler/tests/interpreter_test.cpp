@@ -177,6 +177,8 @@ TEST(Interpreter, VariablesStringsAndStructuresLiveInMemory) {
       {"Print(LSet(\"ab\", 4, \"*\") + \"|\" + RSet(\"ab\", 4) + \"|\" + LSet(\"abcdef\", 3))", "ab**|  ab|abc"},
       {"Print(StringField(\"a,b,,c\", 2, \",\") + StringField(\"a,b,,c\", 4, \",\") + Str(CountString(\"a,b,,c\", \",\")))", "bc3"},
       {"Print(Trim(\"xxaxx\", \"x\") + LTrim(\"  a \") + \"|\" + RTrim(\" a  \") + \"|\" + ReverseString(\"abc\"))", "aa | a|cba"},
+      {"f$ = \"C:\\Games\\snooker.v2.swf\" : Print(GetPathPart(f$) + \"|\" + GetFilePart(f$) + \"|\" + GetFilePart(f$, 1) + \"|\" + GetExtensionPart(f$) + \"|\" + GetPathPart(\"x\"))",
+       "C:\\Games\\|snooker.v2.swf|snooker.v2|swf|"},
       {"Print(Hex(255) + \" \" + Hex(-1, 3) + \" \" + Bin(5) + \" \" + Str(FindString(\"ABC\", \"b\", 1, #PB_String_NoCase)))", "FF FFFFFFFF 101 2"},
       {"Print(Str(Asc(Chr($6E38))) + \" \" + Str(Len(Chr($1F600))) + \" \" + Str(Val(\"-42x\")) + \" \" + StrF(ValF(\"2.5\") * 2, 2))", "28216 2 -42 5.00"},
       {"Procedure.s Twice(s$)\n  Protected t$ = s$ + s$\n  ProcedureReturn t$\nEndProcedure\nPrint(Twice(\"ab\") + Twice(\"c\"))", "ababcc"},
@@ -252,6 +254,36 @@ TEST(Interpreter, NativeCallsImportsPrototypesAndInterfaces) {
   EXPECT_EQ(host.freed_bstrs[0], u"movie");
   EXPECT_TRUE(host.bstrs.empty());
   EXPECT_EQ(calls[3][0], 77u);
+}
+
+TEST(Interpreter, PseudoTypesAndWideArguments) {
+  Recording_Host host;
+  std::vector<std::vector<std::uintptr_t>> calls;
+  host.exports["test.dll!Utf8_Length"] = 0x20;
+  host.natives[0x20] = [](const std::vector<std::uintptr_t>& w) {
+    return std::uint64_t{std::strlen(reinterpret_cast<const char*>(w[0]))};
+  };
+  host.exports["test.dll!Wide_Length"] = 0x21;
+  host.natives[0x21] = [](const std::vector<std::uintptr_t>& w) {
+    return std::uint64_t{std::u16string(reinterpret_cast<const char16_t*>(w[0])).size()};
+  };
+  host.exports["test.dll!Words"] = 0x22;
+  host.natives[0x22] = [&](const std::vector<std::uintptr_t>& w) {
+    calls.push_back(w);
+    return std::uint64_t{0xFFFFFFFFu};
+  };
+  const std::string out = Run_Source(
+      "\xEF\xBB\xBFImport \"test.lib\"\n  Utf8_Length(s.p-utf8)\n  Wide_Length(s.p-unicode)\n"
+      "  Words.l(q.q, d.d, f.f, n)\nEndImport\n"
+      "Print(Str(Utf8_Length(\"\xE6\xB8\xB8\xE6\x88\x8F\")) + \" \" + Str(Wide_Length(\"\xE6\xB8\xB8\xE6\x88\x8F\")) + \" \")\n"
+      "Print(Str(Words(5, 1.5, 2.5, 7)))\n",
+      host);
+  EXPECT_EQ(out, "6 2 -1");
+  ASSERT_EQ(calls.size(), 1u);
+  // A quad and a double take two words on a 32-bit machine, one on a 64-bit one.
+  EXPECT_EQ(calls[0].size(), sizeof(void*) == 4 ? 6u : 4u);
+  EXPECT_EQ(calls[0][0], 5u);
+  EXPECT_EQ(calls[0].back(), 7u);
 }
 
 TEST(Interpreter, FaultsAtRunTimeNameTheirLine) {

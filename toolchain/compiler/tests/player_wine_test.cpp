@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -137,12 +138,12 @@ TEST_F(Player_Test, BothVariantsShowTheirWindowAnswerTheButtonsAndCloseOnlyWhenC
     const std::wstring title = From_Ansi(std::string("Tivolda - ") + kTitle);
     HWND window = player.Find_Window(title);
     ASSERT_NE(window, nullptr) << "no window";
-    // Until the gadgets are made and the first size event has laid them out.
-    for (int i = 0; i < 200; ++i, Sleep(50)) {
+    // Until the gadgets are made and the first size event has laid them
+    // out: #Web_AD is the last one its handler places.
+    for (int i = 0; i < 300; ++i, Sleep(50)) {
       const std::map<int, HWND> made = Gadgets(window);
-      if (made.size() == 17 && Place_Of(made.at(7)).height == 336) break;
+      if (made.size() == 17 && Place_Of(made.at(12)) == (Place{770, 0, 154, 548})) break;
     }
-    Sleep(200);
 
     RECT client;
     GetClientRect(window, &client);
@@ -185,26 +186,24 @@ TEST_F(Player_Test, BothVariantsShowTheirWindowAnswerTheButtonsAndCloseOnlyWhenC
     for (const std::wstring& f : Temporary_Files(skin)) EXPECT_TRUE(Exists(f)) << To_Ansi(f);
 
     // The three page buttons show the newest games, the hottest, the game.
-    auto click = [&](int id) {
-      PostMessageW(gadgets.at(id), BM_CLICK, 0, 0);
-      Sleep(400);
-    };
+    // Each step waits for its outcome: the bench's other programs may be slow.
+    auto click = [&](int id) { PostMessageW(gadgets.at(id), BM_CLICK, 0, 0); };
     auto visible = [&](int id) { return IsWindowVisible(gadgets.at(id)) != FALSE; };
+    auto eventually = [](const std::function<bool()>& done) {
+      for (int i = 0; i < 250 && !done(); ++i) Sleep(20);
+      return done();
+    };
     if (gadgets.size() == 17) {
       click(10);
-      EXPECT_TRUE(visible(4));
-      EXPECT_FALSE(visible(5));
-      EXPECT_FALSE(visible(3));
+      EXPECT_TRUE(eventually([&] { return visible(4) && !visible(5) && !visible(3); }));
       click(11);
-      EXPECT_FALSE(visible(4));
-      EXPECT_TRUE(visible(5));
+      EXPECT_TRUE(eventually([&] { return !visible(4) && visible(5) && !visible(3); }));
       click(9);
-      EXPECT_FALSE(visible(4));
-      EXPECT_FALSE(visible(5));
-      EXPECT_TRUE(visible(3));
+      EXPECT_TRUE(eventually([&] { return !visible(4) && !visible(5) && visible(3); }));
 
       // The volume buttons and the reload (no control: nothing to reload) keep it running.
       for (int id : {15, 16, 17, 19}) click(id);
+      Sleep(700);
       EXPECT_TRUE(player.Running());
       EXPECT_EQ(player.Find_Window(L"Runtime error", L"#32770", 0), nullptr);
 
@@ -213,21 +212,20 @@ TEST_F(Player_Test, BothVariantsShowTheirWindowAnswerTheButtonsAndCloseOnlyWhenC
       HWND hint = player.Find_Window(From_Ansi("\xCC\xE1\xCA\xBE"), L"#32770");  // 提示
       ASSERT_NE(hint, nullptr) << "no full-screen hint";
       Press_Button(hint, IDOK);
-      Sleep(700);
-      EXPECT_TRUE(IsZoomed(window));
-      EXPECT_FALSE(visible(9));
-      EXPECT_TRUE(visible(3));
-      GetClientRect(window, &client);
-      EXPECT_EQ(Place_Of(gadgets.at(3)), (Place{0, 0, client.right, client.bottom}));
+      auto full_frame = [&] {
+        GetClientRect(window, &client);
+        return Place_Of(gadgets.at(3)) == (Place{0, 0, client.right, client.bottom});
+      };
+      EXPECT_TRUE(eventually([&] { return IsZoomed(window) && !visible(9) && visible(3) && full_frame(); }));
+      EXPECT_GT(client.right, 924);
       PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
-      Sleep(700);
-      EXPECT_FALSE(IsZoomed(window));
-      EXPECT_TRUE(IsWindowVisible(window));
-      EXPECT_TRUE(visible(9));
+      EXPECT_TRUE(eventually([&] {
+        return !IsZoomed(window) && IsWindowVisible(window) && visible(9) &&
+               Place_Of(gadgets.at(12)) == expected.at(12) && Place_Of(gadgets.at(3)) == expected.at(3);
+      }));
       GetClientRect(window, &client);
       EXPECT_EQ(client.right, 924);
-      EXPECT_EQ(Place_Of(gadgets.at(3)), expected.at(3));
-      EXPECT_EQ(Place_Of(gadgets.at(12)), expected.at(12));
+      EXPECT_EQ(client.bottom, 550);
     }
 
     // No keeps it running; Yes ends it, and the temporary files go.

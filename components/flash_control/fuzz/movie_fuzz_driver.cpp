@@ -3,12 +3,10 @@
 // seconds, whichever ends first, and hands some of them over compressed.
 // Deterministic for a given seed.
 //   swf_fuzz [rounds] [seconds] [seed]
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "bounded_fuzzing.hpp"
 #include "swf_writer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -45,20 +43,7 @@ std::vector<Bytes> Seeds() {
   return seeds;
 }
 
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed * 2 + 1) {}
-  std::uint64_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return state_;
-  }
-  std::size_t Below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(Next() % n); }
-
- private:
-  std::uint64_t state_;
-};
+using tivolda::fuzzing::Random;
 
 const std::uint8_t kInteresting[] = {0x00, 0x01, 0x3F, 0x40, 0x7F, 0x80, 0xFE, 0xFF};
 
@@ -109,21 +94,9 @@ Bytes Compressed(const Bytes& plain) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long rounds = argc > 1 ? std::atol(argv[1]) : 100000;
-  const double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
-  Random r(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20261220);
-  const std::vector<Bytes> seeds = Seeds();
-  std::vector<Bytes> pool = seeds;
-  const auto start = std::chrono::steady_clock::now();
-  long done = 0;
-  for (; done < rounds; ++done) {
-    if (done % 64 == 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds)
-      break;
-    Bytes input = Mutate(pool[r.Below(pool.size())], seeds, r);
-    const Bytes given = r.Below(8) == 0 ? Compressed(input) : input;
-    LLVMFuzzerTestOneInput(given.data(), given.size());
-    if (pool.size() < 256 && r.Below(16) == 0) pool.push_back(std::move(input));
-  }
-  std::printf("swf_fuzz: %ld inputs, no crash\n", done);
-  return 0;
+  return tivolda::fuzzing::Run_Bounded("swf_fuzz", argc, argv, {100000, 256, 64}, Seeds(), Mutate,
+                                       [](const Bytes& input, Random& r) {
+                                         const Bytes given = r.Below(8) == 0 ? Compressed(input) : input;
+                                         LLVMFuzzerTestOneInput(given.data(), given.size());
+                                       });
 }

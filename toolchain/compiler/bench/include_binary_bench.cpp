@@ -3,6 +3,7 @@
 // test bench:
 //   tools/winebench/bench.sh run DIR build/win32/toolchain/compiler/pbc_include_binary_bench.exe COMPILER
 // where COMPILER is the Windows path of PBCompiler.exe. Reports; asserts nothing.
+#include "run_and_wait.hpp"
 #include "win_files.hpp"
 
 #include <windows.h>
@@ -16,21 +17,6 @@ namespace {
 
 double Seconds_Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool Run_And_Wait(std::wstring command_line, const std::wstring& folder) {
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      folder.c_str(), &si, &pi))
-    return false;
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return code == 0;
 }
 
 }  // namespace

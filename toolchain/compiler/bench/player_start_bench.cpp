@@ -7,6 +7,7 @@
 // Reports; asserts nothing.
 #include "ansi_text.hpp"
 #include "player_source.hpp"
+#include "run_and_wait.hpp"
 #include "win_files.hpp"
 
 #include <psapi.h>
@@ -31,21 +32,6 @@ std::wstring Windows_Path(std::string unix_path) {
 
 void Write(const std::wstring& path, const std::string& bytes) {
   pbc::win::Write_Whole_File(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
-bool Run_And_Wait(std::wstring command_line, const std::wstring& folder) {
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      folder.c_str(), &si, &pi))
-    return false;
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return code == 0;
 }
 
 struct Window_Search {

@@ -1,13 +1,12 @@
-// A bounded random-input driver for the fuzz target, for the test run:
-// mutates a small corpus of valid inputs for a fixed number of rounds or
-// seconds, whichever ends first. Deterministic for a given seed.
+// The bounded random-input driver of the front end's fuzz target, for the
+// test run: mutates a small corpus of valid inputs with the language's own
+// tokens. Deterministic for a given seed.
 //   pbc_fuzz [rounds] [seconds] [seed]
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "bounded_fuzzing.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -39,20 +38,7 @@ const char* const kTokens[] = {
     "'", ";", "BLOCK ", "VALUE ", "{", "}", "\\0", "0x", "#define ", "VERSIONINFO", "\xA1\xBE", "PBCPAYLD",
 };
 
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed * 2 + 1) {}
-  std::uint64_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return state_;
-  }
-  std::size_t Below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(Next() % n); }
-
- private:
-  std::uint64_t state_;
-};
+using tivolda::fuzzing::Random;
 
 std::string Mutate(std::string s, const std::vector<std::string>& seeds, Random& r) {
   const int edits = 1 + static_cast<int>(r.Below(8));
@@ -89,21 +75,8 @@ std::string Mutate(std::string s, const std::vector<std::string>& seeds, Random&
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long rounds = argc > 1 ? std::atol(argv[1]) : 200000;
-  const double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
-  Random r(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20261220);
-  const std::vector<std::string> seeds = Seeds();
-  std::vector<std::string> pool = seeds;
-  const auto start = std::chrono::steady_clock::now();
-  long done = 0;
-  for (; done < rounds; ++done) {
-    if (done % 256 == 0 &&
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds)
-      break;
-    std::string input = Mutate(pool[r.Below(pool.size())], seeds, r);
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
-    if (pool.size() < 512 && r.Below(16) == 0) pool.push_back(std::move(input));
-  }
-  std::printf("pbc_fuzz: %ld inputs, no crash\n", done);
-  return 0;
+  return tivolda::fuzzing::Run_Bounded(
+      "pbc_fuzz", argc, argv, {200000, 512, 256}, Seeds(), Mutate, [](const std::string& input, Random&) {
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+      });
 }

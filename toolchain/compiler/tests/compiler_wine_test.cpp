@@ -4,6 +4,7 @@
 // version API and run.
 #include "ansi_text.hpp"
 #ifdef PBC_HAVE_PLAYER_SOURCE
+#include "example_player_settings.hpp"
 #include "player_source.hpp"
 #include "version_script.hpp"
 #endif
@@ -275,23 +276,10 @@ TEST_F(Compiler_Test, BothVariantsOfThePlayerCompile) {
     Write(media + f, "bytes of " + To_Ansi(f));
   const std::string m = To_Ansi(media);
   for (bool skin : {false, true}) {
-    tivolda::Player_Settings s;
-    s.logo_link = "http://www.x.com";
-    s.website_name = "Tivolda";
-    s.new_game_url = "http://www.x.com/NewGame.asp";
-    s.hot_game_url = "http://www.x.com/HotGame.asp";
-    s.game_list_url = "http://www.x.com/GameList.asp";
-    s.discuss_url = "http://www.x.com/discuss.asp";
-    s.ad_url = "http://www.x.com/AD/AD.asp";
-    s.request_parameter_name = "FlashID";
-    s.wait_time = "5000";
+    tivolda::Player_Settings s = Example_Player_Settings(m, skin);
     s.ad_flash_file = m + "Loading.swf";
     s.click_sound_file = m + "click.wav";
     s.logo_file = m + "logo.jpg";
-    s.use_skin = skin;
-    s.skin_library = m + "MagicSkin.dll";
-    s.skin_path = m;
-    s.skin_file = "MacOS.smf";
     const std::string title = title_ + " \"2\" \\";
     const tivolda::Player_Game game{m + "game.swf", title, m + "intro.htm"};
     const tivolda::Generated_Text source = tivolda::Player_Source_Text(s, game);

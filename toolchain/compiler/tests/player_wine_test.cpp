@@ -3,6 +3,7 @@
 // the window, its seventeen gadgets where the size rule puts them, the
 // temporary files, the close question, and the start without a sound device.
 #include "ansi_text.hpp"
+#include "example_player_settings.hpp"
 #include "player_source.hpp"
 #include "wine_process.hpp"
 
@@ -89,23 +90,10 @@ class Player_Test : public ::testing::Test {
   // Writes the variant's source with the generator's writer and compiles it.
   std::wstring Build(bool skin) {
     const std::string m = To_Ansi(folder_);
-    tivolda::Player_Settings s;
-    s.logo_link = "http://www.x.com";
-    s.website_name = "Tivolda";
-    s.new_game_url = "http://www.x.com/NewGame.asp";
-    s.hot_game_url = "http://www.x.com/HotGame.asp";
-    s.game_list_url = "http://www.x.com/GameList.asp";
-    s.discuss_url = "http://www.x.com/discuss.asp";
-    s.ad_url = "http://www.x.com/AD/AD.asp";
-    s.request_parameter_name = "FlashID";
-    s.wait_time = "5000";
+    tivolda::Player_Settings s = Example_Player_Settings(m, skin);
     s.ad_flash_file = m + "Loading.swf";
     s.click_sound_file = m + "Click.wav";
     s.logo_file = m + "Logo.jpg";
-    s.use_skin = skin;
-    s.skin_library = m + "MagicSkin.dll";
-    s.skin_path = m;
-    s.skin_file = "MacOS.smf";
     const tivolda::Player_Game game{m + "snooker.swf", kTitle, m + "snooker.htm"};
     const tivolda::Generated_Text source = tivolda::Player_Source_Text(s, game);
     EXPECT_FALSE(source.refusal);

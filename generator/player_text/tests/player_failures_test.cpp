@@ -8,56 +8,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "flash_registration.hpp"
-#include "jobs_fixture.hpp"
-#include "running_player.hpp"
+#include "player_fixture.hpp"
 
 namespace tivolda::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The player's object numbers.
-enum Gadget : int {
-  Frame3D_Main = 3, WebGadget_New, WebGadget_Hot, Image_Logo, Panel_Left, Web_Discuss, Button_Begin,
-  Button_New, Button_Hot, Web_AD, Web_Game_HowTo, Web_Game_List, Button_Up, Button_Down, Button_NoSound,
-  Button_FullScreen, Button_Reload
-};
-
 constexpr wchar_t kHomePage[] = L"http://portal.example/home?from=player&id=7";
 
-std::string Windows_Path(std::string unix_path) {
-  for (char& c : unix_path)
-    if (c == '/') c = '\\';
-  return "Z:" + unix_path;
-}
-
 // The bytes our Flash control writes into its trace for a path.
-std::string Utf8_Of_Ansi(const std::string& ansi) {
-  const std::wstring wide = From_Ansi(ansi);
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-// The trace lines of LoadMovie calls, in order.
-std::vector<std::string> Loads_Of(const std::vector<std::string>& trace) {
-  std::vector<std::string> loads;
-  for (const std::string& line : trace)
-    if (line.find("LoadMovie") != std::string::npos) loads.push_back(line);
-  return loads;
-}
-
-bool Has_Line(const std::vector<std::string>& lines, const std::string& words) {
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& line) { return line.find(words) != std::string::npos; });
-}
+std::string Utf8_Of_Ansi(const std::string& ansi) { return Utf8(From_Ansi(ansi)); }
 
 // When the file was last written; 0 when it is not there.
 unsigned long long Written_At(const std::string& ansi_path) {
@@ -124,93 +90,8 @@ class Browser_Recorder {
   bool set_ = false;
 };
 
-enum class Variant { Plain, Skin };
-
-struct Build_Options {
-  Variant variant = Variant::Plain;
-  int wait_ms = 60000;
-  std::string advertisement;  // ANSI path; empty: the default advertisement
-  std::string click_sound;    // ANSI path; empty: the default click sound
-};
-
-Build_Options Options(Variant variant, int wait_ms = 60000) {
-  Build_Options options;
-  options.variant = variant;
-  options.wait_ms = wait_ms;
-  return options;
-}
-
-class Player_Failure : public Jobs_Test {
+class Player_Failure : public Player_Test {
  protected:
-  void SetUp() override {
-    Jobs_Test::SetUp();
-    Make_Folders(media);
-    Make_Folders(temp);
-    const std::string res = Windows_Path(TIVOLDA_DIST_DIR "/Pelidrome/Res/");
-    for (const char* name : {"Logo.jpg", "Click.wav", "Loading.swf", "Logo.ICO", "SkinMagic.dll"})
-      Write_File(media + name, Read_File(res + name));
-    Make_Folders(skins);
-    for (const char* name : {"Ocean.smf", "Ocean.smf.jpg"})
-      Write_File(skins + name, Read_File(res + "MagicSkins\\" + name));
-    icon = media + "Logo.ICO";
-    game = Place_Game(L"游戏 & 二", L"sample");
-    Write_File(game, Read_File(Windows_Path(TIVOLDA_DIST_DIR "/Pelidrome/Games/bounce.swf")));
-    flash_control.emplace();
-    ASSERT_EQ(flash_control->result(), S_OK);
-  }
-  void TearDown() override {
-    players.clear();
-    Jobs_Test::TearDown();
-  }
-
-  // A single build of the game through the real window; the program's path.
-  std::string Build(const Build_Options& options) {
-    Start_Generator();
-    Type(L"编译器目录编辑框", From_Ansi(Windows_Path(TIVOLDA_COMPILER_FOLDER "/")));
-    Type(L"LOGO图片编辑框", From_Ansi(media + "Logo.jpg"));
-    Type(L"鼠标点击声音编辑框",
-         From_Ansi(options.click_sound.empty() ? media + "Click.wav" : options.click_sound));
-    Type(L"过度广告Flash编辑框",
-         From_Ansi(options.advertisement.empty() ? media + "Loading.swf" : options.advertisement));
-    Type(L"广告过度时间编辑框", std::to_wstring(options.wait_ms));
-    Type(L"游戏评论URL编辑框", L"http://portal.example/discuss.asp");
-    Type(L"游戏评论参数名编辑框", L"FlashID");
-    Type(L"LOGO图片链接编辑框", kHomePage);
-    if (options.variant == Variant::Skin) {
-      Type(L"皮肤库文件编辑框", From_Ansi(media + "SkinMagic.dll"));
-      if (!Checked(L"使用皮肤选择框")) Click(L"使用皮肤选择框");
-      dialogs.folders.push_back(From_Ansi(skins.substr(0, skins.size() - 1)));
-      Click(L"选择皮肤目录按钮");
-      Select_List_Entry(L"皮肤列表框", 0);
-    }
-    dialogs.files.push_back(From_Ansi(game));
-    Click(L"浏览按钮");
-    Type(L"生成标题编辑框", L"示例游戏");
-    dialogs.message_answers.push_back(IDNO);
-    Click(L"单个生成按钮");
-    const std::string program = Paths_Of(game).program;
-    EXPECT_TRUE(File_Exists(program)) << Output();
-    Close();
-    main.reset();
-    return program;
-  }
-
-  // Starts the program; its window is waited for by the test, since some
-  // failures speak before the window opens.
-  Running_Player& Start_Player(const std::string& program, const std::map<std::wstring, std::wstring>& environment = {}) {
-    players.push_back(std::make_unique<Running_Player>(program, temp, environment));
-    return *players.back();
-  }
-
-  // Starts the program and waits until its window is built to the last gadget.
-  Running_Player& Run(const std::string& program) {
-    Running_Player& player = Start_Player(program);
-    EXPECT_TRUE(player.Main_Window()) << "no player window";
-    EXPECT_TRUE(Within(15s, [&] { return player.Gadget(Web_Game_List) != nullptr || player.Has_Ended(); }))
-        << "the window's gadgets were not built";
-    return player;
-  }
-
   // Closes the player through its close question and expects a clean end.
   static void Close_And_Expect_Clean_End(Running_Player& player) {
     player.Close_Window();
@@ -220,7 +101,6 @@ class Player_Failure : public Jobs_Test {
     EXPECT_EQ(player.Wait_For_Exit(), 0u);
   }
 
-  std::string Id() const { return Base_Name_Of(game); }
   std::vector<std::string> Temporary_Files(Variant variant) const {
     std::vector<std::string> files = {temp + "Loading.swf", temp + Id() + ".htm", temp + Id() + ".swf"};
     if (variant == Variant::Skin) {
@@ -229,13 +109,6 @@ class Player_Failure : public Jobs_Test {
     }
     return files;
   }
-
-  std::string media = scratch.Path() + Ansi(L"素材 & 图片\\");
-  std::string skins = scratch.Path() + Ansi(L"皮肤\\");
-  std::string temp = scratch.Path() + Ansi(L"临时 & 文件\\");
-  std::string game;
-  std::optional<flash::testing::Registered_Flash_Control> flash_control;
-  std::vector<std::unique_ptr<Running_Player>> players;
 };
 
 class Player_Failure_Both : public Player_Failure, public ::testing::WithParamInterface<Variant> {};
@@ -249,21 +122,22 @@ bool Has_Sound_Device() { return std::getenv("ALSA_CONFIG_PATH") != nullptr; }
 
 TEST_P(Player_Failure_Both, WithoutASoundDeviceItSaysSoAndEndsAfterItsFirstEvent) {
   if (Has_Sound_Device()) GTEST_SKIP() << "runs in player_failures_test.no_sound_device";
-  Running_Player& p = Start_Player(Build(Options(GetParam())));
+  Running_Player& p = Start_Player(Build(GetParam(), 60000));
   const Player_Message message = p.Wait_For_Message(20s);
   EXPECT_EQ(message.title, L"Error");
   EXPECT_EQ(message.text, L"Can't open DirectX or no sound card is available");
   EXPECT_FALSE(Has_Main_Window(p)) << "the sound system is opened before the window";
   ASSERT_TRUE(p.Answer(message, IDOK));
   // Start-up goes on: the window is built and the advertisement loaded; the
-  // first event then ends the player.
+  // first event, the size event that opening the window queued, then ends
+  // the player (a close event can never come before it).
   EXPECT_EQ(p.Wait_For_Exit(), 0u);
   const std::vector<std::string> loads = Loads_Of(p.Flash_Trace());
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_NE(loads[0].find("LoadMovie\t0\t" + Utf8_Of_Ansi(temp + "Loading.swf") + "\t4"), std::string::npos) << loads[0];
   if (GetParam() == Variant::Skin) {
-    EXPECT_TRUE(Has_Line(p.Skin_Trace(), "\tSetWindowSkin\t"));
-    EXPECT_TRUE(Has_Line(p.Skin_Trace(), "\tExitSkinMagicLib\t"));
+    EXPECT_TRUE(Contains(p.Skin_Trace(), "\tSetWindowSkin\t"));
+    EXPECT_TRUE(Contains(p.Skin_Trace(), "\tExitSkinMagicLib\t"));
   }
   for (const std::string& file : Temporary_Files(GetParam())) EXPECT_FALSE(File_Exists(file)) << file;
 }
@@ -276,7 +150,7 @@ struct Unwritable {
 };
 
 TEST_P(Player_Failure_Both, ATemporaryFileItCannotWriteIsReportedAndEndsThePlayer) {
-  const std::string program = Build(Options(GetParam(), 1000));
+  const std::string program = Build(GetParam(), 1000);
   for (const Unwritable& c : {Unwritable{"advertisement", false, true}, Unwritable{"introduction", false, false},
                               Unwritable{"game", true, true}}) {
     SCOPED_TRACE(c.what);
@@ -311,9 +185,6 @@ TEST_P(Player_Failure_Both, ATemporaryFileItCannotWriteIsReportedAndEndsThePlaye
   }
 }
 
-std::string Variant_Name(const ::testing::TestParamInfo<Variant>& tested) {
-  return tested.param == Variant::Skin ? "Skin" : "Plain";
-}
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, Player_Failure_Both, ::testing::Values(Variant::Plain, Variant::Skin),
                          Variant_Name);
@@ -323,9 +194,10 @@ INSTANTIATE_TEST_SUITE_P(BothVariants, Player_Failure_Both, ::testing::Values(Va
 TEST_F(Player_Failure, ClicksWithoutAClickSoundPlayNothingAndGoOn) {
   const std::string no_sound = media + Ansi(L"无声.wav");
   Write_File(no_sound, "RIFF, but no sound in it");
-  Build_Options options = Options(Variant::Plain, 1000);
-  options.click_sound = no_sound;
-  Running_Player& p = Run(Build(options));
+  Player_Build build;
+  build.wait_ms = 1000;
+  build.click_sound = no_sound;
+  Running_Player& p = Run(Build(build));
   ASSERT_TRUE(Within(15s, [&] { return Loads_Of(p.Flash_Trace()).size() >= 2; }));
   struct Step {
     int button;
@@ -354,7 +226,7 @@ TEST_F(Player_Failure, ClicksWithoutAClickSoundPlayNothingAndGoOn) {
 TEST_F(Player_Failure, WithoutAFlashControlTheFrameStaysEmptyAndTheGameNeverComes) {
   flash_control.reset();
   ASSERT_EQ(flash::testing::Unregister_Flash_Control(), S_OK);
-  Running_Player& p = Run(Build(Options(Variant::Plain, 1000)));
+  Running_Player& p = Run(Build(Variant::Plain, 1000));
   ASSERT_TRUE(Within(10s, [&] { return p.Gadget(Button_Reload) != nullptr; })) << "every other gadget is still built";
   EXPECT_TRUE(p.Gadget(Web_Discuss));
   Sleep(3000);  // three times the wait
@@ -374,10 +246,11 @@ TEST_F(Player_Failure, WithoutAFlashControlTheFrameStaysEmptyAndTheGameNeverCome
 TEST_F(Player_Failure, AMovieTheControlRejectsIsNamedByItsFullPath) {
   const std::string advertisement = media + Ansi(L"广告.swf");
   Write_File(advertisement, "an advertisement, but no movie");
-  Build_Options options = Options(Variant::Plain, 1000);
-  options.advertisement = advertisement;
+  Player_Build build;
+  build.wait_ms = 1000;
+  build.advertisement = advertisement;
   // The message comes while the window is being built: it is not waited for.
-  Running_Player& p = Start_Player(Build(options));
+  Running_Player& p = Start_Player(Build(build));
   ASSERT_TRUE(p.Main_Window());
   const std::string shown = temp + Ansi(L"广告.swf");
   const Player_Message rejected = p.Wait_For_Message(15s);
@@ -400,21 +273,28 @@ TEST_F(Player_Failure, AMovieTheControlRejectsIsNamedByItsFullPath) {
 TEST_F(Player_Failure, TheLogoOpensTheHomePageThroughTheShell) {
   Browser_Recorder browser;
   ASSERT_TRUE(browser.Ready());
-  Running_Player& p = Run(Build(Options(Variant::Plain)));
+  Player_Build build;
+  build.home_page = kHomePage;
+  Running_Player& p = Run(Build(build));
   ASSERT_TRUE(Within(10s, [&] { return !Loads_Of(p.Flash_Trace()).empty(); }));
   p.Click_Gadget(Image_Logo);
-  ASSERT_TRUE(Within(15s, [&] { return !browser.Addresses().empty(); })) << "the browser was not started";
-  Sleep(300);
-  EXPECT_EQ(browser.Addresses(), std::vector<std::string>{To_Ansi(kHomePage)});
+  // Other programs in the bench may open addresses of their own meanwhile.
+  const auto opened = [&] {
+    const std::vector<std::string> addresses = browser.Addresses();
+    return std::count(addresses.begin(), addresses.end(), To_Ansi(kHomePage));
+  };
+  ASSERT_TRUE(Within(15s, [&] { return opened() > 0; })) << "the browser was not given the home page";
+  Sleep(500);
+  EXPECT_EQ(opened(), 1) << "opened once, as it stands";
   EXPECT_FALSE(p.Message_Now().window);
   Close_And_Expect_Clean_End(p);
 }
 
 TEST_F(Player_Failure, ASecondSkinPlayerRunsSkinnedWithTheLibraryTheFirstHolds) {
-  const std::string program = Build(Options(Variant::Skin));
+  const std::string program = Build(Variant::Skin, 60000);
   Running_Player& first = Run(program);
   const std::string library = temp + "MagicSkin.dll";
-  ASSERT_TRUE(Within(10s, [&] { return Has_Line(first.Skin_Trace(), "\tSetWindowSkin\t"); }));
+  ASSERT_TRUE(Within(10s, [&] { return Contains(first.Skin_Trace(), "\tSetWindowSkin\t"); }));
   const unsigned long long written = Written_At(library);
   ASSERT_NE(written, 0u);
   Sleep(100);  // a later write would carry a later time
@@ -425,9 +305,9 @@ TEST_F(Player_Failure, ASecondSkinPlayerRunsSkinnedWithTheLibraryTheFirstHolds) 
   ASSERT_NE(window, first.Main_Window());
   const std::string skinned = "\tSetWindowSkin\t" + std::to_string(reinterpret_cast<std::uintptr_t>(window)) +
                               "\tMainFrame\t=1";
-  EXPECT_TRUE(Within(10s, [&] { return Has_Line(second.Skin_Trace(), skinned); }))
+  EXPECT_TRUE(Within(10s, [&] { return Contains(second.Skin_Trace(), skinned); }))
       << "the second player's window is skinned";
-  EXPECT_TRUE(Has_Line(second.Skin_Trace(), "\tLoadSkinFile\t" + temp + "Ocean.smf\t=1"));
+  EXPECT_TRUE(Contains(second.Skin_Trace(), "\tLoadSkinFile\t" + temp + "Ocean.smf\t=1"));
   EXPECT_FALSE(second.Message_Now().window) << To_Ansi(second.Message_Now().text);
   EXPECT_FALSE(first.Message_Now().window);
   EXPECT_EQ(Written_At(library), written) << "the library that the first player holds is not rewritten";
@@ -438,6 +318,21 @@ TEST_F(Player_Failure, ASecondSkinPlayerRunsSkinnedWithTheLibraryTheFirstHolds) 
   EXPECT_FALSE(second.Has_Ended());
   Close_And_Expect_Clean_End(second);
   EXPECT_FALSE(File_Exists(library));
+}
+
+TEST_F(Player_Failure, ASkinFileItCannotWriteLeavesItUnskinnedWithoutAWord) {
+  const std::string program = Build(Variant::Skin, 60000);
+  const std::string skin_file = temp + "Ocean.smf";
+  Make_Folders(skin_file + "\\");
+  Running_Player& p = Run(program);
+  const std::string window = std::to_string(reinterpret_cast<std::uintptr_t>(p.Main_Window()));
+  ASSERT_TRUE(Within(10s, [&] { return Contains(p.Skin_Trace(), "\tSetWindowSkin\t"); }));
+  EXPECT_TRUE(Contains(p.Skin_Trace(), "\tLoadSkinFile\t" + skin_file + "\t=0"));
+  EXPECT_TRUE(Contains(p.Skin_Trace(), "\tSetWindowSkin\t" + window + "\tMainFrame\t=0")) << "unskinned";
+  EXPECT_FALSE(p.Message_Now().window) << To_Ansi(p.Message_Now().text);
+  Close_And_Expect_Clean_End(p);
+  EXPECT_TRUE(Folder_Exists(skin_file));
+  EXPECT_FALSE(File_Exists(temp + "MagicSkin.dll"));
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 # D:\Pelidrome\Games.
 # Without one: the main job is done once through the real window on a
 # virtual display (tools/tryout): the sample games are built in one batch and
-# one of the players is started; screenshots of both are saved, and the run
-# ends by itself, leaving nothing running.
+# one of the players is started, then again with a skin; screenshots of the
+# generator and the players are saved, and the run ends by itself, leaving
+# nothing running.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 

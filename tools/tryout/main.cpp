@@ -5,12 +5,16 @@
 //   tryout.exe GENERATOR.exe GAMES_FOLDER SHOTS_FOLDER --build-only
 //
 // It adds the games folder to the task list, ticks every row, runs the batch,
-// waits until every row says 完成, answers the finished question, saves a
-// picture of the generator, starts the first player built, waits until the
-// game has replaced the advertisement, saves a picture of it, and closes both
-// programs as their users would. Any step that does not happen in time ends
-// the run with a message naming it and exit code 1. With --build-only it ends
-// after the batch, once every program is there.
+// waits until every row says 完成, answers the finished question and saves a
+// picture of the generator. It starts the first player built, saves a
+// picture of the advertisement, waits until the game has replaced it, saves
+// a picture of the game and closes the player as its user would. Then it
+// switches the skin on (our library and the first of our skins beside the
+// default media), builds again and does the same with a skinned player.
+// It reports each player's start to its first painted frame and the frames
+// per second painted of the game. Any step that does not happen in time ends
+// the run with a message naming it and exit code 1. With --build-only it
+// ends after the first batch, once every program is there.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -234,7 +238,7 @@ HWND Control_Beside(HWND main, const std::wstring& label, const wchar_t* window_
 void Choose_Skin(const Process& generator, HWND main, const std::wstring& library, const std::wstring& skins) {
   Show_Page(main, L"游戏生成设置");
   HWND box = Find_Control(main, L"Button", L"使用皮肤");
-  Click(box);
+  if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_CHECKED) Click(box);
   Expect(L"ticking 使用皮肤", 5000, [&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; });
   SendMessageW(Control_Beside(main, L"皮肤库文件：", L"Edit"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(library.c_str()));
   Choose_Folder(generator, Control_Beside(main, L"皮肤目录：", L"Button"), skins);

@@ -80,16 +80,6 @@ void Pump_For(DWORD ms) {
   }
 }
 
-std::string Read_Text(const std::wstring& path) {
-  const Unique_Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, 0, nullptr));
-  if (!file) return {};
-  std::string text(GetFileSize(file.get(), nullptr), '\0');
-  DWORD read = 0;
-  ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
-  return text;
-}
-
 struct Trace_Line {
   double ms;
   long argument;  // the first argument, as a number
@@ -171,7 +161,7 @@ int main(int argc, char** argv) {
     long state = 0;
     flash->get_ReadyState(&state);
     Pump_For(seconds * 1000);
-    const std::string text = Read_Text(trace);
+    const std::string text = tivolda::flash::testing::Read_Trace(trace);
     const auto loads = Lines_Of(text, "LoadMovie"), painted = Lines_Of(text, "Painted"),
                frames = Lines_Of(text, "Frame");
     const double load_ms = static_cast<double>(t1.QuadPart - t0.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);

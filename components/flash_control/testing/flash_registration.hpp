@@ -10,7 +10,9 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 namespace tivolda::flash::testing {
 
@@ -28,6 +30,11 @@ inline std::wstring Flash_Control_Path() {
 
 namespace detail {
 
+struct Library_Free {
+  void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, Library_Free>;
+
 inline HRESULT Call_Export(HMODULE module, const char* name) {
   using Export = HRESULT(STDAPICALLTYPE*)();
   const auto call = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(module, name)));
@@ -41,31 +48,40 @@ inline HRESULT Call_Export(HMODULE module, const char* name) {
 class Registered_Flash_Control {
  public:
   Registered_Flash_Control() : module_(LoadLibraryW(Flash_Control_Path().c_str())) {
-    result_ = module_ ? detail::Call_Export(module_, "DllRegisterServer") : HRESULT_FROM_WIN32(GetLastError());
+    result_ = module_ ? detail::Call_Export(module_.get(), "DllRegisterServer") : HRESULT_FROM_WIN32(GetLastError());
   }
   Registered_Flash_Control(const Registered_Flash_Control&) = delete;
   Registered_Flash_Control& operator=(const Registered_Flash_Control&) = delete;
   ~Registered_Flash_Control() {
-    if (module_) {
-      detail::Call_Export(module_, "DllUnregisterServer");
-      FreeLibrary(module_);
-    }
+    if (module_) detail::Call_Export(module_.get(), "DllUnregisterServer");
   }
   // S_OK once registered.
   HRESULT result() const { return result_; }
 
  private:
-  HMODULE module_;
+  detail::Library module_;
   HRESULT result_ = E_FAIL;
 };
 
 // Takes the control's registration out of the prefix.
 inline HRESULT Unregister_Flash_Control() {
-  HMODULE module = LoadLibraryW(Flash_Control_Path().c_str());
+  const detail::Library module(LoadLibraryW(Flash_Control_Path().c_str()));
   if (!module) return HRESULT_FROM_WIN32(GetLastError());
-  const HRESULT hr = detail::Call_Export(module, "DllUnregisterServer");
-  FreeLibrary(module);
-  return hr;
+  return detail::Call_Export(module.get(), "DllUnregisterServer");
+}
+
+// The whole of a trace file as the control wrote it (UTF-8), or nothing
+// while there is none; others may go on writing it meanwhile.
+inline std::string Read_Trace(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  const std::unique_ptr<void, decltype(&CloseHandle)> owner(file, &CloseHandle);
+  std::string text(GetFileSize(file, nullptr), '\0');
+  DWORD read = 0;
+  ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+  text.resize(read);
+  return text;
 }
 
 }  // namespace tivolda::flash::testing

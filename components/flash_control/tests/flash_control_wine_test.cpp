@@ -50,16 +50,6 @@ std::wstring Write_File(const std::wstring& name, const std::vector<std::uint8_t
   return path;
 }
 
-std::string Read_Text(const std::wstring& path) {
-  const Unique_Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, 0, nullptr));
-  if (!file) return {};
-  std::string text(GetFileSize(file.get(), nullptr), '\0');
-  DWORD read = 0;
-  ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
-  return text;
-}
-
 void Pump(DWORD ms) {
   const DWORD end = GetTickCount() + ms;
   do {
@@ -536,7 +526,7 @@ TEST_F(FlashControl, TracesItsCallsOnlyWhenAskedTo) {
   Pump(200);
   SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", nullptr);
 
-  const std::string text = Read_Text(trace);
+  const std::string text = tivolda::flash::testing::Read_Trace(trace);
   std::string utf8_movie(movie.size() * 3, '\0');
   utf8_movie.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, movie.c_str(), static_cast<int>(movie.size()),
                                                                  utf8_movie.data(), static_cast<int>(utf8_movie.size()),

@@ -11,6 +11,7 @@
 #include "controls.hpp"
 #include "main_window.hpp"
 #include "scripted_dialogs.hpp"
+#include "test_main_window.hpp"
 
 namespace tivolda::testing {
 
@@ -26,11 +27,7 @@ class Main_Window_Test : public ::testing::Test {
   // Starts the generator on the run folder (creation handler included).
   void Start() {
     main.reset();
-    Main_Window_Options options;
-    options.instance = GetModuleHandleW(nullptr);
-    options.run_folder = run_folder.Path();
-    options.quit_when_closed = false;
-    main = Main_Window::Create(options, dialogs);
+    main = Open_Test_Main_Window(run_folder.Path(), dialogs);
     ASSERT_TRUE(main);
     ShowWindow(main->Window(), SW_SHOWNORMAL);
     UpdateWindow(main->Window());

@@ -10,6 +10,7 @@
 // Run: tools/winebench/bench.sh run DIR build/win32/generator/entries/task_list_bench.exe
 #include "controls.hpp"
 #include "main_window.hpp"
+#include "test_main_window.hpp"
 #include "scripted_dialogs.hpp"
 #include "task_list.hpp"
 
@@ -53,11 +54,7 @@ int main() {
   {
     testing::Temp_Folder run_folder;
     testing::Scripted_Dialogs dialogs;
-    Main_Window_Options options;
-    options.instance = GetModuleHandleW(nullptr);
-    options.run_folder = run_folder.Path();
-    options.quit_when_closed = false;
-    auto main = Main_Window::Create(options, dialogs);
+    auto main = testing::Open_Test_Main_Window(run_folder.Path(), dialogs);
     if (!main) {
       std::printf("the main window could not be created\n");
       return 1;

@@ -11,6 +11,7 @@
 #include "controls.hpp"
 #include "driver_fixture.hpp"
 #include "main_window.hpp"
+#include "test_main_window.hpp"
 #include "per_game_report.hpp"
 #include "scripted_dialogs.hpp"
 #include "task_list.hpp"
@@ -57,11 +58,7 @@ int main() {
     const std::string icon = scratch.Path() + "game.ico";
     testing::Write_File(icon, "icon");
 
-    Main_Window_Options options;
-    options.instance = GetModuleHandleW(nullptr);
-    options.run_folder = run_folder.Path();
-    options.quit_when_closed = false;
-    auto main = Main_Window::Create(options, dialogs);
+    auto main = testing::Open_Test_Main_Window(run_folder.Path(), dialogs);
     if (!main) {
       std::printf("the main window could not be created\n");
       return 1;

@@ -119,7 +119,8 @@ TEST_P(Player_Run, LaysItsGadgetsOutOnTheFirstSizeEventAndAfterEveryResize) {
   RECT outer = p.Window_Rect();
   SetWindowPos(p.Main_Window(), nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top + 60,
                SWP_NOMOVE | SWP_NOZORDER);
-  ASSERT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Frame3D_Main)).width == 1024 - 356; }));
+  // The advertisement strip is the last gadget that the size rule places.
+  ASSERT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Web_AD)) == (Rect_Of{1024 - 154, 0, 154, 610 - 2}); }));
   expect_layout(p.Client_Size().cx, p.Client_Size().cy);
 }
 

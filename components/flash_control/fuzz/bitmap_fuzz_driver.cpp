@@ -67,22 +67,27 @@ std::vector<Bytes> Seeds() {
 const std::uint8_t kInteresting[] = {0x00, 0x01, 0x7F, 0x80, 0xC0, 0xD8, 0xD9, 0xDA, 0xFE, 0xFF};
 
 Bytes Mutate(Bytes s, const std::vector<Bytes>& seeds, Random& r) {
-  const int edits = 1 + static_cast<int>(r.Below(4));
+  const int edits = 1 + static_cast<int>(r.Below(3));
   for (int i = 0; i < edits; ++i) {
     // Mostly the data; now and then the definition's fields.
     const std::size_t from = r.Below(8) == 0 ? 0 : kHeader;
     const std::size_t at = from + r.Below(s.size() > from ? s.size() - from : 1);
-    switch (r.Below(5)) {
+    switch (r.Below(8)) {
       case 0:
+      case 1:
         if (at < s.size()) s[at] = static_cast<std::uint8_t>(s[at] ^ (1u << r.Below(8)));
         break;
-      case 1:
+      case 2:
         if (at < s.size()) s[at] = kInteresting[r.Below(sizeof kInteresting)];
         break;
-      case 2:
+      case 3:
+        if (at < s.size()) s[at] = static_cast<std::uint8_t>(r.Next());
+        break;
+      case 4:
         if (at < s.size()) s.erase(s.begin() + static_cast<std::ptrdiff_t>(at), s.begin() + static_cast<std::ptrdiff_t>(std::min(s.size(), at + 1 + r.Below(16))));
         break;
-      case 3: {
+      case 5:
+      case 6: {
         const Bytes& other = seeds[r.Below(seeds.size())];
         const std::size_t start = r.Below(other.size());
         const std::size_t n = std::min(other.size() - start, r.Below(64));

@@ -20,7 +20,8 @@ class Small_Pictures final : public Image_Decoder {
  public:
   std::optional<Bitmap> Decode(Span data) override {
     const std::optional<Picture_Header> header = Read_Picture_Header(data);
-    if (header && header->width * header->height > (std::int64_t{1} << 18)) return std::nullopt;
+    if (header && Bitmap::Fits(header->width, header->height) && header->width * header->height > (std::int64_t{1} << 18))
+      return std::nullopt;
     return platform_->Decode(data);
   }
 

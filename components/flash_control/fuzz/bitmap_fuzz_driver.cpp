@@ -64,43 +64,16 @@ std::vector<Bytes> Seeds() {
   return seeds;
 }
 
-const std::uint8_t kInteresting[] = {0x00, 0x01, 0x7F, 0x80, 0xC0, 0xD8, 0xD9, 0xDA, 0xFE, 0xFF};
+using tivolda::fuzzing::Byte_Edit;
+
+// Mostly the data; now and then the definition's fields.
+const tivolda::fuzzing::Byte_Mutation kMutation{
+    {Byte_Edit::Flip_Bit, Byte_Edit::Flip_Bit, Byte_Edit::Interesting_Byte, Byte_Edit::Random_Byte,
+     Byte_Edit::Erase_Run, Byte_Edit::Insert_From_Seed, Byte_Edit::Insert_From_Seed, Byte_Edit::Truncate},
+    3, kHeader, 8, 16, 64, 4096, {0x00, 0x01, 0x7F, 0x80, 0xC0, 0xD8, 0xD9, 0xDA, 0xFE, 0xFF}};
 
 Bytes Mutate(Bytes s, const std::vector<Bytes>& seeds, Random& r) {
-  const int edits = 1 + static_cast<int>(r.Below(3));
-  for (int i = 0; i < edits; ++i) {
-    // Mostly the data; now and then the definition's fields.
-    const std::size_t from = r.Below(8) == 0 ? 0 : kHeader;
-    const std::size_t at = from + r.Below(s.size() > from ? s.size() - from : 1);
-    switch (r.Below(8)) {
-      case 0:
-      case 1:
-        if (at < s.size()) s[at] = static_cast<std::uint8_t>(s[at] ^ (1u << r.Below(8)));
-        break;
-      case 2:
-        if (at < s.size()) s[at] = kInteresting[r.Below(sizeof kInteresting)];
-        break;
-      case 3:
-        if (at < s.size()) s[at] = static_cast<std::uint8_t>(r.Next());
-        break;
-      case 4:
-        if (at < s.size()) s.erase(s.begin() + static_cast<std::ptrdiff_t>(at), s.begin() + static_cast<std::ptrdiff_t>(std::min(s.size(), at + 1 + r.Below(16))));
-        break;
-      case 5:
-      case 6: {
-        const Bytes& other = seeds[r.Below(seeds.size())];
-        const std::size_t start = r.Below(other.size());
-        const std::size_t n = std::min(other.size() - start, r.Below(64));
-        if (at <= s.size()) s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), other.begin() + static_cast<std::ptrdiff_t>(start), other.begin() + static_cast<std::ptrdiff_t>(start + n));
-        break;
-      }
-      default:
-        if (at < s.size()) s.resize(at);
-        break;
-    }
-    if (s.size() > 4096) s.resize(4096);
-  }
-  return s;
+  return tivolda::fuzzing::Mutate_Bytes(std::move(s), seeds, r, kMutation);
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ inline Bytes Zlib_Zeros(std::size_t count) {
   return out;
 }
 
+// A zlib bomb: 256 MiB of zeros in about 250 KiB, made once.
+inline const Bytes& Zlib_Bomb() {
+  static const Bytes bomb = Zlib_Zeros(std::size_t{256} << 20);
+  return bomb;
+}
+
 inline Bytes Fixture(const std::string& name) {
 #ifdef _WIN32
   const std::string path = "Z:" TIVOLDA_IMAGE_FIXTURES "/" + name;

@@ -183,7 +183,7 @@ TEST_F(Jpeg_Bitmaps, DefineBitsJpeg3AppliesTheAlphaPlane) {
 }
 
 TEST_F(Jpeg_Bitmaps, AlphaPlaneBombInflatesOnlyThePicturesSize) {
-  Owned_Definition d = Definition(Kind::Jpeg_Alpha, jpeg_, testing::Zlib_Zeros(std::size_t{256} << 20));
+  Owned_Definition d = Definition(Kind::Jpeg_Alpha, jpeg_, testing::Zlib_Bomb());
   const std::optional<Bitmap> b = Decode(d);
   ASSERT_TRUE(b);
   EXPECT_EQ(b->pixels, std::vector<std::uint32_t>(256, 0));

@@ -145,7 +145,7 @@ TEST(Lossless, RefusesWhatItCannotHold) {
 }
 
 TEST(Lossless, ZlibBombInflatesOnlyWhatTheSizeNeeds) {
-  const Bytes bomb = testing::Zlib_Zeros(std::size_t{256} << 20);  // 256 MiB of zeros in about 250 KiB
+  const Bytes& bomb = testing::Zlib_Bomb();
   ASSERT_LT(bomb.size(), std::size_t{1} << 20);
   EXPECT_EQ(Inflate_Bounded(testing::Span_Of(bomb), 1000).size(), 1000u);
   EXPECT_EQ(Inflate_Bounded(testing::Span_Of(bomb), 3u << 20).size(), 3u << 20);

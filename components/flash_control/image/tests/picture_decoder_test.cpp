@@ -212,5 +212,32 @@ TEST(Platform_Decoder_Bounds, RefusesSizesAboveTheBoundsFromTheHeader) {
   EXPECT_FALSE(decoder->Decode(Span_Of(Bytes{'B', 'M', 1, 2, 3, 4})));
 }
 
+Bytes Png_Chunk(const char* kind, const Bytes& body) {
+  Bytes chunk(12 + body.size());
+  Put_Big32(chunk, 0, static_cast<std::uint32_t>(body.size()));
+  std::copy(kind, kind + 4, chunk.begin() + 4);
+  std::copy(body.begin(), body.end(), chunk.begin() + 8);
+  Put_Big32(chunk, 8 + body.size(), static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(body.size() + 4))));
+  return chunk;
+}
+
+TEST(Platform_Decoder_Bounds, PngWhoseImageDataNeverEndsIsReadOnlyAsFarAsItsRows) {
+  // 16 x 16 RGBA, its IDAT a zlib stream of 256 MiB of zeros (rows of
+  // filter 0 and transparent pixels, then far more than the rows need).
+  Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes ihdr(13, 0);
+  Put_Big32(ihdr, 0, 16);
+  Put_Big32(ihdr, 4, 16);
+  ihdr[8] = 8;  // bits a channel
+  ihdr[9] = 6;  // RGBA
+  for (const Bytes& chunk : {Png_Chunk("IHDR", ihdr), Png_Chunk("IDAT", testing::Zlib_Bomb()),
+                             Png_Chunk("IEND", {})})
+    png.insert(png.end(), chunk.begin(), chunk.end());
+  const std::optional<Bitmap> bitmap = Make_Platform_Image_Decoder()->Decode(Span_Of(png));
+  if (bitmap) {
+    EXPECT_EQ(bitmap->pixels, std::vector<std::uint32_t>(256, 0));
+  }
+}
+
 }  // namespace
 }  // namespace tivolda::flash

@@ -103,6 +103,15 @@ std::string_view Operand_Reader::Str() {
   return std::string_view(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
 }
 
+void Operand_Reader::Skip(std::size_t n) {
+  if (n > s_.size - pos_) {
+    ok_ = false;
+    pos_ = s_.size;
+    return;
+  }
+  pos_ += n;
+}
+
 std::optional<Url_Operands> Read_Url(Span s) {
   Operand_Reader r(s);
   Url_Operands u;

@@ -182,6 +182,7 @@ class Operand_Reader {
   double F64();  // the two 32-bit halves, high first, as Push stores them
   // A zero-ended string; the bytes without the zero.
   std::string_view Str();
+  void Skip(std::size_t n);
   bool ok() const { return ok_; }
   bool at_end() const { return pos_ >= s_.size; }
   std::size_t position() const { return pos_; }

@@ -80,6 +80,10 @@ class Script_Host {
   virtual std::u16string Name(Clip_Id) { return {}; }
   virtual void Set_Name(Clip_Id, std::u16string_view) {}
   virtual int Swf_Version(Clip_Id) { return 0; }                // of the movie the clip comes from; 0 unknown
+  // The linkage name its definition was exported with (Object.registerClass), if any.
+  virtual std::u16string Export_Name(Clip_Id) { return {}; }
+  virtual double Bytes_Loaded(Clip_Id) { return 0; }
+  virtual double Bytes_Total(Clip_Id) { return 0; }
 
   // --- properties (GetProperty numbering; _target and _name are the machine's) ---
   virtual Host_Value Get_Property(Clip_Id, Clip_Property) { return {}; }
@@ -121,6 +125,17 @@ class Script_Host {
   virtual void Global_To_Local(Clip_Id, double& /*x*/, double& /*y*/) {}
   virtual void Start_Drag(Clip_Id, bool /*lock_center*/, const std::optional<Host_Rect>& /*constraint*/) {}
   virtual void Stop_Drag() {}
+  virtual void Set_Mask(Clip_Id /*clip*/, Clip_Id /*mask: 0 for none*/) {}
+
+  // --- the drawing API (moveTo, lineTo, beginFill...) ---
+  struct Draw_Command {
+    enum class Kind : std::uint8_t { Clear, Line_Style, Begin_Fill, End_Fill, Move_To, Line_To, Curve_To } kind;
+    double x = 0, y = 0, control_x = 0, control_y = 0;  // pixels
+    double width = 0;                                    // Line_Style: thickness (pixels)
+    std::uint32_t rgb = 0;
+    double alpha = 100;  // 0..100
+  };
+  virtual void Draw(Clip_Id, const Draw_Command&) {}
 
   // --- the outside ---
   virtual void Get_Url(std::u16string_view /*url*/, std::u16string_view /*target*/, Url_Method) {}

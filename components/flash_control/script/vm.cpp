@@ -654,9 +654,25 @@ Object* Vm::Clip_Object(Clip_Id id) {
     case Clip_Kind::Other: proto = realm_.object_proto; break;
     case Clip_Kind::Movie_Clip: break;
   }
+  const Value cls = Registered_Class(*this, host_.Export_Name(id));
+  if (cls.is_object()) {
+    const Value p = Get(cls, u"prototype");
+    if (p.is_object()) proto = p.object();
+  }
   if (proto) Set_Proto(o, proto);
   clips_.emplace(id, o);
   return o;
+}
+
+void Vm::Clip_Made(Clip_Id id) {
+  Object* o = Clip_Object(id);
+  if (!o) return;
+  const Value cls = Registered_Class(*this, host_.Export_Name(id));
+  if (!cls.is_object() || !cls.object()->callable()) return;
+  o->Put(u"__constructor__", cls, Dont_Enum);
+  std::vector<Value> hold{cls};
+  Root_Scope keep(*this, hold);
+  Call_Function(cls, Value::Of(o), {});
 }
 
 void Vm::Clip_Removed(Clip_Id id) {

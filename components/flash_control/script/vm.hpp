@@ -101,6 +101,9 @@ class Vm {
   Object* Clip_Object(Clip_Id id);
   // The host removed a clip: its object no longer stands for it.
   void Clip_Removed(Clip_Id id);
+  // A clip was made by a script (attachMovie, duplicateMovieClip) or placed
+  // by a timeline: its registered class's constructor runs on it.
+  void Clip_Made(Clip_Id id);
 
   // --- for the interpreter and the built-ins ---
   Script_Host& host() { return host_; }

@@ -51,8 +51,7 @@ void Install_Builtins(Vm& vm) {
   Install_Global_Functions(vm);
   Install_Broadcaster(vm);
   // Display objects: the classes the host's clips are made with.
-  r.movieclip_proto = vm.New_Object();
-  Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.movieclip_proto, u"MovieClip");
+  Install_Movie_Clip_Class(vm);
   r.button_proto = vm.New_Object();
   Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.button_proto, u"Button");
   r.textfield_proto = vm.New_Object();

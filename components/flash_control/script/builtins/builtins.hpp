@@ -42,6 +42,7 @@ void Install_Date_Class(Vm& vm);
 void Install_Error_Class(Vm& vm);
 void Install_Global_Functions(Vm& vm);
 void Install_Broadcaster(Vm& vm);
+void Install_Movie_Clip_Class(Vm& vm);
 
 // Shared by classes: the text of an array joined (Array.join, toString).
 Text Join(Vm& vm, Object* array, const Text& separator);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kMaxArgs = 65535;
+constexpr int kMaxBlocks = 64;  // With and Try blocks nested in one list
 
 // Keeps a frame's scope chain at its size across a block.
 struct Scope_Guard {
@@ -393,6 +394,12 @@ void Interpreter::Start_Drag() {
 }
 
 Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
+  if (blocks_ > kMaxBlocks) throw Script_Abort{false};
+  ++blocks_;
+  struct Close {
+    int& n;
+    ~Close() { --n; }
+  } close{blocks_};
   std::size_t pc = start;
   auto& host = vm_.host();
   while (true) {

@@ -50,6 +50,7 @@ class Interpreter {
 
   Vm& vm_;
   Frame& f_;
+  int blocks_ = 0;  // With and Try blocks open now
 };
 
 }  // namespace tivolda::flash::script

@@ -16,6 +16,8 @@ namespace tivolda::flash::script {
 namespace {
 
 constexpr int kChainLimit = 256;  // prototype chains longer than this are cut (cycles)
+// Levels of native calls allowed past the recursion limit before the list stops.
+constexpr int kNativeSlack = 16;
 
 double Wall_Ms() {
   using namespace std::chrono;
@@ -310,13 +312,19 @@ Value Vm::Call_Function(const Value& fn, const Value& this_value, std::vector<Va
 }
 
 Value Vm::Call_Native(Native_Function fn, Call& call) {
+  // Natives count towards the recursion limit too (a toString that converts itself).
+  if (depth_ >= options_.max_recursion + kNativeSlack) throw Script_Abort{true};
   Root_Scope hold_args(*this, call.args);
   std::vector<Value> hold{call.this_value, Value::Of(call.callee)};
   Root_Scope hold_rest(*this, hold);
   ++native_depth;
+  ++depth_;
   struct Leave_Native {
     Vm& vm;
-    ~Leave_Native() { --vm.native_depth; }
+    ~Leave_Native() {
+      --vm.native_depth;
+      --vm.depth_;
+    }
   } leave{*this};
   return fn(*this, call);
 }
@@ -886,13 +894,13 @@ void Vm::Trace_Roots(Tracer& t) {
 }
 
 std::size_t Vm::Collect() {
-  const std::size_t freed = heap_.Collect([this](Tracer& t) { Trace_Roots(t); });
-  // Clips whose objects were freed (removed clips nothing refers to) leave the table.
-  for (auto it = clips_.begin(); it != clips_.end();) {
-    if (!host_.Exists(it->first) && !it->second->marked) it = clips_.erase(it);
-    else ++it;
-  }
-  return freed;
+  // A clip's object that goes leaves the table of clips with it.
+  return heap_.Collect([this](Tracer& t) { Trace_Roots(t); },
+                       [this](const Object& o) {
+                         if (o.kind() != Object::Kind::Clip) return;
+                         const auto it = clips_.find(o.clip());
+                         if (it != clips_.end() && it->second == &o) clips_.erase(it);
+                       });
 }
 
 void Vm::Maybe_Collect() {
@@ -900,23 +908,9 @@ void Vm::Maybe_Collect() {
     if (heap_.Full()) throw Script_Abort{false};
     return;
   }
-  if (heap_.Wants_Collection() || heap_.Full()) {
-    // Objects of removed clips only stay while something refers to them.
-    for (auto it = clips_.begin(); it != clips_.end();) {
-      if (!host_.Exists(it->first)) {
-        it->second->marked = false;
-      }
-      ++it;
-    }
-    heap_.Collect([this](Tracer& t) { Trace_Roots(t); },
-                  [this](const Object& o) {
-                    if (o.kind() == Object::Kind::Clip) {
-                      const auto it = clips_.find(o.clip());
-                      if (it != clips_.end() && it->second == &o) clips_.erase(it);
-                    }
-                  });
-    if (heap_.Full()) throw Script_Abort{false};
-  }
+  if (!heap_.Wants_Collection() && !heap_.Full()) return;
+  Collect();
+  if (heap_.Full()) throw Script_Abort{false};
 }
 
 void Vm::Enter(Frame& f) {

@@ -63,10 +63,20 @@ Object* Vm::New_Object(Object* proto) {
 
 Object* Vm::New_Array(const std::vector<Value>& items) {
   Object* a = New_Object(realm_.array_proto);
+  return Fill_Array(a, items);
+}
+
+Object* Vm::Fill_Array(Object* a, const std::vector<Value>& items) {
   a->set_kind(Object::Kind::Array);
   for (std::size_t i = 0; i < items.size(); ++i) a->Put(Number_To_String(static_cast<double>(i)), items[i]);
   a->length = static_cast<std::uint32_t>(items.size());
   return a;
+}
+
+Object* Vm::Global_Prototype(Text_View class_name) {
+  const Value ctor = Get(Value::Of(realm_.global), class_name);
+  const Value proto = ctor.is_object() ? Get(ctor, u"prototype") : Value{};
+  return proto.is_object() ? proto.object() : nullptr;
 }
 
 Object* Vm::New_Function(Native_Function fn, int id, Object* proto) {
@@ -480,22 +490,30 @@ Value Vm::To_Primitive(const Value& v, Hint hint) {
     const Clip_Id id = Live_Clip(o);
     return Value::String(id ? Target_Of(id) : Text());
   }
-  if (hint == Hint::None && o->kind() == Object::Kind::Date) hint = Hint::String;
-  const Text_View first = hint == Hint::String ? Text_View(u"toString") : Text_View(u"valueOf");
-  const Text_View second = hint == Hint::String ? Text_View(u"valueOf") : Text_View(u"toString");
-  if (depth_ >= options_.max_recursion) {
-    return Value::String(o->callable() ? u"[type Function]" : u"[type Object]");
+  if (hint == Hint::None && o->kind() == Object::Kind::Date && version() >= 6) hint = Hint::String;
+  const Value failed = Value::String(o->callable() ? u"[type Function]" : u"[type Object]");
+  if (depth_ >= options_.max_recursion) return failed;
+  // Numbers ask valueOf only, texts toString only, the rest valueOf then toString.
+  Text_View order[2] = {u"valueOf", u"toString"};
+  std::size_t count = 2;
+  if (hint == Hint::Number) count = 1;
+  if (hint == Hint::String) order[0] = u"toString", count = 1;
+  bool any = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Value fn = Get(v, order[k]);
+    if (!fn.is_object() || !fn.object()->callable()) continue;
+    any = true;
+    const Value r = Call_Function(fn, v, {});
+    // As text only a text counts; a clip given back stands for its path.
+    if (hint == Hint::String && !r.is_string()) return failed;
+    if (!r.is_object()) return r;
+    if (r.object()->kind() == Object::Kind::Clip) return To_Primitive(r, hint);
   }
-  for (const Text_View name : {first, second}) {
-    const Value fn = Get(v, name);
-    if (fn.is_object() && fn.object()->callable()) {
-      Value r = Call_Function(fn, v, {});
-      if (!r.is_object()) return r;
-      if (hint == Hint::String && name == u"toString") break;
-    }
-  }
-  if (hint == Hint::Number) return Value::Number(std::numeric_limits<double>::quiet_NaN());
-  return Value::String(o->callable() ? u"[type Function]" : u"[type Object]");
+  if (hint == Hint::Number) return any ? Value::Number(std::numeric_limits<double>::quiet_NaN()) : Value{};
+  // As text, an object without a toString that gives one is its type; otherwise
+  // neither method is undefined, methods that give objects the type.
+  if (hint == Hint::String) return failed;
+  return any ? failed : Value{};
 }
 
 double Vm::To_Number(const Value& v) {
@@ -828,12 +846,13 @@ bool Vm::Set_On_Clip(Object* clip_object, Text_View name, const Value& v) {
     Set_Clip_Property(id, *p, v);
     return true;
   }
-  if (host_.Set_Field(id, name, v.is_string() ? Host_Value(v.string())
-                                  : v.is_boolean() ? Host_Value(v.boolean())
-                                  : v.is_number() ? Host_Value(v.number())
-                                                  : Host_Value(To_String(v))))
-    return true;
-  return false;
+  // A field of the host's own (a text field's text...) takes the value as it converts.
+  if (!host_.Get_Field(id, name)) return false;
+  const Host_Value hv = v.is_string()    ? Host_Value(v.string())
+                        : v.is_boolean() ? Host_Value(v.boolean())
+                        : v.is_number()  ? Host_Value(v.number())
+                                         : Host_Value(To_String(v));
+  return host_.Set_Field(id, name, hv);
 }
 
 void Vm::Set_Clip_Property(Clip_Id id, Clip_Property p, const Value& v) {

@@ -119,6 +119,10 @@ class Vm {
   Object* New_Object(Object* proto);
   Object* New_Object() { return New_Object(realm_.object_proto); }
   Object* New_Array(const std::vector<Value>& items = {});
+  // Makes `a` an array of the items.
+  Object* Fill_Array(Object* a, const std::vector<Value>& items);
+  // The prototype of a class of _global as it stands now (InitArray, InitObject).
+  Object* Global_Prototype(Text_View class_name);
   Object* New_Function(Native_Function fn, int id = 0, Object* proto = nullptr);
   Object* New_Script_Function(std::shared_ptr<const Script_Code> code, const Frame& definer);
   // Sets __proto__ (and the constructor links new instances get).

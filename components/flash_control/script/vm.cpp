@@ -2,6 +2,7 @@
 #include "vm.hpp"
 
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -613,44 +614,71 @@ Value Vm::Add(const Value& a, const Value& b) {
   return Value::Number(script::To_Number(pa, version()) + script::To_Number(pb, version()));
 }
 
+namespace {
+
+// NaNs are equal when they are one value (the same computation, copied).
+bool Same_Number(double x, double y) {
+  if (std::isnan(x) && std::isnan(y)) {
+    std::uint64_t bx, by;
+    std::memcpy(&bx, &x, sizeof bx);
+    std::memcpy(&by, &y, sizeof by);
+    return bx == by;
+  }
+  return x == y;
+}
+
+}  // namespace
+
 bool Vm::Strict_Equals(const Value& a, const Value& b) const {
   if (a.type() != b.type()) return false;
   switch (a.type()) {
     case Type::Undefined:
     case Type::Null: return true;
     case Type::Boolean: return a.boolean() == b.boolean();
-    case Type::Number: return a.number() == b.number();
+    case Type::Number: return Same_Number(a.number(), b.number());
     case Type::String: return a.string() == b.string();
     case Type::Object: return a.object() == b.object();
   }
   return false;
 }
 
+Value Vm::Equality_Primitive(const Value& v) {
+  // valueOf alone: what it gives, or undefined without one.
+  const Value fn = Get(v, u"valueOf");
+  if (!fn.is_object() || !fn.object()->callable()) return {};
+  const Value r = Call_Function(fn, v, {});
+  // Version 5 asks a second time when it got an object.
+  if (version() <= 5 && r.is_object() && r.object()->kind() != Object::Kind::Clip) return Call_Function(fn, v, {});
+  return r;
+}
+
 bool Vm::Loose_Equals(const Value& a, const Value& b) {
-  if (a.type() == b.type()) {
-    if (a.is_object() && a.object()->kind() == Object::Kind::Clip && b.object()->kind() == Object::Kind::Clip) {
-      const Clip_Id x = Live_Clip(a.object()), y = Live_Clip(b.object());
-      return x == y && (x != 0 || a.object() == b.object());
+  const bool clip_a = a.is_object() && a.object()->kind() == Object::Kind::Clip;
+  const bool clip_b = b.is_object() && b.object()->kind() == Object::Kind::Clip;
+  if (clip_a || clip_b) {
+    if (!(clip_a && clip_b)) {
+      // A clip equals only a clip; an object may give one through valueOf.
+      const Value& other = clip_a ? b : a;
+      if (!other.is_object()) return false;
+      const Value p = Equality_Primitive(other);
+      if (!p.is_object() || p.object()->kind() != Object::Kind::Clip) return false;
+      return clip_a ? Loose_Equals(a, p) : Loose_Equals(p, b);
     }
-    return Strict_Equals(a, b);
+    const Clip_Id x = Live_Clip(a.object()), y = Live_Clip(b.object());
+    return x == y && (x != 0 || a.object() == b.object());
   }
+  if (a.type() == b.type()) return Strict_Equals(a, b);
   if (a.is_nullish() && b.is_nullish()) return true;
+  if (a.is_object() || b.is_object()) {
+    if (a.is_object() && b.is_object()) return false;
+    const Value pa = a.is_object() ? Equality_Primitive(a) : a;
+    const Value pb = b.is_object() ? Equality_Primitive(b) : b;
+    if (pa.is_object() || pb.is_object()) return false;
+    return Loose_Equals(pa, pb);
+  }
   if (a.is_nullish() || b.is_nullish()) return false;
-  if (a.is_object() && b.is_object()) return false;
-  if (a.is_object()) {
-    const Value p = To_Primitive(a);
-    if (p.is_object()) return false;
-    return Loose_Equals(p, b);
-  }
-  if (b.is_object()) {
-    const Value p = To_Primitive(b);
-    if (p.is_object()) return false;
-    return Loose_Equals(a, p);
-  }
-  // Different primitive types: numbers.
-  const double x = script::To_Number(a, version());
-  const double y = script::To_Number(b, version());
-  return x == y;
+  // Different primitive types: as numbers.
+  return Same_Number(script::To_Number(a, version()), script::To_Number(b, version()));
 }
 
 Value Vm::Less_Than(const Value& a, const Value& b) {
@@ -992,6 +1020,19 @@ void Vm::Run_Timers() {
       else Call_Function(t.function, Value::Null(), t.args);
     });
   }
+}
+
+Value Vm::Fresh(Value v) {
+  if (!v.is_number() || !std::isnan(v.number())) return v;
+  std::uint64_t bits;
+  const double n = v.number();
+  std::memcpy(&bits, &n, sizeof bits);
+  // NaNs computed afresh carry no payload; give each its own.
+  if ((bits & 0x0007FFFFFFFFFFFFull) != 0) return v;
+  bits = 0x7FF8000000000000ull | ((++nan_serial_) & 0x0007FFFFFFFFFFFFull);
+  double tagged;
+  std::memcpy(&tagged, &bits, sizeof tagged);
+  return Value::Number(tagged);
 }
 
 std::uint32_t Vm::Next_Random() {

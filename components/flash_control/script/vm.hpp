@@ -172,6 +172,7 @@ class Vm {
   // Operators that several actions and built-ins share.
   Value Add(const Value& a, const Value& b);  // Add2
   bool Loose_Equals(const Value& a, const Value& b);  // Equals2
+  Value Equality_Primitive(const Value& v);
   bool Strict_Equals(const Value& a, const Value& b) const;
   // a < b: true, false, or undefined (NaN).
   Value Less_Than(const Value& a, const Value& b);
@@ -218,6 +219,9 @@ class Vm {
   int Add_Timer(Timer t);
   void Remove_Timer(int id);
 
+  // A NaN made now is a value of its own: equal only to its copies.
+  Value Fresh(Value v);
+
   // Random numbers of Math.random/random(): a fixed sequence from the host's seed.
   std::uint32_t Next_Random();
 
@@ -258,6 +262,7 @@ class Vm {
   std::uint32_t random_state_ = 0;
   bool random_seeded_ = false;
   std::vector<Value> pending_;  // exceptions held while finally blocks run
+  std::uint64_t nan_serial_ = 0;
 };
 
 }  // namespace tivolda::flash::script

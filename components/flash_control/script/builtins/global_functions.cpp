@@ -220,7 +220,7 @@ void Install_Global_Functions(Vm& vm) {
            {u"updateAfterEvent", Nothing}});
   // clearTimeout is clearInterval itself.
   g->Put(u"clearTimeout", g->Find(u"clearInterval")->value, Dont_Enum | Dont_Delete);
-  g->Put(u"NaN", Value::Number(kNaN), Dont_Enum | Dont_Delete);
+  g->Put(u"NaN", vm.Fresh(Value::Number(kNaN)), Dont_Enum | Dont_Delete);
   g->Put(u"Infinity", Value::Number(std::numeric_limits<double>::infinity()), Dont_Enum | Dont_Delete);
 }
 

@@ -642,6 +642,12 @@ bool Vm::Strict_Equals(const Value& a, const Value& b) const {
   return false;
 }
 
+Value Vm::Value_Of_Once(const Value& v) {
+  const Value fn = Get(v, u"valueOf");
+  if (!fn.is_object() || !fn.object()->callable()) return {};
+  return Call_Function(fn, v, {});
+}
+
 Value Vm::Equality_Primitive(const Value& v) {
   // valueOf alone: what it gives, or undefined without one.
   const Value fn = Get(v, u"valueOf");
@@ -667,10 +673,28 @@ bool Vm::Loose_Equals(const Value& a, const Value& b) {
     const Clip_Id x = Live_Clip(a.object()), y = Live_Clip(b.object());
     return x == y && (x != 0 || a.object() == b.object());
   }
+  if (version() <= 5 && (a.is_object() || b.is_object())) {
+    // Version 5 converts the right side first; two objects are then the same one or not.
+    Value pb = b;
+    if (b.is_object()) {
+      if (a.is_object()) {
+        pb = Value_Of_Once(b);
+        if (pb.is_object()) {
+          Value_Of_Once(a);
+          return a.object() == b.object();
+        }
+      } else {
+        pb = Equality_Primitive(b);
+      }
+    }
+    const Value pa = a.is_object() ? Equality_Primitive(a) : a;
+    if (pa.is_object() || pb.is_object()) return false;
+    return Loose_Equals(pa, pb);
+  }
+  if (a.is_object() && b.is_object()) return a.object() == b.object();
   if (a.type() == b.type()) return Strict_Equals(a, b);
   if (a.is_nullish() && b.is_nullish()) return true;
   if (a.is_object() || b.is_object()) {
-    if (a.is_object() && b.is_object()) return false;
     const Value pa = a.is_object() ? Equality_Primitive(a) : a;
     const Value pb = b.is_object() ? Equality_Primitive(b) : b;
     if (pa.is_object() || pb.is_object()) return false;

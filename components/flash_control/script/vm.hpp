@@ -173,6 +173,7 @@ class Vm {
   Value Add(const Value& a, const Value& b);  // Add2
   bool Loose_Equals(const Value& a, const Value& b);  // Equals2
   Value Equality_Primitive(const Value& v);
+  Value Value_Of_Once(const Value& v);
   bool Strict_Equals(const Value& a, const Value& b) const;
   // a < b: true, false, or undefined (NaN).
   Value Less_Than(const Value& a, const Value& b);

@@ -115,11 +115,11 @@ void Interpreter::Call_Function_Action() {
   } else {
     const Text name = vm_.To_String(name_value);
     fn = Get_Variable(vm_, f_, name);
-    // `this` is the object the name was found on (a timeline, with object, _global).
+    // `this` is the object the name was found on (a timeline, with object, locals).
     if (!Is_Path(name)) {
       for (auto it = f_.scope.rbegin(); it != f_.scope.rend(); ++it) {
         if (Has_Property(vm_, *it, name)) {
-          if ((*it)->kind() != Object::Kind::Activation) self = Value::Of(*it);
+          self = Value::Of(*it);  // an activation too: a local function's this is its locals
           break;
         }
       }
@@ -128,7 +128,7 @@ void Interpreter::Call_Function_Action() {
     }
   }
   f_.held = {fn, self};
-  Push_Value(vm_.Call_Function(fn, self, std::move(args)));
+  Push_Value(vm_.Call_Function(fn, self, std::move(args), nullptr, false));
   f_.held.clear();
 }
 
@@ -885,9 +885,10 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         if (!t) return {Flow::Exit, f_.code.size, {}};
         const std::size_t size = f_.code.size;
         const std::size_t try_start = a->next;
+        // A block without its flag takes no room: its size is not counted.
         const std::size_t catch_start = std::min(size, try_start + t->try_size);
-        const std::size_t finally_start = std::min(size, catch_start + t->catch_size);
-        const std::size_t after = std::min(size, finally_start + t->finally_size);
+        const std::size_t finally_start = std::min(size, catch_start + (t->has_catch ? t->catch_size : 0));
+        const std::size_t after = std::min(size, finally_start + (t->has_finally ? t->finally_size : 0));
         const std::size_t height = vm_.stack().size();
         const std::size_t scope_size = f_.scope.size();
         Object* const target = f_.target;
@@ -917,7 +918,8 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
             pending_value = e.value;
           }
         }
-        if (t->has_finally) {
+        // A jump out of the blocks leaves without the finally block, as in Adobe's player.
+        if (t->has_finally && result.flow != Flow::Exit) {
           f_.held.push_back(pending_value);
           f_.held.push_back(result.value);
           const Outcome fin = Execute(finally_start, after);

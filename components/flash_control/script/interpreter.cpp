@@ -280,18 +280,13 @@ void Interpreter::Goto_Frame2(const Value& frame, bool play, std::uint16_t bias)
 }
 
 void Interpreter::Set_Target(const Value& target) {
-  if (target.is_object()) {
-    f_.target = target.object();
-    return;
+  // Anything but a clip sets the target back to the actions' own clip.
+  Value v = target;
+  if (!target.is_object()) {
+    const Text path = vm_.To_String(target);
+    v = path.empty() ? Value{} : Resolve_Path(vm_, &f_, path, f_.original_target);
   }
-  const Text path = vm_.To_String(target);
-  if (path.empty()) {
-    f_.target = f_.original_target;
-    return;
-  }
-  const Value v = Resolve_Path(vm_, &f_, path, f_.original_target);
-  // A target that names nothing leaves scripts without a target until the next SetTarget.
-  f_.target = v.is_object() ? v.object() : nullptr;
+  f_.target = vm_.Clip_Of(v) ? v.object() : f_.original_target;
 }
 
 void Interpreter::Call_Frame(const Value& frame) {
@@ -940,8 +935,13 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         const Value object = Pop();
         Object* o = vm_.To_Object(object);
         const std::size_t body_end = std::min(f_.code.size, a->next + size);
+        // With on undefined or null skips its block.
+        if (!o) {
+          next = body_end;
+          break;
+        }
         Scope_Guard guard{f_, f_.scope.size()};
-        if (o) f_.scope.push_back(o);
+        f_.scope.push_back(o);
         const Outcome result = Execute(a->next, body_end);
         if (result.flow == Flow::Return) return result;
         next = result.flow == Flow::Exit ? result.pc : body_end;

@@ -20,8 +20,13 @@ bool Is_Level_Name(Text_View s, int& level) {
   return true;
 }
 
+// The clip lookups fall to: the target, or the actions' own clip when the
+// target is gone.
 Object* Frame_Target(Vm& vm, Frame* f) {
-  if (f && f->target) return f->target;
+  if (f && f->target) {
+    if (f->target->kind() != Object::Kind::Clip || vm.Live_Clip(f->target) || !f->original_target) return f->target;
+    return f->original_target;
+  }
   return vm.Clip_Object(vm.host().Level(0));
 }
 
@@ -58,11 +63,30 @@ bool Special(Vm& vm, Frame* f, Text_View name, Value& out) {
   return false;
 }
 
-// The innermost scope object that has the name, or nullptr.
+// The innermost scope object that has the name (through its prototypes), or nullptr.
 Object* Find_In_Scope(Vm& vm, Frame& f, Text_View name) {
   for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it)
     if (Has_Property(vm, *it, name)) return *it;
-  if (f.target && !f.function && Has_Property(vm, f.target, name)) return f.target;
+  if (f.target && !f.function) {
+    Object* target = Frame_Target(vm, &f);
+    if (Has_Property(vm, target, name)) return target;
+  }
+  return nullptr;
+}
+
+// Whether an assignment to the name lands on `o`: a property of its own (a clip's properties count).
+bool Holds(Vm& vm, Object* o, Text_View name) {
+  if (const Clip_Id clip = vm.Live_Clip(o)) {
+    if (Clip_Property_Named(name)) return true;
+    o = vm.Clip_Object(clip);
+  }
+  return vm.Has_Own(o, name);
+}
+
+// The innermost scope object an assignment goes to, or nullptr (then the target).
+Object* Find_Holder(Vm& vm, Frame& f, Text_View name) {
+  for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it)
+    if (Holds(vm, *it, name)) return *it;
   return nullptr;
 }
 
@@ -268,7 +292,7 @@ void Set_Variable(Vm& vm, Frame& f, Text_View name, const Value& v) {
     return;
   }
   // A name of slashes only is a variable of that name.
-  if (Object* o = Find_In_Scope(vm, f, name)) {
+  if (Object* o = Find_Holder(vm, f, name)) {
     vm.Set(Value::Of(o), name, v);
     return;
   }
@@ -279,6 +303,11 @@ void Define_Local(Vm& vm, Frame& f, Text_View name, const Value* v) {
   if (f.activation) {
     if (v) f.activation->Put(name, *v);
     else if (!f.activation->Find(name)) f.activation->Put(name, Value{});
+    return;
+  }
+  // Outside functions a local is a variable as SetVariable sets it (with objects too).
+  if (v) {
+    Set_Variable(vm, f, name, *v);
     return;
   }
   Object* target = Frame_Target(vm, &f);

@@ -1126,6 +1126,14 @@ void Vm::Run(Span actions, Clip_Id target) {
   });
 }
 
+bool Vm::Has_Handler(Clip_Id clip, Text_View name) {
+  Object* o = clips_.count(clip) ? clips_[clip] : nullptr;
+  if (!o) return false;
+  // A plain look (no getters run): the clip's own property or its prototypes'.
+  const Property* p = Lookup(o, name);
+  return p && !p->accessor && p->value.is_object() && p->value.object()->callable();
+}
+
 bool Vm::Call_Handler(Clip_Id clip, Text_View name, std::vector<Value> args) {
   if (disabled_) return false;
   Object* o = Clip_Object(clip);

@@ -92,6 +92,8 @@ class Vm {
   void Run(Span actions, Clip_Id target);
   // Calls the clip's method `name` (an event handler) if it has one; true if it did.
   bool Call_Handler(Clip_Id clip, Text_View name, std::vector<Value> args = {});
+  // Whether the clip has such a handler (a function), without calling it.
+  bool Has_Handler(Clip_Id clip, Text_View name);
   // Runs the setInterval/setTimeout callbacks that are due at the host's timer.
   void Run_Timers();
   // Frees what no root reaches (between frames).

@@ -643,7 +643,7 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       case Op::Init_Array: {
         const double count = Num(Pop());
         std::vector<Value> items = Pop_Args(count);
-        Push_Value(Value::Of(vm_.Fill_Array(vm_.New_Object(vm_.Global_Prototype(u"Array")), items)));
+        Push_Value(Value::Of(vm_.Fill_Array(vm_.New_Literal(u"Array"), items)));
         break;
       }
       case Op::Init_Object: {
@@ -651,7 +651,7 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         const double count = Num(Pop());
         std::vector<Value> items = Pop_Args(count * 2);
         Vm::Root_Scope keep(vm_, items);
-        Object* o = vm_.New_Object(vm_.Global_Prototype(u"Object"));
+        Object* o = vm_.New_Literal(u"Object");
         Push_Value(Value::Of(o));
         for (std::size_t k = items.size() / 2; k-- > 0;)
           vm_.Set(o, vm_.To_String(items[2 * k + 1]), items[2 * k]);

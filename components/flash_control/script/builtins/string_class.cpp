@@ -60,7 +60,7 @@ Value String_Ctor(Vm& vm, Call& call) {
   o->set_kind(Object::Kind::String);
   const double length = static_cast<double>(s.size());
   o->set_primitive(Value::String(std::move(s)));
-  o->Put(u"length", Value::Number(length), Dont_Enum | Dont_Delete | Read_Only);
+  o->Put(u"length", Value::Number(length), Dont_Enum | Dont_Delete);
   return {};
 }
 

@@ -503,16 +503,16 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         break;
       case Op::String_Extract:
       case Op::MB_String_Extract: {
-        const double count = Num(Pop());
-        const double index = Num(Pop());
+        const double count = To_Int32(Num(Pop()));
+        const double index = To_Int32(Num(Pop()));
         const Text s = vm_.To_String(Pop());
-        double from = std::isnan(index) ? 0 : std::floor(index) - 1;
+        double from = index - 1;
         if (from < 0) from = 0;
         if (from >= static_cast<double>(s.size())) {
           Push_Value(Value::String(Text()));
           break;
         }
-        double n = std::isnan(count) ? 0 : std::floor(count);
+        double n = count;
         if (n < 0) n = static_cast<double>(s.size());
         Push_Value(Value::String(s.substr(static_cast<std::size_t>(from),
                                           static_cast<std::size_t>(std::min(n, static_cast<double>(s.size()))))));

@@ -522,6 +522,8 @@ Value Vm::To_Primitive(const Value& v, Hint hint) {
     return Value::String(id ? Target_Of(id) : Text());
   }
   if (hint == Hint::None && o->kind() == Object::Kind::Date && version() >= 6) hint = Hint::String;
+  // A String object as text is its own text, whatever its toString says.
+  if (hint == Hint::String && o->kind() == Object::Kind::String && o->primitive().is_string()) return o->primitive();
   const Value failed = Value::String(o->callable() ? u"[type Function]" : u"[type Object]");
   if (depth_ >= options_.max_recursion) return failed;
   // Numbers ask valueOf only, texts toString only, the rest valueOf then toString.

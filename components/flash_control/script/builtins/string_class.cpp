@@ -149,7 +149,12 @@ Value Substr(Vm& vm, Call& call) {
   const std::size_t a = Clamp(from, s.size());
   double len = Int_Arg(vm, call, 1, n - static_cast<double>(a));
   // A negative length counts back from the end, unless the start did too.
-  if (len < 0 && !from_end) len += n;
+  // (and gives nothing when that reaches the end, as in Adobe's player).
+  if (len < 0) {
+    if (from_end) return Value::String(Text());
+    len += n;
+    if (static_cast<double>(a) + len >= n) return Value::String(Text());
+  }
   if (len <= 0) return Value::String(Text());
   return Value::String(s.substr(a, static_cast<std::size_t>(std::min(len, n - static_cast<double>(a)))));
 }

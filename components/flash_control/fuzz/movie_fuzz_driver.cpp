@@ -1,102 +1,14 @@
-// A bounded random-input driver for the movie fuzz target, for the test run:
-// mutates movies made by the test writer for a fixed number of rounds or
-// seconds, whichever ends first, and hands some of them over compressed.
-// Deterministic for a given seed.
+// The bounded random-input driver of the movie fuzz target, for the test run:
+// mutated movies for a fixed number of rounds or seconds, whichever ends
+// first. Deterministic for a given seed.
 //   swf_fuzz [rounds] [seconds] [seed]
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "bounded_fuzzing.hpp"
-#include "swf_writer.hpp"
+#include "movie_fuzzing.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-using tivolda::swf::testing::Color;
-using tivolda::swf::testing::Swf_Writer;
-
-std::vector<Bytes> Seeds() {
-  std::vector<Bytes> seeds;
-  for (int version : {1, 2, 3, 4}) {
-    Swf_Writer w(64, 48, 24);
-    w.Background({1, 2, 3})
-        .Rectangle(1, version, 2, 2, 20, 10, Color{255, 0, 0, 200}, Color{0, 255, 0, 100}, 40)
-        .Circle(2, version, 30, 20, 12, Color{0, 0, 255, 255})
-        .Place(1, 1, 0, 0)
-        .Place_Object(2, 2, 5, 5)
-        .Show_Frame()
-        .Move(1, 10, 10, 1.5)
-        .Tag(999, {1, 2, 3, 4})
-        .Show_Frame()
-        .Remove(1)
-        .Remove_Object(2, 2)
-        .Show_Frame();
-    seeds.push_back(w.Fws());
-  }
-  Swf_Writer clip(10, 10, 12);
-  clip.Place(1, 1, 2, 2).Place(2, 9, 1, 1).Show_Frame().Move(1, 4, 4).Remove(2).Show_Frame();
-  Swf_Writer w(64, 48, 12);
-  w.Rectangle(1, 2, 0, 0, 8, 8, Color{9, 9, 9, 255}).Sprite(9, clip).Place(1, 9, 3, 3).Place_Mask(2, 1, 4).Show_Frame();
-  seeds.push_back(w.Fws());
-  return seeds;
-}
-
-using tivolda::fuzzing::Random;
-
-const std::uint8_t kInteresting[] = {0x00, 0x01, 0x3F, 0x40, 0x7F, 0x80, 0xFE, 0xFF};
-
-Bytes Mutate(Bytes s, const std::vector<Bytes>& seeds, Random& r) {
-  const int edits = 1 + static_cast<int>(r.Below(6));
-  for (int i = 0; i < edits; ++i) {
-    const std::size_t at = 8 + r.Below(s.size() > 8 ? s.size() - 8 : 1);  // leave the signature mostly alone
-    switch (r.Below(6)) {
-      case 0:
-        if (at < s.size()) s[at] = static_cast<std::uint8_t>(s[at] ^ (1u << r.Below(8)));
-        break;
-      case 1:
-        if (at < s.size()) s[at] = kInteresting[r.Below(sizeof kInteresting)];
-        break;
-      case 2:
-        if (at < s.size()) s.erase(s.begin() + static_cast<std::ptrdiff_t>(at), s.begin() + static_cast<std::ptrdiff_t>(std::min(s.size(), at + 1 + r.Below(8))));
-        break;
-      case 3: {
-        const Bytes& other = seeds[r.Below(seeds.size())];
-        const std::size_t from = r.Below(other.size());
-        const std::size_t n = std::min(other.size() - from, r.Below(48));
-        if (at <= s.size()) s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), other.begin() + static_cast<std::ptrdiff_t>(from), other.begin() + static_cast<std::ptrdiff_t>(from + n));
-        break;
-      }
-      case 4:
-        if (at < s.size()) s.resize(at);
-        break;
-      default:
-        if (at < s.size()) s[at] = static_cast<std::uint8_t>(r.Next());
-        break;
-    }
-    if (s.size() > 8192) s.resize(8192);
-  }
-  return s;
-}
-
-Bytes Compressed(const Bytes& plain) {
-  if (plain.size() < 8) return plain;
-  uLongf size = compressBound(static_cast<uLong>(plain.size()));
-  Bytes out(8 + size);
-  compress(out.data() + 8, &size, plain.data() + 8, static_cast<uLong>(plain.size() - 8));
-  out.resize(8 + size);
-  std::copy(plain.begin(), plain.begin() + 8, out.begin());
-  out[0] = 'C';
-  return out;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  return tivolda::fuzzing::Run_Bounded("swf_fuzz", argc, argv, {100000, 256, 64}, Seeds(), Mutate,
-                                       [](const Bytes& input, Random& r) {
-                                         const Bytes given = r.Below(8) == 0 ? Compressed(input) : input;
-                                         LLVMFuzzerTestOneInput(given.data(), given.size());
-                                       });
+  return tivolda::swf::testing::Run_Movie_Fuzz("swf_fuzz", argc, argv, LLVMFuzzerTestOneInput);
 }

@@ -11,9 +11,6 @@ namespace tivolda::flash {
 
 namespace {
 
-// DefineButton's one action runs on release over the button.
-constexpr std::uint16_t kOverDownToOverUp = 1u << 3;
-
 bool Read_Records(Bit_Reader& r, int version, Button& button) {
   for (;;) {
     const std::uint8_t flags = r.U8();
@@ -69,7 +66,7 @@ void Read_Define_Button(Reading& reading, Bit_Reader& r, int version, Timeline_S
   if (version == 1) {
     if (!Read_Records(r, 1, *button)) return;
     Button_Action action;
-    action.conditions = kOverDownToOverUp;
+    action.conditions = Button_Action::Over_Down_To_Over_Up;  // DefineButton's one action: release
     action.actions = r.Rest();
     if (!action.actions.empty()) button->actions.push_back(action);
   } else {

@@ -76,37 +76,47 @@ Combine Combine_Of(const Filter& f, Side side) {
   return f.knockout ? Combine::Outside : f.composite_source ? Combine::Under : Combine::Alone;
 }
 
-std::uint32_t Combined(Combine how, std::uint32_t src, std::uint32_t effect) {
+template <Combine how>
+std::uint32_t Combined(std::uint32_t src, std::uint32_t effect) {
   const std::uint32_t sa = Alpha(src);
   switch (how) {
-    case Combine::Under: return src + Scale(effect, 255 - sa);
+    case Combine::Under: return sa == 255 || effect == 0 ? src : src + Scale(effect, 255 - sa);
     case Combine::Outside: return Scale(effect, 255 - sa);
     case Combine::Alone: return effect;
-    case Combine::Atop: return Scale(effect, sa) + Scale(src, 255 - Alpha(effect));
+    case Combine::Atop: return effect == 0 ? src : Scale(effect, sa) + Scale(src, 255 - Alpha(effect));
     case Combine::Inside: return Scale(effect, sa);
     case Combine::Over: break;
   }
-  return effect + Scale(src, 255 - Alpha(effect));
+  return effect == 0 ? src : effect + Scale(src, 255 - Alpha(effect));
 }
 
-// The blurred alpha at layer pixels; 0 off the plane.
-class Blurred {
- public:
-  Blurred(const Plane& plane, int x0, int y0) : plane_(plane), x0_(x0), y0_(y0) {}
-  // The row at layer row y, nullptr off the plane.
-  const std::uint8_t* row(int y) const {
-    const int py = y - y0_;
-    return py >= 0 && py < plane_.height ? plane_.row(py) : nullptr;
-  }
-  std::uint32_t at(const std::uint8_t* row, int x) const {
-    const int px = x - x0_;
-    return row != nullptr && px >= 0 && px < plane_.width ? row[px] : 0u;
-  }
+template <Combine how>
+void Combine_Row(const std::uint32_t* src, const std::uint32_t* effect, std::uint32_t* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = Combined<how>(src[i], effect[i]);
+}
 
- private:
-  const Plane& plane_;
-  int x0_, y0_;
-};
+using Row_Combiner = void (*)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int);
+
+Row_Combiner Combiner(Combine how) {
+  switch (how) {
+    case Combine::Under: return Combine_Row<Combine::Under>;
+    case Combine::Outside: return Combine_Row<Combine::Outside>;
+    case Combine::Alone: return Combine_Row<Combine::Alone>;
+    case Combine::Atop: return Combine_Row<Combine::Atop>;
+    case Combine::Inside: return Combine_Row<Combine::Inside>;
+    case Combine::Over: break;
+  }
+  return Combine_Row<Combine::Over>;
+}
+
+// Into `to`, columns x0..x0 + n of a row that holds `from` at first..first + length and 0 elsewhere.
+template <typename T>
+void Window(const T* from, int first, int length, int x0, int n, T* to) {
+  std::fill(to, to + n, T{0});
+  if (from == nullptr) return;
+  const int a = std::max(x0, first), b = std::min(x0 + n, first + length);
+  if (a < b) std::copy(from + (a - first), from + (b - first), to + (a - x0));
+}
 
 }  // namespace
 
@@ -122,35 +132,38 @@ void Apply_Alpha_Effect(Surface& layer, const Pixel_Rect& area, const Pixel_Rect
     for (int x = area.x0; x < area.x1; ++x) a[x - work.x0] = static_cast<std::uint8_t>(Alpha(in[x]));
   }
   Box_Blur(plane, d.across, d.down, d.passes, area.y0 - work.y0, area.y1 - work.y0);
-  const Blurred blurred(plane, work.x0, work.y0);
+  // The blurred alpha at layer row y over the result's columns, taken dx further right.
+  const int n = out.x1 - out.x0;
+  const auto samples = [&](int y, int dx, std::uint8_t* to) {
+    const int py = y - work.y0;
+    Window(py >= 0 && py < plane.height ? plane.row(py) : nullptr, work.x0 - dx, plane.width, out.x0, n, to);
+  };
 
   const bool two_sided = filter.kind == Kind::Bevel || filter.kind == Kind::Gradient_Bevel;
   const bool gradient_bevel = filter.kind == Kind::Gradient_Bevel;
-  const bool inverted = d.side == Side::Inner && !two_sided;
-  const std::vector<std::uint32_t> table = two_sided ? Bevel_Table(filter, d.strength) : Glow_Table(filter, d.strength);
-  const Combine combine = Combine_Of(filter, d.side);
+  std::vector<std::uint32_t> table = two_sided ? Bevel_Table(filter, d.strength) : Glow_Table(filter, d.strength);
+  if (d.side == Side::Inner && !two_sided) std::reverse(table.begin(), table.end());  // by the outside's alpha
+  const Row_Combiner combine = Combiner(Combine_Of(filter, d.side));
   const int ox = d.offset_x, oy = d.offset_y;
 
-  // A pixel of the result reads only its own pixel of the layer, so the layer is written as it goes.
+  std::vector<std::uint8_t> toward(static_cast<std::size_t>(n)), away(static_cast<std::size_t>(n));
+  std::vector<std::uint32_t> source(static_cast<std::size_t>(n)), effect(static_cast<std::size_t>(n));
   for (int y = out.y0; y < out.y1; ++y) {
     std::uint32_t* row = layer.row(y);
     const bool content_row = y >= area.y0 && y < area.y1;
-    const std::uint8_t* toward = blurred.row(y - oy);  // the shape moved with the offset
-    const std::uint8_t* away = blurred.row(y + oy);    // and against it (bevels)
-    for (int x = out.x0; x < out.x1; ++x) {
-      const std::uint32_t src = content_row && x >= area.x0 && x < area.x1 ? row[x] : 0u;
-      std::uint32_t effect;
-      if (two_sided) {
-        const std::uint32_t lit = blurred.at(away, x + ox), shaded = blurred.at(toward, x - ox);
-        effect = gradient_bevel && lit == 0 && shaded == 0
-                     ? 0u
-                     : table[static_cast<std::size_t>(static_cast<int>(lit) - static_cast<int>(shaded) + 255)];
-      } else {
-        const std::uint32_t v = blurred.at(toward, x - ox);
-        effect = table[inverted ? 255 - v : v];
+    Window(content_row ? row + area.x0 : nullptr, area.x0, area.x1 - area.x0, out.x0, n, source.data());
+    samples(y - oy, -ox, toward.data());  // the shape moved with the offset
+    if (two_sided) {
+      samples(y + oy, ox, away.data());  // and against it: lit where the shape lies towards the light
+      for (int i = 0; i < n; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        const int lit = away[at], shaded = toward[at];
+        effect[at] = gradient_bevel && lit == 0 && shaded == 0 ? 0u : table[static_cast<std::size_t>(lit - shaded + 255)];
       }
-      row[x] = Combined(combine, src, effect);
+    } else {
+      for (int i = 0; i < n; ++i) effect[static_cast<std::size_t>(i)] = table[toward[static_cast<std::size_t>(i)]];
     }
+    combine(source.data(), effect.data(), row + out.x0, n);
   }
 }
 

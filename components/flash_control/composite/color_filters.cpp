@@ -23,6 +23,44 @@ int Channel(std::int64_t fixed) {
   return static_cast<int>(std::clamp<std::int64_t>((fixed + 32768) >> 16, 0, 255));
 }
 
+struct Taps {
+  const std::uint32_t* pixels;  // a r g b in bytes
+  int width, columns, rows;
+};
+
+template <typename Sum>
+void Convolve(const Taps& taps, const std::vector<Sum>& weights, std::int64_t bias, bool straight, Surface& layer,
+              const Pixel_Rect& area) {
+  for (int y = area.y0; y < area.y1; ++y) {
+    std::uint32_t* row = layer.row(y);
+    for (int x = area.x0; x < area.x1; ++x) {
+      Sum sum[4] = {0, 0, 0, 0};
+      for (int j = 0; j < taps.rows; ++j) {
+        const std::uint32_t* t = taps.pixels +
+                                 static_cast<std::size_t>(y - area.y0 + j) * static_cast<std::size_t>(taps.width) +
+                                 static_cast<std::size_t>(x - area.x0);
+        const Sum* k = weights.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(taps.columns);
+        for (int i = 0; i < taps.columns; ++i) {
+          const std::uint32_t p = t[i];
+          sum[0] += k[i] * static_cast<Sum>(p >> 24);
+          sum[1] += k[i] * static_cast<Sum>((p >> 16) & 0xFFu);
+          sum[2] += k[i] * static_cast<Sum>((p >> 8) & 0xFFu);
+          sum[3] += k[i] * static_cast<Sum>(p & 0xFFu);
+        }
+      }
+      const auto channel = [bias](Sum v) { return Channel(bias + v); };
+      std::uint32_t& p = row[x];
+      if (straight) {
+        p = pixel::Premultiplied_Clamped(channel(sum[1]), channel(sum[2]), channel(sum[3]), static_cast<int>(Alpha(p)));
+      } else {
+        const std::uint32_t a = static_cast<std::uint32_t>(channel(sum[0]));
+        const auto c = [&](Sum v) { return std::min(a, static_cast<std::uint32_t>(channel(v))); };
+        p = pixel::Pack(a, c(sum[1]), c(sum[2]), c(sum[3]));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void Apply_Color_Matrix(Surface& layer, const Pixel_Rect& area, const Filter& filter) {
@@ -87,32 +125,14 @@ void Apply_Convolution(Surface& layer, const Pixel_Rect& area, const Filter& fil
     }
   }
 
-  for (int y = 0; y < h; ++y) {
-    std::uint32_t* row = layer.row(area.y0 + y);
-    for (int x = 0; x < w; ++x) {
-      std::int64_t sum[4] = {bias, bias, bias, bias};  // a r g b
-      for (int j = 0; j < my; ++j) {
-        const std::uint32_t* t = taps.data() + static_cast<std::size_t>(y + j) * static_cast<std::size_t>(pw) +
-                                 static_cast<std::size_t>(x);
-        const std::int64_t* k = weights.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(mx);
-        for (int i = 0; i < mx; ++i) {
-          const std::uint32_t p = t[i];
-          sum[0] += k[i] * (p >> 24);
-          sum[1] += k[i] * ((p >> 16) & 0xFFu);
-          sum[2] += k[i] * ((p >> 8) & 0xFFu);
-          sum[3] += k[i] * (p & 0xFFu);
-        }
-      }
-      std::uint32_t& p = row[area.x0 + x];
-      if (straight) {
-        p = pixel::Premultiplied_Clamped(Channel(sum[1]), Channel(sum[2]), Channel(sum[3]), static_cast<int>(Alpha(p)));
-      } else {
-        const std::uint32_t a = static_cast<std::uint32_t>(Channel(sum[0]));
-        const auto c = [a](std::int64_t v) { return std::min(a, static_cast<std::uint32_t>(Channel(v))); };
-        p = pixel::Pack(a, c(sum[1]), c(sum[2]), c(sum[3]));
-      }
-    }
-  }
+  // Sums fit 32 bits unless the weights add up to more than 128 (then 64).
+  std::int64_t total = 0;
+  for (std::int64_t k : weights) total += k < 0 ? -k : k;
+  const Taps t{taps.data(), pw, mx, my};
+  if (total * 255 < (std::int64_t{1} << 31))
+    Convolve<std::int32_t>(t, std::vector<std::int32_t>(weights.begin(), weights.end()), bias, straight, layer, area);
+  else
+    Convolve<std::int64_t>(t, weights, bias, straight, layer, area);
 }
 
 }  // namespace tivolda::flash

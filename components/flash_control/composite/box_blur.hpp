@@ -1,7 +1,8 @@
 // Box blurs by running sums, the blur of every Flash filter: a box of any
-// width (a fractional width weights the two end taps by its fraction),
-// repeated `passes` times as Flash's quality repeats it, across and then
-// down, on 8-bit planes; and the blur filter on a layer's four channels.
+// width (what a width has beyond the odd number of taps below it goes, half
+// each, to the two taps just outside them), repeated `passes` times as
+// Flash's quality repeats it, across and then down, on 8-bit planes; and the
+// blur filter on a layer's four channels.
 #pragma once
 
 #include <cstdint>

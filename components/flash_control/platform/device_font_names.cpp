@@ -69,14 +69,4 @@ Generic_Face Classify_Face(const std::string& name) {
   return Generic_Face::Sans;
 }
 
-const wchar_t* Windows_Face(Generic_Face face) {
-  switch (face) {
-    case Generic_Face::Serif: return L"Times New Roman";
-    case Generic_Face::Mono: return L"Courier New";
-    case Generic_Face::Chinese: return L"SimSun";
-    case Generic_Face::Sans: break;
-  }
-  return L"Arial";
-}
-
 }  // namespace tivolda::flash

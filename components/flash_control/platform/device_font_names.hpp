@@ -12,7 +12,4 @@ enum class Generic_Face { Sans, Serif, Mono, Chinese };
 
 Generic_Face Classify_Face(const std::string& name);
 
-// The Windows face that stands for a generic kind ("_sans" is Arial).
-const wchar_t* Windows_Face(Generic_Face face);
-
 }  // namespace tivolda::flash

@@ -1,9 +1,12 @@
 // Device fonts of the Windows tree: GDI's own fonts, the outlines from
 // GetGlyphOutlineW (GGO_NATIVE: TrueType's quadratic splines) at a 1024
-// pixel em. The generic names map to Arial, Times New Roman and Courier
-// New, as in Adobe's player; a character the face lacks comes from the
-// Chinese faces (SimSun, Microsoft YaHei) or, under Wine, WenQuanYi Micro
-// Hei. Bold and italic are GDI's (its own faces, or made by GDI).
+// pixel em. A face the system has is used as named; the generic names are
+// Arial, Times New Roman and Courier New, as in Adobe's player. A name the
+// system lacks takes the first installed face of its kind (Arial's stand-ins
+// are the metric-compatible Liberation and Croscore faces, which is what
+// Wine has). A character the face lacks comes from the Chinese faces
+// (SimSun, Microsoft YaHei, ..., WenQuanYi Micro Hei under Wine). Bold and
+// italic are GDI's (its own faces, or made by GDI).
 #include <windows.h>
 
 #include <cstring>
@@ -24,7 +27,36 @@ namespace {
 constexpr int kEm = 1024;
 constexpr std::size_t kMaxCachedGlyphs = 16384;
 constexpr std::size_t kMaxOutlineBytes = 1u << 20;
-const wchar_t* const kFallbackFaces[] = {L"SimSun", L"Microsoft YaHei", L"WenQuanYi Micro Hei", L"Arial Unicode MS"};
+const wchar_t* const kSansFaces[] = {L"Arial", L"Liberation Sans", L"Arimo", L"DejaVu Sans"};
+const wchar_t* const kSerifFaces[] = {L"Times New Roman", L"Liberation Serif", L"Tinos", L"DejaVu Serif"};
+const wchar_t* const kMonoFaces[] = {L"Courier New", L"Liberation Mono", L"Cousine", L"DejaVu Sans Mono"};
+const wchar_t* const kChineseFaces[] = {L"SimSun", L"Microsoft YaHei", L"SimHei", L"WenQuanYi Micro Hei",
+                                        L"Noto Sans CJK SC", L"Arial Unicode MS"};
+
+struct Face_List {
+  const wchar_t* const* names;
+  std::size_t count;
+};
+
+template <std::size_t N>
+constexpr Face_List List(const wchar_t* const (&names)[N]) {
+  return {names, N};
+}
+
+Face_List Faces_Of(Generic_Face kind) {
+  switch (kind) {
+    case Generic_Face::Serif: return List(kSerifFaces);
+    case Generic_Face::Mono: return List(kMonoFaces);
+    case Generic_Face::Chinese: return List(kChineseFaces);
+    case Generic_Face::Sans: break;
+  }
+  return List(kSansFaces);
+}
+
+int CALLBACK Note_Found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
 
 struct Dc_Deleter {
   void operator()(HDC dc) const { DeleteDC(dc); }
@@ -103,10 +135,9 @@ class Gdi_Device_Fonts final : public Device_Fonts {
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second.get();
     if (glyphs_.size() >= kMaxCachedGlyphs) glyphs_.clear();
     std::unique_ptr<Device_Glyph> glyph = Load(name, bold, italic, static_cast<wchar_t>(ch));
-    for (const wchar_t* fallback : kFallbackFaces) {
-      if (glyph) break;
-      glyph = Load(fallback, bold, italic, static_cast<wchar_t>(ch));
-    }
+    const Face_List fallbacks = List(kChineseFaces);
+    for (std::size_t i = 0; i < fallbacks.count && !glyph; ++i)
+      if (Installed(fallbacks.names[i])) glyph = Load(fallbacks.names[i], bold, italic, static_cast<wchar_t>(ch));
     const Device_Glyph* result = glyph.get();
     glyphs_.emplace(key, std::move(glyph));
     return result;
@@ -118,9 +149,35 @@ class Gdi_Device_Fonts final : public Device_Fonts {
   }
 
  private:
-  static std::wstring Gdi_Name(const std::string& face) {
-    if (face.empty() || face[0] == '_') return Windows_Face(Classify_Face(face.empty() ? "_sans" : face));
-    return Wide(face);
+  bool Installed(const std::wstring& name) {
+    if (const auto it = installed_.find(name); it != installed_.end()) return it->second;
+    LOGFONTW query{};
+    query.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(query.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+    bool found = false;
+    EnumFontFamiliesExW(dc_.get(), &query, Note_Found, reinterpret_cast<LPARAM>(&found), 0);
+    installed_.emplace(name, found);
+    return found;
+  }
+
+  // The face GDI is asked for: the name when the system has it, else the
+  // first installed face of its kind (or the kind's first, for GDI to match).
+  std::wstring Gdi_Name(const std::string& face) {
+    const auto it = resolved_.find(face);
+    if (it != resolved_.end()) return it->second;
+    std::vector<std::wstring> candidates;
+    if (!face.empty() && face[0] != '_') candidates.push_back(Wide(face));
+    const Face_List kind = Faces_Of(Classify_Face(face.empty() ? "_sans" : face));
+    for (std::size_t i = 0; i < kind.count; ++i) candidates.emplace_back(kind.names[i]);
+    std::wstring chosen = candidates.front();
+    for (const std::wstring& candidate : candidates)
+      if (Installed(candidate)) {
+        chosen = candidate;
+        break;
+      }
+    if (resolved_.size() > 256) resolved_.clear();
+    resolved_.emplace(face, chosen);
+    return chosen;
   }
 
   const Gdi_Face* Open(const std::wstring& name, bool bold, bool italic) {
@@ -172,6 +229,8 @@ class Gdi_Device_Fonts final : public Device_Fonts {
   }
 
   Dc dc_;
+  std::map<std::wstring, bool> installed_;
+  std::map<std::string, std::wstring> resolved_;
   std::map<std::tuple<std::wstring, bool, bool>, std::unique_ptr<Gdi_Face>> faces_;
   std::map<std::tuple<std::wstring, bool, bool, char32_t>, std::unique_ptr<Device_Glyph>> glyphs_;
 };

@@ -18,8 +18,7 @@ constexpr std::int32_t kPixel = 20;
 Rect Underline(double x0, double x1, double baseline, double size) {
   const double thickness = std::max<double>(kPixel, std::round(size / 16 / kPixel) * kPixel);
   const double top = baseline + std::max<double>(kPixel, std::round(size / 12 / kPixel) * kPixel);
-  return {static_cast<std::int32_t>(std::floor(x0)), static_cast<std::int32_t>(std::ceil(x1)),
-          static_cast<std::int32_t>(std::round(top)), static_cast<std::int32_t>(std::round(top + thickness))};
+  return {Twips_Of(x0), Twips_Of(x1), Twips_Of(top), Twips_Of(top + thickness)};
 }
 
 void Add_Underlines(const Laid_Line& line, double dx, double dy, Text_Drawing& drawing) {

@@ -1,22 +1,27 @@
-// Text_Drawing's pieces and the rectangles text draws: one fill, even-odd,
-// so that a frame is its outer rectangle less its inner one.
+// Text_Drawing's pieces and the rectangles text draws: one fill on the
+// edges' one side, as a glyph's; a frame's inner rectangle runs the other way
+// round, so that the even-odd and the non-zero rule both leave it empty.
 #include "text_drawing.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tivolda::flash {
 namespace {
 
-Path Rectangle_Path(const Rect& r) {
+Path Rectangle_Path(const Rect& r, bool reversed = false) {
   const Point a{static_cast<double>(r.x_min), static_cast<double>(r.y_min)};
   const Point b{static_cast<double>(r.x_max), a.y};
   const Point c{b.x, static_cast<double>(r.y_max)};
   const Point d{a.x, c.y};
+  const Point corners[] = {a, b, c, d};
   Path path;
   path.fill0 = 1;
-  for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, d}, std::pair{d, a}})
+  for (int i = 0; i < 4; ++i) {
+    const Point from = corners[reversed ? (4 - i) % 4 : i], to = corners[reversed ? 3 - i : (i + 1) % 4];
     path.edges.push_back(Edge{from, from, to, false});
+  }
   return path;
 }
 
@@ -30,6 +35,11 @@ std::shared_ptr<Shape> Solid_Shape(const Rect& bounds) {
 }
 
 }  // namespace
+
+std::int32_t Twips_Of(double v) {
+  constexpr double kLimit = 1 << 28;
+  return static_cast<std::int32_t>(std::clamp(std::round(v), -kLimit, kLimit));
+}
 
 void Text_Drawing::Add(std::shared_ptr<const Shape> shape, const Matrix& matrix, Rgba color, bool clipped) {
   Text_Piece piece;
@@ -52,7 +62,7 @@ std::shared_ptr<const Shape> Frame_Shape(const Rect& outer, std::int32_t width) 
   if (outer.empty()) return shape;
   shape->paths.push_back(Rectangle_Path(outer));
   const Rect inner{outer.x_min + width, outer.x_max - width, outer.y_min + width, outer.y_max - width};
-  if (!inner.empty()) shape->paths.push_back(Rectangle_Path(inner));
+  if (!inner.empty()) shape->paths.push_back(Rectangle_Path(inner, true));
   return shape;
 }
 

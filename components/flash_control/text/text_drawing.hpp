@@ -32,6 +32,9 @@ struct Text_Drawing {
   void Add(std::shared_ptr<const Shape> shape, const Matrix& matrix, Rgba color, bool clipped);
 };
 
+// A length in twips, rounded, kept far from overflowing a rectangle's sides.
+std::int32_t Twips_Of(double v);
+
 // A filled rectangle, twips; a frame `width` wide inside `outer`.
 std::shared_ptr<const Shape> Rectangle_Shape(const Rect& r);
 std::shared_ptr<const Shape> Frame_Shape(const Rect& outer, std::int32_t width);

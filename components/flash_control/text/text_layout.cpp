@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "glyph_faces.hpp"
+#include "text_drawing.hpp"
 #include "unicode.hpp"
 
 namespace tivolda::flash {
@@ -17,7 +18,7 @@ constexpr double kGutter = 40;             // 2 pixels
 constexpr double kDefaultTabStop = 720;    // past the given stops, one every 36 pixels
 constexpr double kBulletIndent = 1.5;      // ems of the paragraph's size
 constexpr double kSlack = 0.5;             // twips a line may overrun by rounding
-constexpr std::size_t kMaxUnits = 1u << 20;
+constexpr std::size_t kMaxUnits = 1u << 17;
 constexpr char32_t kBullet = 0x2022;
 
 // Characters that do not start a line: closing punctuation, Western and CJK.
@@ -186,17 +187,17 @@ std::vector<Line_Span> Break_Lines(const Paragraph& p, bool wrap, double inner_w
 Rect Auto_Sized(const Rect& bounds, Auto_Size mode, bool wrap, double needed_inner_width, double text_height) {
   if (mode == Auto_Size::None) return bounds;
   Rect r = bounds;
-  r.y_max = r.y_min + static_cast<std::int32_t>(std::ceil(text_height + 2 * kGutter));
+  r.y_max = Twips_Of(std::ceil(r.y_min + text_height + 2 * kGutter));
   if (!wrap) {
-    const auto width = static_cast<std::int32_t>(std::ceil(needed_inner_width + 2 * kGutter));
+    const std::int32_t width = Twips_Of(std::ceil(needed_inner_width + 2 * kGutter));
     if (mode == Auto_Size::Left) {
-      r.x_max = r.x_min + width;
+      r.x_max = Twips_Of(static_cast<double>(r.x_min) + width);
     } else if (mode == Auto_Size::Right) {
-      r.x_min = r.x_max - width;
+      r.x_min = Twips_Of(static_cast<double>(r.x_max) - width);
     } else {
-      const std::int32_t centre = r.x_min + (r.x_max - r.x_min) / 2;
-      r.x_min = centre - width / 2;
-      r.x_max = r.x_min + width;
+      const double centre = (static_cast<double>(r.x_min) + r.x_max) / 2;
+      r.x_min = Twips_Of(std::floor(centre - width / 2.0));
+      r.x_max = Twips_Of(static_cast<double>(r.x_min) + width);
     }
   }
   return r;

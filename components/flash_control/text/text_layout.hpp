@@ -59,7 +59,7 @@ struct Text_Layout {
   std::size_t max_scroll = 0;              // the last first line that scrolling can reach (TextField.maxscroll - 1)
 };
 
-// Text beyond about a million characters is left out.
+// Text past its first 131,072 UTF-16 units is left out.
 Text_Layout Layout_Text(const Styled_Text& text, const Field_Settings& settings, const Font_Lookup& fonts,
                         Device_Fonts* device);
 

@@ -142,8 +142,12 @@ TEST(Edit_Text, BorderDrawsAWhiteBackgroundAndABlackFrame) {
   // A pixel wide, its right and bottom sides on the pixels just past the bounds.
   EXPECT_EQ(border.shape->bounds, (Rect{1000, 5020, 2000, 3020}));
   ASSERT_EQ(border.shape->paths.size(), 2u);
+  // The inner side runs the other way round (down first, where the outer runs right).
+  EXPECT_DOUBLE_EQ(border.shape->paths[0].edges[0].to.x, 5020);
   EXPECT_DOUBLE_EQ(border.shape->paths[1].edges[0].from.x, 1020);
-  EXPECT_DOUBLE_EQ(border.shape->paths[1].edges[1].to.y, 3000);
+  EXPECT_DOUBLE_EQ(border.shape->paths[1].edges[0].from.y, 2020);
+  EXPECT_DOUBLE_EQ(border.shape->paths[1].edges[0].to.x, 1020);
+  EXPECT_DOUBLE_EQ(border.shape->paths[1].edges[0].to.y, 3000);
 }
 
 TEST(Edit_Text, UnderlineIsARectangleUnderTheRun) {

@@ -220,5 +220,16 @@ TEST(Text_Layout, MaxScrollIsTheLastLineThatCanBeFirst) {
   EXPECT_EQ(Lay(Text(u"a\ra"), Field(1920, false, 1000)).max_scroll, 0u);
 }
 
+TEST(Text_Layout, HugeTextStaysBounded) {
+  Field_Settings s = Field(1920);
+  s.auto_size = Auto_Size::Left;
+  Format_Change wide;
+  wide.letter_spacing = 200000;
+  const Text_Layout layout = Lay(Text(std::u16string(300000, u'a'), wide), s);
+  ASSERT_EQ(layout.lines.size(), 1u);
+  EXPECT_EQ(layout.lines[0].end, 131072u);  // what is past that is left out
+  EXPECT_EQ(layout.bounds.x_max, 1 << 28);  // kept from overflowing
+}
+
 }  // namespace
 }  // namespace tivolda::flash

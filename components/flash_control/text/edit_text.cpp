@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "html_text.hpp"
 #include "unicode.hpp"
@@ -114,6 +115,42 @@ Text_Drawing Draw_Text_Layout(const Text_Layout& layout, const Field_Settings& s
                 settings.border_color, false);
   return drawing;
 }
+
+Edit_Field::Edit_Field(const Edit_Text& definition, Font_Lookup fonts)
+    : fonts_(std::move(fonts)), settings_(Field_Settings_Of(definition)),
+      text_(Field_Text(definition, Utf16_From_Utf8(definition.initial_text),
+                       definition.html ? Text_Kind::Html : Text_Kind::Plain, fonts_)) {}
+
+Field_Settings& Edit_Field::Change_Settings() {
+  layout_.reset();
+  return settings_;
+}
+
+void Edit_Field::Scroll_To(std::size_t scroll, std::int32_t hscroll) {
+  settings_.scroll = scroll;
+  settings_.hscroll = hscroll;
+}
+
+Styled_Text& Edit_Field::Change_Text() {
+  layout_.reset();
+  return text_;
+}
+
+void Edit_Field::Set_Text(std::u16string_view text, Text_Kind kind, bool condense_white) {
+  layout_.reset();
+  Text_Format base = text_.base();
+  if (kind == Text_Kind::Html)
+    text_ = Parse_Html(text, base, Html_Options{settings_.multiline, condense_white});
+  else
+    text_ = Plain_Text(text, base);
+}
+
+const Text_Layout& Edit_Field::Layout(Device_Fonts& device) {
+  if (!layout_) layout_ = Layout_Text(text_, settings_, fonts_, &device);
+  return *layout_;
+}
+
+Text_Drawing Edit_Field::Draw(Device_Fonts& device) { return Draw_Text_Layout(Layout(device), settings_); }
 
 Text_Drawing Layout_Edit_Text(const Edit_Text& d, std::u16string_view text, Text_Kind kind, const Font_Lookup& fonts,
                               Device_Fonts& device) {

@@ -210,3 +210,34 @@ TEST(Edit_Text, DefinitionGivesLayoutAndSettings) {
 
 }  // namespace
 }  // namespace tivolda::flash
+
+namespace tivolda::flash {
+namespace {
+
+TEST(Edit_Field, KeepsItsLayoutUntilTextOrSettingsChange) {
+  testing::Fake_Device_Fonts device;
+  Edit_Text d;
+  d.bounds = {0, 4000, 0, 2000};
+  d.initial_text = "<b>a</b>";
+  d.html = true;
+  d.multiline = true;
+  Edit_Field field(d, Font_Lookup{});
+  EXPECT_EQ(field.text().text(), u"a");
+  EXPECT_TRUE(field.text().Format_At(0).bold);
+  const Text_Layout* first = &field.Layout(device);
+  field.Scroll_To(0, 40);
+  EXPECT_EQ(&field.Layout(device), first);
+  EXPECT_DOUBLE_EQ(field.Draw(device).pieces[0].matrix.tx, 0);  // 40 in, 40 scrolled
+  field.Set_Text(u"x<br>y", Text_Kind::Html);
+  EXPECT_EQ(field.Layout(device).lines.size(), 2u);
+  field.Change_Settings().multiline = false;
+  field.Set_Text(u"x<br>y", Text_Kind::Html);
+  EXPECT_EQ(field.Layout(device).lines.size(), 1u);
+  field.Change_Text().Apply(0, 1, [] { Format_Change c; c.size = 480; return c; }());
+  EXPECT_DOUBLE_EQ(field.Layout(device).lines[0].ascent, 360);
+  field.Set_Text(u"<b>", Text_Kind::Plain);
+  EXPECT_EQ(field.text().text(), u"<b>");
+}
+
+}  // namespace
+}  // namespace tivolda::flash

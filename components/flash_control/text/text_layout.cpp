@@ -75,6 +75,8 @@ std::vector<Paragraph> Paragraphs(const Styled_Text& styled, bool password, Glyp
   Run_Cursor formats(styled);
   std::vector<Paragraph> paragraphs(1);
   paragraphs.back().format = &formats.At(0);
+  const Text_Format* last_format = nullptr;  // runs are long: their face is looked up once
+  const Face* face_of_last = nullptr;
   for (std::size_t i = 0; i < text.size();) {
     const Code_Point cp = Code_Point_At(text, i);
     const Text_Format& format = formats.At(i);
@@ -90,7 +92,8 @@ std::vector<Paragraph> Paragraphs(const Styled_Text& styled, bool password, Glyp
     item.begin = i, item.units = cp.units, item.ch = cp.value, item.format = &format;
     item.tab = cp.value == u'\t' && !password;
     item.white = item.tab || (cp.value == u' ' && !password);
-    const Face& face = faces.Face_For(format);
+    if (&format != last_format) last_format = &format, face_of_last = &faces.Face_For(format);
+    const Face& face = *face_of_last;
     const double size = std::max(0, format.size);
     if (!item.tab) item.glyph = face.Glyph(password ? u'*' : cp.value, size);
     item.advance = item.glyph.advance + format.letter_spacing;

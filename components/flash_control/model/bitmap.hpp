@@ -15,6 +15,20 @@ struct Bitmap {
   std::vector<std::uint32_t> pixels;  // width * height
   bool opaque = true;                 // every alpha is 255
 
+  // Whether a picture of this size may be made.
+  static bool Fits(std::int64_t w, std::int64_t h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+  }
+  // Sets `opaque` from the pixels.
+  void Update_Opaque() {
+    opaque = true;
+    for (const std::uint32_t p : pixels)
+      if ((p >> 24) != 0xFF) {
+        opaque = false;
+        return;
+      }
+  }
+
   std::uint32_t at(int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
   }

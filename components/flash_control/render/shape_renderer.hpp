@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "bitmap.hpp"
 #include "characters.hpp"
@@ -24,7 +25,19 @@ struct Draw_Target {
 
 class Shape_Renderer {
  public:
-  // Work for one frame, counted in edge rows and pixels: what exceeds it is left out.
+  // About a few tens of milliseconds of drawing: what one frame may take. Work is counted in
+  // pixels painted (a solid pixel 1, a gradient or bitmap pixel more) and in the cells of scan
+  // conversion (each row and column an edge crosses, 8 each).
+  static constexpr double kFrameWork = 6e7;
+
+  Shape_Renderer();
+  ~Shape_Renderer();
+  Shape_Renderer(Shape_Renderer&&) noexcept;
+  Shape_Renderer& operator=(Shape_Renderer&&) noexcept;
+
+  // Work for one frame, counted in edge rows and pixels: what exceeds it is left out
+  // (a style group's fills or lines whose edges alone exceed what is left are not drawn;
+  // painting stops where the work runs out).
   void Set_Budget(double work);
   double budget() const;
 
@@ -37,6 +50,11 @@ class Shape_Renderer {
   void Draw_Coverage(const Shape& shape, const Matrix& to_device, Coverage_Mask& mask, const Pixel_Rect& clip);
   // The device pixels the shape may touch (its bounds, lines included).
   static Pixel_Rect Device_Bounds(const Shape& shape, const Matrix& to_device);
+
+ private:
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch_;
+  double budget_ = kFrameWork;
 };
 
 }  // namespace tivolda::flash

@@ -108,6 +108,7 @@ void Display_Tree::Mouse_Up(Point stage) {
 
 void Display_Tree::Track_Mouse(bool pressed_now, bool released_now) {
   using C = Button_Action::Condition;
+  mouse_known_ = true;
   std::shared_ptr<Instance> hit_instance = Button_At(root_, mouse_, *movie_);
   auto* hit = static_cast<Button_Instance*>(hit_instance.get());
   // A button taken out of the tree lets the mouse go.

@@ -34,6 +34,9 @@ class Display_Events {
   virtual void Button_Transition(Button_Instance&, std::uint16_t /*condition*/) {}
   // StartSound, StartSound2, SoundStreamHead and SoundStreamBlock of a frame arrived at.
   virtual void Sound_Tag(Movie_Clip&, const Control_Tag&) {}
+  // The keyboard: a key's code as ActionScript's Key.getCode gives it, and characters typed.
+  virtual void Key(bool /*down*/, int /*code*/) {}
+  virtual void Character(char32_t) {}
 };
 
 }  // namespace tivolda::flash

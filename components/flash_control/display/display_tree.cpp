@@ -23,6 +23,7 @@ void Display_Tree::Advance() {
   ++tick_;
   work_left_ = limits_.max_work_per_frame;
   Advance_Clip(*root_);
+  if (mouse_known_) Track_Mouse(false, false);
 }
 
 void Display_Tree::Advance_Clip(Movie_Clip& clip) {

@@ -50,7 +50,8 @@ class Display_Tree {
   bool loop = true;
 
   // One frame on: every playing clip's play head moves (a clip of one frame
-  // stands; the others loop), each frame carried out.
+  // stands; the others loop), each frame carried out; then the buttons under
+  // a mouse that has not moved are found again.
   void Advance();
   // Moves a clip's play head to `frame` (0-based, clamped), carrying out the
   // frames between (going back: rebuilding), then plays or stops.
@@ -70,6 +71,16 @@ class Display_Tree {
   void Mouse_Move(Point stage);
   void Mouse_Down(Point stage);
   void Mouse_Up(Point stage);
+  // The keyboard, handed to the events (scripts answer it).
+  void Key_Down(int code) {
+    if (events_) events_->Key(true, code);
+  }
+  void Key_Up(int code) {
+    if (events_) events_->Key(false, code);
+  }
+  void Char(char32_t c) {
+    if (events_) events_->Character(c);
+  }
   Point mouse() const { return mouse_; }
   bool mouse_down() const { return mouse_down_; }
   // The button the mouse is over (or pressed on), or null.
@@ -112,10 +123,10 @@ class Display_Tree {
   std::unordered_set<std::uint16_t> init_actions_done_;
   std::size_t live_ = 0;
   std::size_t work_left_ = 0;
-  std::uint64_t tick_ = 0, generation_ = 0;
+  std::uint64_t tick_ = 0, generation_ = 0, serials_ = 0;
 
   Point mouse_;
-  bool mouse_down_ = false;
+  bool mouse_down_ = false, mouse_known_ = false;
   std::weak_ptr<Instance> over_, pressed_;
 };
 

@@ -36,6 +36,7 @@ class Instance {
   Instance& operator=(const Instance&) = delete;
 
   Instance_Kind kind() const { return kind_; }
+  std::uint64_t serial = 0;  // unique in its tree, never reused: a key for what hosts keep per instance
   std::uint16_t character_id = 0;
   std::int32_t depth = 0;
   std::string name;  // UTF-8

@@ -139,6 +139,7 @@ std::shared_ptr<Instance> Display_Tree::Create(const Character& character, std::
 void Display_Tree::Insert(Display_List& list, Instance& parent, std::int32_t depth, std::shared_ptr<Instance> instance) {
   instance->parent = &parent;
   instance->depth = depth;
+  instance->serial = ++serials_;
   ++live_;
   ++generation_;
   list[depth] = std::move(instance);

@@ -1,5 +1,6 @@
 // Bitmap paints: each pixel centre mapped back into the bitmap (its pixels
-// 20 units apart in the fill's matrix), repeating or clipped (the edge
+// one unit apart in the fill's matrix: a scale of 20 shows a bitmap at its
+// size, as the format's authoring tools write it), repeating or clipped (the edge
 // pixels extended), sampled nearest or bilinear, then through the colour
 // transform pixel by pixel.
 #include <cmath>
@@ -11,7 +12,7 @@ namespace tivolda::flash::raster {
 
 namespace {
 
-constexpr double kUnitsPerPixel = 20;
+constexpr double kUnitsPerPixel = 1;
 constexpr std::int64_t kFraction = 1 << 16;  // 16.16 fixed point steps through the bitmap
 
 int Wrap(std::int64_t v, int size) {

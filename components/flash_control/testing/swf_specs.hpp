@@ -136,8 +136,11 @@ struct Matrix_Spec {
   static Matrix_Spec Gradient_Box(double x, double y, double w, double h) {
     return {w * 20 / 32768.0, 0, 0, h * 20 / 32768.0, (x + w / 2) * 20, (y + h / 2) * 20, true};
   }
-  // A bitmap's pixels (20 units each) onto pixels, scaled.
-  static Matrix_Spec Bitmap_At(double x, double y, double scale = 1) { return {scale, 0, 0, scale, x * 20, y * 20, true}; }
+  // A bitmap's pixels onto the stage's, `scale` stage pixels each (the matrix
+  // takes a bitmap pixel to twips: 20 shows it at its own size).
+  static Matrix_Spec Bitmap_At(double x, double y, double scale = 1) {
+    return {scale * 20, 0, 0, scale * 20, x * 20, y * 20, true};
+  }
 };
 
 inline void Write_Matrix(Bit_Writer& b, const Matrix_Spec& m) {

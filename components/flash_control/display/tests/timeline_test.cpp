@@ -102,17 +102,17 @@ TEST(Timeline, AMoveToAnotherCharacterFollowsItsKind) {
   clip_to_clip.character = 4;
   w.Place(shape_to_shape).Place(clip_to_clip).Show_Frame();
   Display_Tree t(Movie_Of(w.Fws()));
-  Instance* shape = &At(t.root(), 1);
+  const std::uint64_t shape = At(t.root(), 1).serial;
   t.Advance();
   EXPECT_EQ(Characters(t.root()), (std::vector<int>{1, 3}));  // both keep their characters
-  EXPECT_EQ(&At(t.root(), 1), shape);
+  EXPECT_EQ(At(t.root(), 1).serial, shape);
   EXPECT_DOUBLE_EQ(At(t.root(), 1).matrix.tx, 600);  // the rest of the move applies
   EXPECT_EQ(At(t.root(), 2).kind(), Instance_Kind::Clip);
-  Instance* clip = &At(t.root(), 2);
+  const std::uint64_t clip = At(t.root(), 2).serial;
   t.Advance();
   EXPECT_EQ(Characters(t.root()), (std::vector<int>{2, 4}));
-  EXPECT_EQ(&At(t.root(), 1), shape);  // the same instance, its definition swapped
-  EXPECT_NE(&At(t.root(), 2), clip);   // a clip placed anew
+  EXPECT_EQ(At(t.root(), 1).serial, shape);  // the same instance, its definition swapped
+  EXPECT_NE(At(t.root(), 2).serial, clip);  // a clip placed anew
   EXPECT_EQ(At(t.root(), 2).name, "hero");
   EXPECT_DOUBLE_EQ(At(t.root(), 2).matrix.tx, 600);
   EXPECT_EQ(Characters(Clip_At(t.root(), 2)), (std::vector<int>{2}));
@@ -149,19 +149,19 @@ TEST(Timeline, ALoopKeepsWhatStandsInBothFramesAndRebuildsTheRest) {
   w.Remove(2).Place(2, 1, 5, 5).Place(4, 2, 0, 0).Show_Frame();  // frame 1: the square placed anew, another
   w.Move(1, 40, 0).Show_Frame();  // frame 2
   Display_Tree t(Movie_Of(w.Fws()));
-  Instance* clip = &At(t.root(), 1);
-  Instance* first_square = &At(t.root(), 2);
+  const std::uint64_t clip = At(t.root(), 1).serial;
+  const std::uint64_t first_square = At(t.root(), 2).serial;
   t.Advance();
   t.Advance();
-  Instance* second_square = &At(t.root(), 2);
+  const std::uint64_t second_square = At(t.root(), 2).serial;
   EXPECT_NE(second_square, first_square);
   EXPECT_EQ(Clip_At(t.root(), 1).frame, 2u);
   t.Advance();  // loops to frame 0
   EXPECT_EQ(t.root().frame, 0u);
-  EXPECT_EQ(&At(t.root(), 1), clip);  // kept, its own play head going on
+  EXPECT_EQ(At(t.root(), 1).serial, clip);  // kept, its own play head going on
   EXPECT_EQ(Clip_At(t.root(), 1).frame, 3u);
   EXPECT_DOUBLE_EQ(At(t.root(), 1).matrix.tx, 0);  // as frame 0 places it
-  EXPECT_NE(&At(t.root(), 2), second_square);       // placed by another frame's tag: placed anew
+  EXPECT_NE(At(t.root(), 2).serial, second_square);       // placed by another frame's tag: placed anew
   EXPECT_DOUBLE_EQ(At(t.root(), 2).matrix.tx, 0);
   EXPECT_EQ(Depths(t.root()), (std::vector<int>{1, 2}));
   EXPECT_EQ(t.live_instances(), 4u);

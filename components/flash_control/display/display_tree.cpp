@@ -19,6 +19,9 @@ Display_Tree::Display_Tree(std::shared_ptr<const Movie> movie, const Display_Lim
 
 Display_Tree::~Display_Tree() = default;
 
+Movie_Clip& Display_Tree::root() { return *root_; }
+const Movie_Clip& Display_Tree::root() const { return *root_; }
+
 void Display_Tree::Advance() {
   ++tick_;
   work_left_ = limits_.max_work_per_frame;

@@ -41,8 +41,8 @@ class Display_Tree {
 
   const Movie& movie() const { return *movie_; }
   const std::shared_ptr<const Movie>& movie_ptr() const { return movie_; }
-  Movie_Clip& root() { return *root_; }
-  const Movie_Clip& root() const { return *root_; }
+  Movie_Clip& root();
+  const Movie_Clip& root() const;
   Rgba background() const { return background_; }
   void set_events(Display_Events* events) { events_ = events; }
 

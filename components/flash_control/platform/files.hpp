@@ -1,6 +1,7 @@
 // Files as the engine's hosts use them: a movie mapped into memory (its
-// pages read from the file as they are touched, nothing copied), a folder
-// made, a file opened for writing. Paths are UTF-8; Windows also takes
+// pages read from the file as they are touched, nothing copied), a
+// compressed movie's body kept in a mapped temporary file, a folder made,
+// a file opened for writing. Paths are UTF-8; Windows also takes
 // its own wide paths. POSIX and Win32 implementations.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "movie.hpp"
+#include "movie_reader.hpp"
 
 namespace tivolda::flash {
 
@@ -22,6 +24,12 @@ std::shared_ptr<const Bytes> Map_File(const std::string& path, std::string& erro
 #ifdef _WIN32
 std::shared_ptr<const Bytes> Map_File(const std::wstring& path, std::string& error);
 #endif
+
+// Compressed movies' bodies of at least `at_least` bytes inflated into a
+// temporary file that is mapped (and goes when the movie does), so that a
+// large movie does not stay in memory; smaller ones, or when no temporary
+// file can be made, in memory.
+Body_Store_Factory Temporary_File_Bodies(std::size_t at_least);
 
 // Makes the folder unless it is there; false when it cannot be made.
 bool Make_Folder(const std::string& path);

@@ -72,3 +72,40 @@ bool Make_Folder(const std::string& path) {
 Output_File Open_For_Writing(const std::string& path) { return Output_File(std::fopen(path.c_str(), "wb")); }
 
 }  // namespace tivolda::flash
+
+namespace tivolda::flash {
+
+namespace {
+
+// The body written into an unnamed temporary file, then mapped.
+class Temporary_File_Store final : public Body_Store {
+ public:
+  explicit Temporary_File_Store(std::FILE* file) : file_(file) {}
+  bool Append(const std::uint8_t* data, std::size_t size) override {
+    size_ += size;
+    return std::fwrite(data, 1, size, file_.get()) == size;
+  }
+  std::shared_ptr<const Bytes> Finish() override {
+    if (std::fflush(file_.get()) != 0 || size_ == 0) return nullptr;
+    void* data = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fileno(file_.get()), 0);
+    if (data == MAP_FAILED) return nullptr;
+    return std::make_shared<Mapped_Bytes>(data, size_);  // the mapping outlives the file's descriptor
+  }
+
+ private:
+  Output_File file_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
+Body_Store_Factory Temporary_File_Bodies(std::size_t at_least) {
+  return [at_least](std::size_t expected) -> std::unique_ptr<Body_Store> {
+    if (expected < at_least) return nullptr;
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) return nullptr;
+    return std::make_unique<Temporary_File_Store>(file);
+  };
+}
+
+}  // namespace tivolda::flash

@@ -95,3 +95,69 @@ bool Make_Folder(const std::string& path) {
 Output_File Open_For_Writing(const std::string& path) { return Output_File(_wfopen(Wide(path).c_str(), L"wb")); }
 
 }  // namespace tivolda::flash
+
+namespace tivolda::flash {
+
+namespace {
+
+// The view of a temporary file, which is deleted once the view and its
+// handle are gone.
+class Temporary_View final : public Bytes {
+ public:
+  Temporary_View(HANDLE file, const void* data, std::size_t size) : file_{file}, view_(data, size) {}
+  const std::uint8_t* data() const override { return view_.data(); }
+  std::size_t size() const override { return view_.size(); }
+
+ private:
+  Handle file_;  // destroyed after the view: the file goes last
+  Mapped_View view_;
+};
+
+// The body written into a temporary file (deleted when closed), then mapped.
+class Temporary_File_Store final : public Body_Store {
+ public:
+  explicit Temporary_File_Store(HANDLE file) : file_(file) {}
+  ~Temporary_File_Store() override {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  }
+  Temporary_File_Store(const Temporary_File_Store&) = delete;
+  Temporary_File_Store& operator=(const Temporary_File_Store&) = delete;
+
+  bool Append(const std::uint8_t* data, std::size_t size) override {
+    DWORD written = 0;
+    size_ += size;
+    return WriteFile(file_, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+  }
+  std::shared_ptr<const Bytes> Finish() override {
+    if (size_ == 0) return nullptr;
+    const Handle mapping{CreateFileMappingW(file_, nullptr, PAGE_READONLY, 0, 0, nullptr)};
+    const void* view = mapping.h ? MapViewOfFile(mapping.h, FILE_MAP_READ, 0, 0, 0) : nullptr;
+    if (view == nullptr) return nullptr;
+    HANDLE file = file_;
+    file_ = INVALID_HANDLE_VALUE;
+    return std::make_shared<Temporary_View>(file, view, size_);
+  }
+
+ private:
+  HANDLE file_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
+Body_Store_Factory Temporary_File_Bodies(std::size_t at_least) {
+  return [at_least](std::size_t expected) -> std::unique_ptr<Body_Store> {
+    if (expected < at_least) return nullptr;
+    wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"swf", 0, name) == 0) return nullptr;
+    const HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      DeleteFileW(name);
+      return nullptr;
+    }
+    return std::make_unique<Temporary_File_Store>(file);
+  };
+}
+
+}  // namespace tivolda::flash

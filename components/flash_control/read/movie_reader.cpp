@@ -130,7 +130,8 @@ Read_Result Read_Movie(std::shared_ptr<const Bytes> file, const Reader_Limits& l
     const std::size_t declared = movie->file_length > kHeaderSize ? movie->file_length - kHeaderSize : 0;
     const std::size_t ratio_bound = (size - kHeaderSize) * 1032 + 1024;  // zlib inflates at most ~1032 to 1
     const std::size_t expected = std::min({declared, limits.max_body_bytes, ratio_bound}) + kHeaderSize;
-    std::unique_ptr<Body_Store> body = store ? store(expected) : std::make_unique<Memory_Store>(expected);
+    std::unique_ptr<Body_Store> body = store ? store(expected) : nullptr;
+    if (!body) body = std::make_unique<Memory_Store>(expected);
     bool ok = body && body->Append(data, kHeaderSize);
     const auto produced = ok ? Inflate_Into(data + kHeaderSize, size - kHeaderSize, limits.max_body_bytes,
                                             [&body, &ok](const std::uint8_t* p, std::size_t n) {

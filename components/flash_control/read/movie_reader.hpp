@@ -19,6 +19,7 @@ namespace tivolda::flash {
 
 // Where a compressed movie's body goes as it is inflated: by default a
 // buffer in memory; a host may keep it elsewhere (a temporary file it maps).
+// A factory that gives null leaves it in memory.
 class Body_Store {
  public:
   virtual ~Body_Store() = default;

@@ -145,6 +145,30 @@ TEST(DrawShapes, MorphsAtTheirRatio) {
   EXPECT_EQ(Rgb(middle, 55, 10), kBlack);
 }
 
+TEST(DrawShapes, TranslucentFillsBlendAndLaterDepthsDrawOnTop) {
+  Swf_Writer w(100, 100, 12);
+  w.Background({0, 0, 0})
+      .Rectangle(1, 3, 0, 0, 50, 50, Color{255, 255, 255, 128})
+      .Rectangle(2, 1, 0, 0, 20, 20, Color{255, 0, 0})
+      .Place(2, 1, 0, 0)
+      .Place(1, 2, 0, 0)  // a lower depth under the translucent square
+      .Show_Frame();
+  const Surface s = Picture_Of(w.Fws(), 100, 100);
+  EXPECT_EQ(Rgb(s, 30, 30), 0x808080u);
+  EXPECT_EQ(Rgb(s, 10, 10), 0xFF8080u);
+}
+
+TEST(DrawShapes, ClipsDrawWhereTheyArePlaced) {
+  Swf_Writer clip(10, 10, 12);
+  clip.Place(1, 1, 10, 0).Show_Frame();
+  Swf_Writer w(100, 100, 12);
+  w.Background({0, 0, 0}).Rectangle(1, 1, 0, 0, 10, 10, Color{255, 0, 0}).Sprite(3, clip).Place(1, 3, 50, 20).Show_Frame();
+  const Surface s = Picture_Of(w.Fws(), 100, 100);
+  EXPECT_EQ(Rgb(s, 65, 25), kRed);  // 50 + 10 .. 70, 20 .. 30
+  EXPECT_EQ(Rgb(s, 55, 25), kBlack);
+  EXPECT_EQ(Rgb(s, 5, 5), kBlack);
+}
+
 TEST(DrawShapes, ColourTransformsMultiplyDownTheTree) {
   Swf_Writer clip(10, 10, 12);
   Cxform_Spec half_red;

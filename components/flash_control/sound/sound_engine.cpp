@@ -261,7 +261,7 @@ std::optional<long> Sound_Engine::Due(const Timeline_Stream& t) const {
   if (output_ == nullptr || !output_started_.load()) return std::nullopt;
   const Voice* v = t.voice != 0 ? mixer_.Find(t.voice) : nullptr;
   if (v == nullptr) return std::nullopt;
-  return static_cast<const Sound_Stream&>(v->source()).Frames_Due(output_->Queued_Frames());
+  return static_cast<const Sound_Stream&>(v->source()).Frames_Due(v->position(), output_->Queued_Frames());
 }
 
 std::optional<long> Sound_Engine::Stream_Frames_Due(Sound_Owner timeline) const {

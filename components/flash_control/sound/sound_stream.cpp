@@ -94,7 +94,7 @@ Sound_Stream::Sound_Stream(std::shared_ptr<const Sprite> sprite, std::shared_ptr
       head_(index_->heads[static_cast<std::size_t>(index_->frames[frame].head)]),
       head_number_(index_->frames[frame].head),
       next_frame_(frame),
-      frame_length_(static_cast<std::size_t>(std::max(1.0, std::round(std::min(rate / frame_rate, rate * kLongestBlock))))),
+      frame_length_(std::min(rate / frame_rate, rate * kLongestBlock)),
       block_most_(static_cast<std::size_t>(std::min(rate * kLongestBlock, std::max(4.0 * frame_length_, 8192.0)))) {}
 
 void Sound_Stream::Decode_Next_Block() {
@@ -115,10 +115,14 @@ void Sound_Stream::Decode_Next_Block() {
   }
   const std::size_t ch = static_cast<std::size_t>(channels());
   const std::size_t before = queue_.size();
-  marks_.push_back({next_mark_++, queue_start_ + before / ch});
+  const long mark = next_mark_++;
+  marks_.push_back({mark, queue_start_ + before / ch});
   next_frame_ = f + 1;
   if (!e.has_block) {
-    queue_.resize(before + frame_length_ * ch, 0);  // a frame of silence
+    // Silence up to where the next frame begins in the movie's time.
+    const auto next = static_cast<std::size_t>(std::llround(static_cast<double>(mark + 1) * frame_length_));
+    const std::size_t end = queue_start_ + before / ch;
+    queue_.resize(before + (next > end ? std::min(next - end, block_most_) : 0) * ch, 0);
     return;
   }
   const Sound_Coding coding = Coding_Of_Format(head_.format);
@@ -147,7 +151,6 @@ void Sound_Stream::Decode_Next_Block() {
 
 std::size_t Sound_Stream::Fetch(std::size_t from, std::size_t count) {
   const std::size_t ch = static_cast<std::size_t>(channels());
-  taken_ = from;
   if (from > queue_start_ + kTrim) {
     const std::size_t gone = std::min(from - queue_start_, queue_.size() / ch);
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(gone * ch));
@@ -165,8 +168,8 @@ const std::int16_t* Sound_Stream::Frame(std::size_t index) const {
   return queue_.data() + (index - queue_start_) * static_cast<std::size_t>(channels());
 }
 
-long Sound_Stream::Frames_Due(std::size_t latency) const {
-  const double heard = static_cast<double>(taken_) - static_cast<double>(latency) * rate() / kOutputRate;
+long Sound_Stream::Frames_Due(std::size_t position, std::size_t latency) const {
+  const double heard = static_cast<double>(position) - static_cast<double>(latency) * rate() / kOutputRate;
   long reached = marks_.empty() ? 0 : marks_.front().frame - 1;  // not yet heard
   for (auto it = marks_.rbegin(); it != marks_.rend(); ++it)
     if (static_cast<double>(it->start) <= heard) {

@@ -50,8 +50,9 @@ class Sound_Stream final : public Sample_Source {
   // The timeline has shown its next frame.
   void Timeline_Advanced() { ++shown_; }
   // The stream's frames the sound has reached beyond those the timeline has
-  // shown, with `latency` output frames mixed but not yet heard.
-  long Frames_Due(std::size_t latency) const;
+  // shown, with the mix at frame `position` of the stream and `latency`
+  // output frames mixed but not yet heard.
+  long Frames_Due(std::size_t position, std::size_t latency) const;
 
  private:
   Sound_Stream(std::shared_ptr<const Sprite> sprite, std::shared_ptr<const Stream_Index> index, std::size_t frame,
@@ -63,7 +64,7 @@ class Sound_Stream final : public Sample_Source {
   Sound_Stream_Head head_;
   std::int32_t head_number_;
   std::size_t next_frame_;
-  std::size_t frame_length_;  // frames of sound a timeline frame lasts
+  double frame_length_;       // frames of sound a timeline frame lasts
   std::size_t block_most_;    // the most frames one block may give
   bool ended_ = false, first_block_ = true;
   std::size_t empty_blocks_ = 0;  // blocks in a row that gave nothing
@@ -71,7 +72,6 @@ class Sound_Stream final : public Sample_Source {
 
   std::vector<std::int16_t> queue_;  // decoded frames from queue_start_ on
   std::size_t queue_start_ = 0;
-  std::size_t taken_ = 0;  // the frame the mixer has reached
 
   struct Mark {
     long frame;          // the stream's frames, counted from its start

@@ -72,6 +72,23 @@ inline Samples Sine(std::size_t frames, double frequency, double rate, double am
   return s;
 }
 
+// A sweep rising from 300 to 1200 Hz over its length (the right channel
+// falls), at amplitude 0..1 of full scale: where it lies in a mix is told
+// by correlation.
+inline Samples Sweep(std::size_t frames, double rate, int channels = 1, double amplitude = 0.5) {
+  Samples s;
+  const double seconds = static_cast<double>(frames) / rate;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    for (int c = 0; c < channels; ++c) {
+      const double f0 = c == 0 ? 300 : 1200, f1 = c == 0 ? 1200 : 300;
+      const double phase = 2 * kPi * (f0 * t + (f1 - f0) * t * t / (2 * seconds));
+      s.push_back(static_cast<std::int16_t>(std::lround(32767 * amplitude * std::sin(phase))));
+    }
+  }
+  return s;
+}
+
 inline Byte_String Little_Endian(const Samples& s) {
   Byte_String b;
   for (const std::int16_t v : s) {
@@ -144,8 +161,8 @@ inline Sound_Pointer Make_Sound(Byte_String data, std::uint8_t format, std::uint
 
 inline std::uint8_t Rate_Field(int rate) { return rate <= 5513 ? 0 : rate <= 11025 ? 1 : rate <= 22050 ? 2 : 3; }
 
-inline Sound_Pointer Pcm_Sound(const Samples& s, int rate, int channels) {
-  return Make_Sound(Little_Endian(s), 3, Rate_Field(rate), true, channels == 2,
+inline Sound_Pointer Pcm_Sound(const Samples& s, std::uint8_t rate_field, int channels = 1) {
+  return Make_Sound(Little_Endian(s), 3, rate_field, true, channels == 2,
                     static_cast<std::uint32_t>(s.size() / static_cast<std::size_t>(channels)));
 }
 

@@ -3,9 +3,16 @@
 #include "sound_engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace tivolda::flash {
+
+namespace {
+
+constexpr std::chrono::milliseconds kStalled{500};
+
+}  // namespace
 
 Sound_Pointer Sound_Of(const std::shared_ptr<const Movie>& movie, std::uint16_t id) {
   if (!movie) return nullptr;
@@ -276,6 +283,15 @@ int Sound_Engine::Frames_To_Run() const {
   for (const auto& [owner, t] : streams_)
     if (Due(t) && (oldest == nullptr || t.started < oldest->started)) oldest = &t;
   if (oldest == nullptr) return 1;
+  // An output that stopped taking sound does not hold the pictures.
+  const auto now = std::chrono::steady_clock::now();
+  const std::uint64_t taken = output_->Frames_Taken();
+  if (taken != last_taken_) {
+    last_taken_ = taken;
+    last_taken_at_ = now;
+  } else if (now - last_taken_at_ > kStalled) {
+    return 1;
+  }
   const long due = *Due(*oldest);
   if (due < -1) return 0;
   return static_cast<int>(std::clamp<long>(due, 1, limits_.most_frames_run));

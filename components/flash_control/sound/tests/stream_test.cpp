@@ -4,7 +4,9 @@
 // frame clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "mp3_frames.hpp"
 #include "sound_test_support.hpp"
@@ -208,6 +210,8 @@ TEST(Stream, Tells_The_Frame_Clock_Where_The_Sound_Is) {
   for (std::size_t f = 4; f <= 6; ++f) run.engine.Stream_Frame(1, timeline, f, kFrameRate);  // ahead of the sound
   EXPECT_EQ(*run.engine.Stream_Frames_Due(1), -3);
   EXPECT_EQ(run.engine.Frames_To_Run(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the output took nothing meanwhile
+  EXPECT_EQ(run.engine.Frames_To_Run(), 1);
   // The sound went on whole.
   run.Advance(21 * kFrame);
   EXPECT_GT(Correlation_At(To_Output_Rate(sweep, kRate), run.Channel(0), 0), 0.99);

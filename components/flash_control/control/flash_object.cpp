@@ -9,6 +9,7 @@
 
 #include "dispatch.hpp"
 #include "module.hpp"
+#include "whole_file.hpp"
 
 namespace tivolda::flash {
 
@@ -50,14 +51,9 @@ std::wstring Path_Of(std::wstring url) {
 }
 
 bool Read_File(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
-  const Unique_Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxMovieBytes) return false;
-  bytes.resize(static_cast<std::size_t>(size.QuadPart));
-  DWORD read = 0;
-  return bytes.empty() || (ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-                           read == bytes.size());
+  auto read = Read_File_Bytes(path, {kMaxMovieBytes, true});
+  if (read) bytes = std::move(*read);
+  return read.has_value();
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 
 #include <string>
 
+#include "handles.hpp"
 #include "shockwave_flash.hpp"
 #include "stage.hpp"
 #include "trace.hpp"
-#include "win_handles.hpp"
 
 namespace tivolda::flash {
 
@@ -240,10 +240,10 @@ class Flash_Object final : public IShockwaveFlash,
   double last_paint_ms_ = 0;
   long ready_state_ = 0;
 
-  Com_Ref<IOleClientSite> client_site_;
-  Com_Ref<IOleInPlaceSite> in_place_site_;
-  Com_Ref<IOleAdviseHolder> advise_holder_;
-  Com_Ref<IAdviseSink> view_sink_;
+  Com_Ptr<IOleClientSite> client_site_;
+  Com_Ptr<IOleInPlaceSite> in_place_site_;
+  Com_Ptr<IOleAdviseHolder> advise_holder_;
+  Com_Ptr<IAdviseSink> view_sink_;
   DWORD view_aspects_ = 0, view_flags_ = 0;
   HWND window_ = nullptr;
   SIZEL extent_{14552, 10583};  // 550 x 400 pixels at 96 dpi, in 0.01 mm

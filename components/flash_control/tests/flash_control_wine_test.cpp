@@ -18,10 +18,11 @@
 
 #include "dispatch.hpp"
 #include "flash_registration.hpp"
+#include "handles.hpp"
 #include "shockwave_flash.hpp"
 #include "shockwave_members.hpp"
 #include "swf_writer.hpp"
-#include "win_handles.hpp"
+#include "whole_file.hpp"
 
 namespace tivolda::flash {
 namespace {
@@ -44,9 +45,7 @@ std::wstring Temp_Folder() {
 
 std::wstring Write_File(const std::wstring& name, const std::vector<std::uint8_t>& bytes) {
   const std::wstring path = Temp_Folder() + name;
-  const Unique_Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-  DWORD written = 0;
-  WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  tivolda::Write_File(path, bytes.data(), bytes.size());
   return path;
 }
 
@@ -154,7 +153,7 @@ class FlashControl : public ::testing::Test {
   // control, query IShockwaveFlash.
   void Create_Control() {
     Atl_Dll().create(kFlashClassIdText, frame_, nullptr, nullptr);
-    Com_Ref<IUnknown> unknown;
+    Com_Ptr<IUnknown> unknown;
     ASSERT_EQ(Atl_Dll().get(frame_, unknown.out()), S_OK);
     ASSERT_TRUE(unknown);
     ASSERT_EQ(unknown->QueryInterface(kShockwaveFlashId, reinterpret_cast<void**>(flash_.out())), S_OK);
@@ -169,7 +168,7 @@ class FlashControl : public ::testing::Test {
   }
 
   HWND Control_Window() {
-    Com_Ref<IOleInPlaceObject> in_place;
+    Com_Ptr<IOleInPlaceObject> in_place;
     HWND window = nullptr;
     if (SUCCEEDED(flash_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(in_place.out()))))
       in_place->GetWindow(&window);
@@ -179,7 +178,7 @@ class FlashControl : public ::testing::Test {
   static std::unique_ptr<testing::Registered_Flash_Control> registration_;
   static HMODULE module_;
   HWND top_ = nullptr, frame_ = nullptr;
-  Com_Ref<IShockwaveFlash> flash_;
+  Com_Ptr<IShockwaveFlash> flash_;
 };
 
 std::unique_ptr<testing::Registered_Flash_Control> FlashControl::registration_;
@@ -203,7 +202,7 @@ TEST_F(FlashControl, RegistersAnApartmentServerForItsClass) {
   auto can_unload =
       reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllCanUnloadNow")));
   {
-    Com_Ref<IShockwaveFlash> direct;
+    Com_Ptr<IShockwaveFlash> direct;
     ASSERT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, kShockwaveFlashId,
                                reinterpret_cast<void**>(direct.out())),
               S_OK);
@@ -218,7 +217,7 @@ TEST_F(FlashControl, RegistersAnApartmentServerForItsClass) {
   auto unreg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllUnregisterServer")));
   auto reg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllRegisterServer")));
   ASSERT_EQ(unreg(), S_OK);
-  Com_Ref<IUnknown> none;
+  Com_Ptr<IUnknown> none;
   EXPECT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                              reinterpret_cast<void**>(none.out())),
             REGDB_E_CLASSNOTREG);
@@ -476,14 +475,14 @@ TEST_F(FlashControl, TheRestAnswersQuietly) {
   EXPECT_EQ(flash_->Forward(), S_OK);
   EXPECT_EQ(flash_->GetVariable(Bstr(SysAllocString(L"x")).get(), s.out()), S_OK);
   EXPECT_EQ(flash_->get_ReadyState(nullptr), E_POINTER);
-  Com_Ref<IConnectionPointContainer> points;
+  Com_Ptr<IConnectionPointContainer> points;
   ASSERT_EQ(flash_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.out())), S_OK);
-  Com_Ref<IConnectionPoint> point;
+  Com_Ptr<IConnectionPoint> point;
   EXPECT_EQ(points->FindConnectionPoint(IID_IDispatch, point.out()), CONNECT_E_NOCONNECTION);
 
   // Drawn for the container into any device context.
   ASSERT_EQ(Load(0, Write_File(L"square.swf", Square_Movie())), 4);
-  Com_Ref<IViewObject> view;
+  Com_Ptr<IViewObject> view;
   ASSERT_EQ(flash_->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(view.out())), S_OK);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);

@@ -14,7 +14,7 @@
 #include "version_resource.hpp"
 #include "rc_script.hpp"
 #include "utf_text.hpp"
-#include "win_files.hpp"
+#include "whole_file.hpp"
 
 #include <shellapi.h>
 #include <windows.h>
@@ -29,6 +29,9 @@ namespace {
 
 using tivolda::From_Ansi;
 using tivolda::To_Ansi;
+
+// Sources, scripts, icons and media are read while others may go on using them.
+constexpr tivolda::File_Reading kShared{tivolda::kMaxReadBytes, true};
 
 class Console {
  public:
@@ -63,11 +66,11 @@ class Source_Files : public File_Probe, public File_Sizes {
  public:
   explicit Source_Files(bool utf8) : utf8_(utf8) {}
   bool Readable(const std::string& path) const override {
-    win::Handle file = win::Open_For_Reading(Source_Path(path, utf8_));
-    return file.valid() && win::File_Size(Source_Path(path, utf8_)).has_value();
+    const tivolda::Unique_Handle file = tivolda::Open_For_Reading(Source_Path(path, utf8_), kShared);
+    return file && tivolda::File_Size(Source_Path(path, utf8_)).has_value();
   }
   std::uint64_t Size_Of(const std::string& path, int line) const override {
-    const auto size = win::File_Size(Source_Path(path, utf8_));
+    const auto size = tivolda::File_Size(Source_Path(path, utf8_));
     if (!size) throw Compile_Error(line, "IncludeBinary: the file \"" + Shown(path) + "\" can't be opened.");
     return *size;
   }
@@ -82,7 +85,7 @@ class File_Sink : public payload::Byte_Sink {
  public:
   explicit File_Sink(HANDLE file) : file_(file) {}
   void Write(const std::uint8_t* bytes, std::size_t size) override {
-    if (!win::Write_All(file_, bytes, size)) throw std::runtime_error("the program file can't be written");
+    if (!tivolda::Write_All(file_, bytes, size)) throw std::runtime_error("the program file can't be written");
   }
 
  private:
@@ -90,8 +93,8 @@ class File_Sink : public payload::Byte_Sink {
 };
 
 void Copy_Media(const Data_Piece& piece, bool utf8, payload::Byte_Sink& out) {
-  win::Handle file = win::Open_For_Reading(Source_Path(piece.file, utf8));
-  if (!file.valid()) throw std::runtime_error("the file \"" + piece.file + "\" can't be read");
+  const tivolda::Unique_Handle file = tivolda::Open_For_Reading(Source_Path(piece.file, utf8), kShared);
+  if (!file) throw std::runtime_error("the file \"" + piece.file + "\" can't be read");
   std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(piece.size, 8u << 20));
   std::uint64_t left = piece.size;
   while (left > 0) {
@@ -140,9 +143,9 @@ class Output_Guard {
 
 void Build(const Compile_Options<std::wstring>& o, Console& console) {
   console.Line(messages::kLoading + To_Ansi(o.source));
-  const auto source = win::Read_Whole_File(o.source);
+  const auto source = tivolda::Read_File(o.source, kShared);
   if (!source) throw Build_Error{o.source, 0, "The source file can't be read."};
-  const std::string text(source->begin(), source->end());
+  const std::string& text = *source;
 
   console.Line(messages::kChecking);
   Program program;
@@ -159,10 +162,10 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
   win::Program_Resources resources;
   if (!o.resource.empty() || !o.icon.empty()) console.Line(messages::kResources);
   if (!o.resource.empty()) {
-    const auto script = win::Read_Whole_File(o.resource);
+    const auto script = tivolda::Read_File(o.resource, kShared);
     if (!script) throw Build_Error{o.resource, 0, "The resource script can't be read."};
     try {
-      const Version_Info info = Parse_Version_Script(std::string(script->begin(), script->end()));
+      const Version_Info info = Parse_Version_Script(*script);
       resources.version_id = info.id;
       resources.version = Build_Version_Resource(info, To_Utf16_From_Ansi);
     } catch (const Compile_Error& e) {
@@ -170,7 +173,7 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
     }
   }
   if (!o.icon.empty()) {
-    const auto icon = win::Read_Whole_File(o.icon);
+    const auto icon = tivolda::Read_File_Bytes(o.icon, kShared);
     if (!icon) throw Build_Error{o.icon, 0, "The icon file can't be read."};
     try {
       resources.icon = Split_Icon_File(*icon, 1);
@@ -180,15 +183,16 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
   }
 
   console.Line(messages::kWriting + To_Ansi(o.exe));
-  const std::wstring stub = win::Own_Folder() + L"PBRuntime.exe";
+  const std::wstring stub = tivolda::Module_Folder() + L"PBRuntime.exe";
   if (!CopyFileW(stub.c_str(), o.exe.c_str(), FALSE))
     throw Build_Error{o.exe, 0, "The program file can't be created (is the runtime PBRuntime.exe beside the compiler, "
                                 "and is the program not running?)."};
   Output_Guard guard(o.exe);
   try {
     win::Update_Resources(o.exe, resources);
-    win::Handle out(CreateFileW(o.exe.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out.valid()) throw std::runtime_error("the program file can't be opened for writing");
+    const tivolda::Unique_Handle out(
+        CreateFileW(o.exe.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) throw std::runtime_error("the program file can't be opened for writing");
     LARGE_INTEGER size;
     if (!GetFileSizeEx(out.get(), &size)) throw std::runtime_error("the program file can't be measured");
     File_Sink sink(out.get());

@@ -8,6 +8,7 @@
 #include "ansi_text.hpp"
 #include "player_source.hpp"
 #include "run_and_wait.hpp"
+#include "tree_path.hpp"
 #include "whole_file.hpp"
 
 #include <psapi.h>
@@ -24,11 +25,7 @@ namespace {
 using tivolda::From_Ansi;
 using tivolda::To_Ansi;
 
-std::wstring Windows_Path(std::string unix_path) {
-  for (char& c : unix_path)
-    if (c == '/') c = '\\';
-  return From_Ansi("Z:" + unix_path);
-}
+using tivolda::testing::Tree_Path;
 
 void Write(const std::wstring& path, const std::string& bytes) { tivolda::Write_File(path, bytes); }
 
@@ -96,7 +93,7 @@ int wmain() {
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::string media = PBC_PLAYER_MEDIA;
   for (const char* f : {"Logo.jpg", "Click.wav", "Loading.swf"})
-    CopyFileW(Windows_Path(media + "/" + f).c_str(), (folder + From_Ansi(f)).c_str(), FALSE);
+    CopyFileW(Tree_Path(media + "/" + f).c_str(), (folder + From_Ansi(f)).c_str(), FALSE);
   Write(folder + L"intro.htm", "<html>how to play</html>");
   Write(folder + L"small.swf", std::string(1024, 'S'));
   {
@@ -104,7 +101,7 @@ int wmain() {
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 2654435761u >> 24);
     Write(folder + L"big.swf", big);
   }
-  const std::wstring compiler = Windows_Path(PBC_COMPILER);
+  const std::wstring compiler = Tree_Path(PBC_COMPILER);
   const std::string m = To_Ansi(folder);
   std::vector<std::wstring> programs;
   for (const char* game : {"small", "big"}) {

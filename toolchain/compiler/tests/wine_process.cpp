@@ -1,22 +1,19 @@
 #include "wine_process.hpp"
 
 #include "ansi_text.hpp"
+#include "tree_path.hpp"
 #include "whole_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace pbc::testing {
 
-using tivolda::From_Ansi;
 using tivolda::To_Ansi;
 
-std::wstring Windows_Path(std::string unix_path) {
-  for (char& c : unix_path)
-    if (c == '/') c = '\\';
-  return From_Ansi("Z:" + unix_path);
-}
+std::wstring Windows_Path(std::string unix_path) { return tivolda::testing::Tree_Path(std::move(unix_path)); }
 
 void Write_File(const std::wstring& path, const std::string& bytes) {
   ASSERT_TRUE(tivolda::Write_File(path, bytes)) << To_Ansi(path);

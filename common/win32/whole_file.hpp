@@ -1,6 +1,5 @@
 // Files by their UTF-16 paths, read into memory or written in one piece,
-// and the few facts about a file that go with that (its size, the program's
-// own path).
+// appended to, and their size.
 #pragma once
 
 #include <windows.h>
@@ -49,10 +48,5 @@ bool Append_File(const std::wstring& path, std::string_view bytes);
 
 // The size of a file, or nothing when there is no such file (or it is a folder).
 std::optional<std::uint64_t> File_Size(const std::wstring& path);
-
-// The file of a loaded module (null: the program's own), and its folder
-// with a trailing backslash.
-std::wstring Module_Path(HMODULE module = nullptr);
-std::wstring Module_Folder(HMODULE module = nullptr);
 
 }  // namespace tivolda

@@ -59,12 +59,5 @@ TEST_F(Whole_File, OthersWritingTheFileMeanwhileIsAllowedOnlyWhenAsked) {
   EXPECT_EQ(Read_File(log, shared), "first line\r\nsecond\r\n");
 }
 
-TEST_F(Whole_File, TheProgramsOwnPathAndFolder) {
-  const std::wstring path = Module_Path();
-  EXPECT_NE(path.find(L"win32_base_test.exe"), std::wstring::npos);
-  EXPECT_EQ(Module_Folder() + L"win32_base_test.exe", path);
-  EXPECT_TRUE(File_Size(path));
-}
-
 }  // namespace
 }  // namespace tivolda

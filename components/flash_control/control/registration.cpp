@@ -5,8 +5,8 @@
 
 #include <olectl.h>
 
+#include "program.hpp"
 #include "shockwave_flash.hpp"
-#include "whole_file.hpp"
 
 namespace tivolda::flash {
 

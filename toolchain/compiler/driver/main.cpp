@@ -10,6 +10,7 @@
 #include "messages.hpp"
 #include "parser.hpp"
 #include "payload.hpp"
+#include "program.hpp"
 #include "resource_update.hpp"
 #include "version_resource.hpp"
 #include "rc_script.hpp"
@@ -107,19 +108,6 @@ void Copy_Media(const Data_Piece& piece, bool utf8, payload::Byte_Sink& out) {
   }
 }
 
-struct Local_Free {
-  void operator()(LPWSTR* p) const { LocalFree(p); }
-};
-
-std::vector<std::wstring> Arguments() {
-  int count = 0;
-  const std::unique_ptr<LPWSTR, Local_Free> argv(CommandLineToArgvW(GetCommandLineW(), &count));
-  std::vector<std::wstring> args;
-  if (!argv) return args;
-  for (int i = 1; i < count; ++i) args.emplace_back(argv.get()[i]);
-  return args;
-}
-
 std::u16string To_Utf16_From_Ansi(const std::string& text) {
   const std::wstring wide = From_Ansi(text);
   return std::u16string(wide.begin(), wide.end());
@@ -209,7 +197,7 @@ int Main() {
   for (const char* line : messages::kHeader) console.Line(line);
   Compile_Options<std::wstring> options;
   try {
-    options = Parse_Command_Line(Arguments());
+    options = Parse_Command_Line(tivolda::Command_Line_Arguments());
   } catch (const Usage_Error& e) {
     console.Line(std::string("Error: ") + e.what());
     console.Line(messages::kUsage);

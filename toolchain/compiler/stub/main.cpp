@@ -9,7 +9,7 @@
 #include "mapped_file.hpp"
 #include "parser.hpp"
 #include "payload.hpp"
-#include "whole_file.hpp"
+#include "program.hpp"
 #include "windows_host.hpp"
 
 #include <windows.h>

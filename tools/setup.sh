@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes a fresh Debian machine ready to build and test: the MinGW-w64 i686
 # cross compilers, Wine (32- and 64-bit), a virtual X display, the Chinese
-# locale and fonts, ImageMagick. Safe to run again: it only installs what is
+# locale and fonts, ImageMagick, the native tree's picture libraries
+# (libjpeg-turbo, libpng, giflib). Safe to run again: it only installs what is
 # missing.
 set -euo pipefail
 
@@ -23,6 +24,7 @@ packages=(
   libasound2-plugins:i386 libasound2:i386
   python3
   zlib1g-dev libz-mingw-w64-dev
+  libturbojpeg0-dev libpng-dev libgif-dev
 )
 
 missing() {

@@ -45,39 +45,16 @@ std::vector<Bytes> Seeds() {
 
 using tivolda::fuzzing::Random;
 
-const std::uint8_t kInteresting[] = {0x00, 0x01, 0x3F, 0x40, 0x7F, 0x80, 0xFE, 0xFF};
+using tivolda::fuzzing::Byte_Edit;
+
+// The signature mostly left alone.
+const tivolda::fuzzing::Byte_Mutation kMutation{
+    {Byte_Edit::Flip_Bit, Byte_Edit::Interesting_Byte, Byte_Edit::Erase_Run, Byte_Edit::Insert_From_Seed,
+     Byte_Edit::Truncate, Byte_Edit::Random_Byte},
+    6, 8, 0, 8, 48, 8192, {0x00, 0x01, 0x3F, 0x40, 0x7F, 0x80, 0xFE, 0xFF}};
 
 Bytes Mutate(Bytes s, const std::vector<Bytes>& seeds, Random& r) {
-  const int edits = 1 + static_cast<int>(r.Below(6));
-  for (int i = 0; i < edits; ++i) {
-    const std::size_t at = 8 + r.Below(s.size() > 8 ? s.size() - 8 : 1);  // leave the signature mostly alone
-    switch (r.Below(6)) {
-      case 0:
-        if (at < s.size()) s[at] = static_cast<std::uint8_t>(s[at] ^ (1u << r.Below(8)));
-        break;
-      case 1:
-        if (at < s.size()) s[at] = kInteresting[r.Below(sizeof kInteresting)];
-        break;
-      case 2:
-        if (at < s.size()) s.erase(s.begin() + static_cast<std::ptrdiff_t>(at), s.begin() + static_cast<std::ptrdiff_t>(std::min(s.size(), at + 1 + r.Below(8))));
-        break;
-      case 3: {
-        const Bytes& other = seeds[r.Below(seeds.size())];
-        const std::size_t from = r.Below(other.size());
-        const std::size_t n = std::min(other.size() - from, r.Below(48));
-        if (at <= s.size()) s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), other.begin() + static_cast<std::ptrdiff_t>(from), other.begin() + static_cast<std::ptrdiff_t>(from + n));
-        break;
-      }
-      case 4:
-        if (at < s.size()) s.resize(at);
-        break;
-      default:
-        if (at < s.size()) s[at] = static_cast<std::uint8_t>(r.Next());
-        break;
-    }
-    if (s.size() > 8192) s.resize(8192);
-  }
-  return s;
+  return tivolda::fuzzing::Mutate_Bytes(std::move(s), seeds, r, kMutation);
 }
 
 Bytes Compressed(const Bytes& plain) {

@@ -8,6 +8,7 @@
 #include "diagnostic.hpp"
 #include "icon_file.hpp"
 #include "messages.hpp"
+#include "output_check.hpp"
 #include "parser.hpp"
 #include "payload.hpp"
 #include "program.hpp"
@@ -113,6 +114,13 @@ std::u16string To_Utf16_From_Ansi(const std::string& text) {
   return std::u16string(wide.begin(), wide.end());
 }
 
+std::uint64_t Icon_Bytes(const std::optional<Icon_Resources>& icon) {
+  if (!icon) return 0;
+  std::uint64_t total = icon->group.size();
+  for (const auto& image : icon->images) total += image.size();
+  return total;
+}
+
 // Deletes a partly written program unless the build succeeds.
 class Output_Guard {
  public:
@@ -172,6 +180,17 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
 
   console.Line(messages::kWriting + To_Ansi(o.exe));
   const std::wstring stub = tivolda::Module_Folder() + L"PBRuntime.exe";
+  std::vector<std::wstring> inputs = {o.source, o.resource, o.icon, stub};
+  for (const Data_Piece& piece : layout.pieces)
+    if (!piece.file.empty()) inputs.push_back(Source_Path(piece.file, program.utf8));
+  if (const auto refusal = win::Refuse_Output(o.exe, inputs)) throw Build_Error{o.exe, 0, *refusal};
+  const std::uint64_t program_size = tivolda::File_Size(stub).value_or(0) + resources.version.size() +
+                                     Icon_Bytes(resources.icon) +
+                                     payload::Payload_Size(text, layout);
+  if (program_size > payload::kMaxProgramSize)
+    throw Build_Error{o.exe, 0, "The program would be " + std::to_string(program_size) + " bytes, more than the " +
+                                    std::to_string(payload::kMaxProgramSize) +
+                                    " bytes a program can load: its embedded files are too large."};
   if (!CopyFileW(stub.c_str(), o.exe.c_str(), FALSE))
     throw Build_Error{o.exe, 0, "The program file can't be created (is the runtime PBRuntime.exe beside the compiler, "
                                 "and is the program not running?)."};

@@ -45,6 +45,9 @@ struct Expr {
   Binary_Op binary = Binary_Op::Add;
   Unary_Op unary = Unary_Op::Negate;
   std::vector<Expr_Ptr> args;
+  // The height of the tree under this node (1 for a leaf), set by the
+  // parser; checking and carrying out an expression recurse this deep.
+  int height = 0;
 };
 
 struct Param {

@@ -4,6 +4,7 @@
 #include "lexer.hpp"
 #include "utf_text.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <initializer_list>
 
@@ -671,11 +672,29 @@ class Parser {
   // ---- expressions ---------------------------------------------------------
   // Precedence, lowest first: And Or XOr; Not; comparisons; + -; * /;
   // | &; << >> % !; unary - ~.
+  // Operator chains are read in a loop, but their tree grows one level a
+  // term, and every later stage (checker, constant folding, the program
+  // run by the stub) walks it recursively: past this height an expression
+  // is refused, so no program is created that cannot run.
+  static constexpr int kMaxExpressionHeight = 1000;
+
+  static int Height(Expr& e) {
+    if (e.height == 0) {
+      int below = 0;
+      for (const Expr_Ptr& a : e.args)
+        if (a) below = std::max(below, Height(*a));
+      e.height = below + 1;
+    }
+    return e.height;
+  }
+
   static Expr_Ptr Binary(Binary_Op op, Expr_Ptr lhs, Expr_Ptr rhs, int line) {
     auto e = std::make_unique<Expr>();
     e->kind = Expr_Kind::Binary;
     e->binary = op;
     e->line = line;
+    e->height = 1 + std::max(Height(*lhs), Height(*rhs));
+    if (e->height > kMaxExpressionHeight) throw Compile_Error(line, "Expression too complex.");
     e->args.push_back(std::move(lhs));
     e->args.push_back(std::move(rhs));
     return e;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 
 namespace pbc {
@@ -80,6 +81,10 @@ class Interpreter {
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
+  // The line of the statement being carried out, for faults that have none
+  // of their own (memory running out).
+  int line() const { return line_; }
+
   int Run() {
     Collect(program_.statements);
     Execute(program_.statements);
@@ -136,6 +141,14 @@ class Interpreter {
   }
 
   Flow Statement(const Stmt& s) {
+    const int outer = line_;
+    line_ = s.line;
+    const Flow f = Statement_Body(s);
+    line_ = outer;
+    return f;
+  }
+
+  Flow Statement_Body(const Stmt& s) {
     switch (s.kind) {
       case Stmt_Kind::Expression: Evaluate(*s.exprs[0]); return Flow::Normal;
       case Stmt_Kind::Assign: Assign(*s.target, Evaluate(*s.exprs[0]), s.line); return Flow::Normal;
@@ -815,7 +828,12 @@ class Interpreter {
     if (n == "allocatememory") {
       const std::int64_t size = Number_Arg(a, 0);
       if (size <= 0 || size > (std::int64_t{1} << 30)) return Value::Of(0);
-      return Value::Of(static_cast<std::int64_t>(reinterpret_cast<Address>(memory_.Allocate(static_cast<std::size_t>(size)))));
+      // As PureBasic's: no memory to be had gives 0, not a fault.
+      try {
+        return Value::Of(static_cast<std::int64_t>(reinterpret_cast<Address>(memory_.Allocate(static_cast<std::size_t>(size)))));
+      } catch (const std::bad_alloc&) {
+        return Value::Of(0);
+      }
     }
     if (n == "freememory") {
       if (!memory_.Free(address(0))) Fail(e.line, "FreeMemory: the address is not memory given by AllocateMemory.");
@@ -904,6 +922,7 @@ class Interpreter {
   Value return_value_;
   std::int64_t break_levels_ = 0;
   std::uint64_t random_state_ = 0x853C49E6748FEA9BULL;
+  int line_ = 0;
 };
 
 }  // namespace
@@ -916,6 +935,8 @@ int Run_Program(const Program& program, const Program_Data& data, Runtime_Host& 
     return end.code;
   } catch (const Compile_Error& e) {
     throw Runtime_Error(e.line(), e.what());
+  } catch (const std::bad_alloc&) {
+    throw Runtime_Error(interpreter.line(), "Out of memory: the program needs more memory than it can have.");
   }
 }
 

@@ -40,7 +40,9 @@ int Main() {
     return 1;
   }
   try {
+    // A damaged file is refused before any of it runs.
     const payload::Loaded_Payload p = payload::Read_Payload(own.bytes(), own.size());
+    payload::Check_Data(p);
     const Program program = Parse(p.program_text);
     Program_Data data;
     data.bytes = p.data;

@@ -1,4 +1,5 @@
 #include "command_line.hpp"
+#include "output_rules.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,16 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(CommandLine, DeviceNamesAreNoProgramFiles) {
+  const char* const devices[] = {"NUL", "nul.exe", "C:\\games\\con.exe", "out\\Com1.exe", "LPT9", "aux .exe",
+                                 "\\\\.\\nul", "\\\\?\\GLOBALROOT\\Device\\Null", "c:prn.exe", "CONOUT$"};
+  for (const char* d : devices) EXPECT_TRUE(Names_A_Device(std::string(d))) << d;
+  const char* const files[] = {"game.exe", "C:\\nul\\game.exe", "console.exe", "com10.exe", "lpt0.exe",
+                               "\\\\?\\C:\\games\\nul2.exe", "a.nul", "C:\\games\\aux1.exe"};
+  for (const char* f : files) EXPECT_FALSE(Names_A_Device(std::string(f))) << f;
+  EXPECT_TRUE(Names_A_Device(std::wstring(L"D:\\\u6e38\\nul.exe")));
 }
 
 }  // namespace

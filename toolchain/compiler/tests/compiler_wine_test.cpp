@@ -3,6 +3,7 @@
 // the log redirected. The programs it writes are read back with the
 // version API and run.
 #include "ansi_text.hpp"
+#include "handles.hpp"
 #include "wine_process.hpp"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,64 @@ TEST_F(Compiler_Test, FaultyProgramsAreRefusedWithTheirLineAndNoProgram) {
   EXPECT_EQ(Run_Process(L"\"" + Compiler() + L"\" block.pb /EXE block.exe", folder_), 1u);
   EXPECT_EQ(Run_Process(L"\"" + Compiler() + L"\" block.pb /EXE block.exe /NOPE", folder_), 2u);
   EXPECT_EQ(Run_Process(L"\"" + Compiler() + L"\" missing.pb /EXE x.exe", folder_), 1u);
+}
+
+// The program file is never one the compile reads, a device or a folder:
+// each is refused with its name before anything is written, and the file
+// it named is as it was.
+TEST_F(Compiler_Test, OutputsThatWouldDestroyAnInputAreRefused) {
+  const std::wstring pb = folder_ + L"victim.pb", media = folder_ + L"media.bin", ico = folder_ + L"icon.ico";
+  const std::string source = "DataSection\r\n  A:\r\n  IncludeBinary \"media.bin\"\r\nEndDataSection\r\n";
+  struct Case { std::wstring exe; const char* message; };
+  const Case cases[] = {
+      {pb, "is a file this compile reads"},
+      {folder_ + L"VICTIM.PB", "is a file this compile reads"},
+      {L"victim.pb", "is a file this compile reads"},
+      {media, "is a file this compile reads"},
+      {ico, "is a file this compile reads"},
+      {L"NUL", "names a device"},
+      {L"con.exe", "names a device"},
+      {folder_ + L"com1.exe", "names a device"},
+      {folder_.substr(0, folder_.size() - 1), "is a folder"},
+      {folder_ + L"no such folder\\x.exe", "doesn't exist"},
+  };
+  for (const Case& c : cases) {
+    Write_File(pb, source);
+    Write_File(media, "media bytes");
+    Write_File(ico, Icon_File());
+    std::string output;
+    EXPECT_EQ(Run_Process(L"\"" + Compiler() + L"\" \"" + pb + L"\" /EXE \"" + c.exe + L"\" /ICON \"" + ico + L"\"",
+                          folder_, &output),
+              1u)
+        << To_Ansi(c.exe);
+    EXPECT_NE(output.find(c.message), std::string::npos) << To_Ansi(c.exe) << "\n" << output;
+    EXPECT_EQ(Read_File(pb), source) << To_Ansi(c.exe);
+    EXPECT_EQ(Read_File(media), "media bytes") << To_Ansi(c.exe);
+    EXPECT_EQ(Read_File(ico), Icon_File()) << To_Ansi(c.exe);
+  }
+}
+
+// Embedded files beyond what a program can map are refused when it is
+// compiled, with the size, instead of making a program that can't start.
+TEST_F(Compiler_Test, ProgramsTooLargeToLoadAreRefused) {
+  const auto sparse = [](const std::wstring& path, std::int64_t size) {
+    const tivolda::Unique_Handle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    ASSERT_TRUE(SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file.get()));
+  };
+  sparse(folder_ + L"huge1.bin", std::int64_t{300} << 20);
+  sparse(folder_ + L"huge2.bin", std::int64_t{300} << 20);
+  const std::string log = Compile_Through_Batch(
+      L"huge", "DataSection\r\n  A:\r\n  IncludeBinary \"huge1.bin\"\r\n  IncludeBinary \"huge2.bin\"\r\nEndDataSection\r\n",
+      "");
+  EXPECT_NE(log.find("more than the 536870912 bytes a program can load"), std::string::npos) << log;
+  EXPECT_FALSE(Exists(folder_ + L"huge.exe"));
+  DeleteFileW((folder_ + L"huge1.bin").c_str());
+  DeleteFileW((folder_ + L"huge2.bin").c_str());
 }
 
 TEST_F(Compiler_Test, BadResourceScriptIsRefusedWithItsLine) {

@@ -120,5 +120,36 @@ TEST(Parser, DeepNestingIsAnErrorNotACrash) {
   EXPECT_THROW(Parse(minus + "1"), Compile_Error);
 }
 
+// Operator chains are read in a loop; their tree, which every later stage
+// walks, may be 1000 high and no higher.
+TEST(Parser, LongOperatorChainsAreBoundedByTheirHeight) {
+  const auto chain = [](const std::string& first, const std::string& step, int terms) {
+    std::string s = "\na = " + first;
+    for (int i = 1; i < terms; ++i) s += step;
+    return s + "\n";
+  };
+  struct Case { std::string source; bool accepted; };
+  const Case cases[] = {
+      {chain("1", " + 1", 1000), true},
+      {chain("1", " + 1", 1001), false},
+      {chain("1", " * 2 + 1", 500), true},
+      {chain("\"x\"", " + \"x\"", 100000), false},
+      {chain("1", " And 1", 20000), false},
+      {chain("(1 + 1)", " - (1 + 1)", 999), true},
+      {chain("(1 + 1)", " - (1 + 1)", 1000), false},
+  };
+  for (const Case& c : cases) {
+    try {
+      const Program p = Parse(c.source);
+      EXPECT_TRUE(c.accepted) << c.source.substr(0, 40);
+      EXPECT_LE(p.statements[0].exprs[0]->height, 1000);
+    } catch (const Compile_Error& e) {
+      EXPECT_FALSE(c.accepted) << c.source.substr(0, 40) << ": " << e.what();
+      EXPECT_EQ(e.line(), 2);
+      EXPECT_STREQ(e.what(), "Expression too complex.");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pbc

@@ -69,6 +69,9 @@ TEST(Payload, LabelsSitAtTheirBytesAndSurviveTheRoundTrip) {
   EXPECT_EQ(data.substr(at["Game"], at["Game_End"] - at["Game"]), "FWS-game");
   EXPECT_EQ(data.substr(at["Intro"], at["Intro_End"] - at["Intro"]), "<p>x</p>");
   EXPECT_EQ(data.substr(at["IID"], 15), std::string("\x6C\xDB\x7C\xD2\x6D\xAE\x11\x00\x96\xB8" "ab\0", 13) + "<p");
+  EXPECT_EQ(out.bytes.size(), stub.size() + payload::Payload_Size(kSource, layout));
+  ASSERT_EQ(p.pieces.size(), layout.pieces.size());
+  EXPECT_NO_THROW(payload::Check_Data(p));
 }
 
 TEST(Payload, DamagedFilesAreRefusedNotRead) {
@@ -82,12 +85,15 @@ TEST(Payload, DamagedFilesAreRefusedNotRead) {
   const std::vector<std::uint8_t> good = out.bytes;
   EXPECT_NO_THROW(payload::Read_Payload(good.data(), good.size()));
   EXPECT_THROW(payload::Read_Payload(good.data(), 10), std::runtime_error);
+  EXPECT_NO_THROW(payload::Check_Data(payload::Read_Payload(good.data(), good.size())));
+  // Every byte of the payload is covered: one changed bit anywhere is found
+  // before the program runs.
   for (std::size_t i = 0; i < good.size(); ++i) {
-    std::vector<std::uint8_t> bad = good;
-    bad[i] ^= 0xFF;
-    try {
-      payload::Read_Payload(bad.data(), bad.size());
-    } catch (const std::runtime_error&) {
+    for (const std::uint8_t flip : {0x01, 0x80}) {
+      std::vector<std::uint8_t> bad = good;
+      bad[i] ^= flip;
+      EXPECT_THROW(payload::Check_Data(payload::Read_Payload(bad.data(), bad.size())), std::runtime_error)
+          << "byte " << i;
     }
   }
   std::vector<std::uint8_t> truncated(good.begin() + 1, good.end());

@@ -155,6 +155,7 @@ TEST_F(Runtime_Test, FaultsShowTheirLineAndEndTheProgram) {
       {L"null_object", "Define o.IUnknown\r\no\\Release()\r\n", "Line 2: The object 'o' is null"},
       {L"native_crash", "Import \"pbc_test_natives.lib\"\r\n  Poke_At(*where)\r\nEndImport\r\n\r\nPoke_At(0)\r\n",
        "Line 5: the native code called here failed"},
+      {L"string_grows", "s$ = \"x\"\r\nRepeat\r\n  s$ + s$\r\nForEver\r\n", "Line 3: Out of memory"},
   };
   for (const Case& c : cases) {
     auto program = Start(c.name, c.source);
@@ -164,6 +165,72 @@ TEST_F(Runtime_Test, FaultsShowTheirLineAndEndTheProgram) {
     Press_Button(box, IDOK);
     EXPECT_EQ(program->Wait(), 1u) << To_Ansi(c.name);
   }
+}
+
+// Memory that can't be had: AllocateMemory gives 0, as PureBasic's does,
+// and the program goes on.
+TEST_F(Runtime_Test, AllocateMemoryGivesZeroWhenMemoryRunsOut) {
+  const std::string source =
+      "OpenConsole()\r\n"
+      "Repeat\r\n"
+      "  *m = AllocateMemory(100000000)\r\n"
+      "  If *m : Count + 1 : EndIf\r\n"
+      "Until *m = 0 Or Count > 100\r\n"
+      "If Count > 2 And Count < 40 : PrintN(Str(*m) + \" ok\") : Else : PrintN(Str(Count)) : EndIf\r\n";
+  auto program = Start(L"out_of_memory", source);
+  EXPECT_EQ(program->Wait(), 0u);
+  EXPECT_EQ(program->Output(), "0 ok\r\n");
+}
+
+// A program whose file was changed after it was compiled (its text, its
+// labels or its embedded data) says so and ends before it does anything.
+TEST_F(Runtime_Test, DamagedProgramsEndBeforeTheyRun) {
+  Write_File(folder_ + L"media.bin", "MEDIA-BYTES-MEDIA-BYTES");
+  const std::string source =
+      "If CreateFile(0, \"ran.txt\") : CloseFile(0) : EndIf\r\n"
+      "Marker$ = \"PROGRAM-TEXT-MARKER\"\r\n"
+      "x = ?Media_Label_Marker\r\n"
+      "DataSection\r\n  Media_Label_Marker:\r\n  IncludeBinary \"media.bin\"\r\nEndDataSection\r\n";
+  const std::string log = Compile(folder_, L"damaged", source);
+  ASSERT_NE(log.find("- Program created successfully."), std::string::npos) << log;
+  const std::wstring exe = folder_ + L"damaged.exe";
+  const std::string bytes = Read_File(exe);
+  ASSERT_FALSE(bytes.empty());
+  for (const char* marker : {"PROGRAM-TEXT-MARKER", "Media_Label_Marker:", "MEDIA-BYTES", "Media_Label_Marker"}) {
+    // The last occurrence: the label table comes after the program text.
+    const std::size_t at = bytes.rfind(marker);
+    ASSERT_NE(at, std::string::npos) << marker;
+    std::string bad = bytes;
+    bad[at + 3] ^= 0x20;
+    const std::wstring copy = folder_ + L"damaged_copy.exe";
+    Write_File(copy, bad);
+    DeleteFileW((folder_ + L"ran.txt").c_str());
+    Running_Program program(L"\"" + copy + L"\"", folder_);
+    HWND box = program.Find_Window(L"Runtime error", L"#32770");
+    ASSERT_NE(box, nullptr) << marker;
+    EXPECT_EQ(To_Ansi(Message_Box_Text(box)).rfind("This program is damaged: ", 0), 0u) << To_Ansi(Message_Box_Text(box));
+    Press_Button(box, IDOK);
+    EXPECT_EQ(program.Wait(), 1u) << marker;
+    EXPECT_FALSE(Exists(folder_ + L"ran.txt")) << marker;
+  }
+  // The undamaged program runs.
+  Running_Program good(L"\"" + exe + L"\"", folder_);
+  EXPECT_EQ(good.Wait(), 0u);
+  EXPECT_TRUE(Exists(folder_ + L"ran.txt"));
+}
+
+// The longest expressions the compiler takes run in the stub (a longer
+// one is refused when it is compiled).
+TEST_F(Runtime_Test, TheLongestAcceptedExpressionsRun) {
+  std::string sum = "a = 1", text = "t$ = \"x\"", nested = "b = Len(Str(1";
+  for (int i = 1; i < 1000; ++i) sum += " + 1";
+  for (int i = 1; i < 1000; ++i) text += " + \"x\"";
+  for (int i = 1; i < 990; ++i) nested += " + 1";
+  const std::string source = "OpenConsole()\r\n" + sum + "\r\n" + text + "\r\n" + nested +
+                             "))\r\nPrintN(Str(a) + \" \" + Str(Len(t$)) + \" \" + Str(b))\r\n";
+  auto program = Start(L"long_expressions", source);
+  EXPECT_EQ(program->Wait(), 0u);
+  EXPECT_EQ(program->Output(), "1000 1000 3\r\n");
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ void Write_File(const std::wstring& path, const std::string& bytes) {
   ASSERT_TRUE(tivolda::Write_File(path, bytes)) << To_Ansi(path);
 }
 
+std::string Read_File(const std::wstring& path) { return tivolda::Read_File(path).value_or(std::string()); }
+
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 namespace {
@@ -181,7 +183,8 @@ std::string Quoted(const std::wstring& path) {
   return q + "\"";
 }
 
-// A 16 by 16, 32-bit icon of one image.
+}  // namespace
+
 std::string Icon_File() {
   std::string image;
   auto put = [&](std::uint32_t v, int size) {
@@ -201,8 +204,6 @@ std::string Icon_File() {
   return ico + image;
 }
 
-}  // namespace
-
 std::string Compile_Through_Batch(const std::wstring& folder, const std::wstring& name, const std::string& source,
                                   const std::string& script) {
   const std::wstring pb = folder + name + L".pb", exe = folder + name + L".exe", log = folder + name + L".log";
@@ -218,7 +219,7 @@ std::string Compile_Through_Batch(const std::wstring& folder, const std::wstring
   Write_File(bat, "cd " + Quoted(folder.substr(0, folder.size() - 1)) + "\r\n" + command + " > " + Quoted(log) + "\r\n");
   Running_Program batch(L"\"" + bat + L"\"", folder);
   batch.Wait(60000);
-  return tivolda::Read_File(log).value_or(std::string());
+  return Read_File(log);
 }
 
 std::wstring Version_String(const std::wstring& exe, const wchar_t* name) {

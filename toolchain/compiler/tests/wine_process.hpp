@@ -15,7 +15,11 @@ namespace pbc::testing {
 std::wstring Windows_Path(std::string unix_path);
 
 void Write_File(const std::wstring& path, const std::string& bytes);
+// The whole file, or nothing when there is none.
+std::string Read_File(const std::wstring& path);
 bool Exists(const std::wstring& path);
+// A 16 by 16, 32-bit icon of one image.
+std::string Icon_File();
 
 // A program started with its output (both streams) on a pipe that a thread
 // collects; waited for and closed by the destructor.

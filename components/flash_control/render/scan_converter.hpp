@@ -1,0 +1,76 @@
+// Anti-aliased scan conversion by exact area coverage: line segments in
+// device pixels, each belonging to a style (an index within one pass), are
+// turned row by row into cells (the signed area an edge leaves in a pixel
+// and the cover it carries to the pixels right of it). Sweeping a row gives
+// each style's coverage under its own rule (even-odd or non-zero), handed
+// to a sink as constant spans between edges and as single edge pixels, the
+// styles of a pixel in index order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "geometry.hpp"
+#include "surface.hpp"
+
+namespace tivolda::flash::raster {
+
+enum class Fill_Rule : std::uint8_t { Even_Odd, Non_Zero };
+
+struct Fragment {
+  std::uint32_t style = 0;
+  int coverage = 0;  // 1..255
+};
+
+class Coverage_Sink {
+ public:
+  virtual ~Coverage_Sink() = default;
+  // Pixels [x0, x1) of row y, each style of `f` at its constant coverage.
+  virtual void Span(int y, int x0, int x1, const Fragment* f, std::size_t n) = 0;
+  // One pixel where edges pass.
+  virtual void Pixel(int y, int x, const Fragment* f, std::size_t n) = 0;
+  // False when the sink's share of the work is spent: the rest of the pass is left out.
+  virtual bool Go_On() const { return true; }
+};
+
+class Scan_Converter {
+ public:
+  // Begins a pass: nothing outside `clip` is converted; `rules` gives each style's rule.
+  void Reset(const Pixel_Rect& clip, std::vector<Fill_Rule> rules);
+  // A directed segment of one style (the region lies on its right in y-down device space).
+  void Add(Point from, Point to, std::uint32_t style);
+  // The cells the pass will make, at most: rows plus columns each segment crosses.
+  double work() const { return work_; }
+  bool empty() const { return lines_.empty(); }
+  void Convert(Coverage_Sink& sink);
+
+ private:
+  struct Line {
+    std::int32_t x0, y0, x1, y1;  // 24.8 fixed point, y0 < y1
+    std::int32_t dir;             // +1 when the segment ran downwards
+    std::uint32_t style;
+  };
+  struct Cell {
+    std::int32_t x;
+    std::uint32_t style;
+    std::int32_t cover, area;
+  };
+  void Add_Clipped(double x0, double y0, double x1, double y1, std::uint32_t style);
+  void Row_Cells(const Line& l, std::int32_t ya, std::int32_t yb);
+  void Emit(std::int32_t column, std::uint32_t style, std::int32_t cover, std::int32_t area);
+  void Sweep(int y, Coverage_Sink& sink);
+
+  Pixel_Rect clip_;
+  std::vector<Fill_Rule> rules_;
+  std::vector<Line> lines_;
+  std::vector<std::size_t> active_;
+  std::vector<Cell> cells_;
+  std::vector<std::int64_t> acc_;  // each style's cover summed from the left
+  std::vector<std::uint32_t> inside_, next_inside_;
+  std::vector<Fragment> fragments_;
+  double work_ = 0;
+  double right_ = 0;  // the rightmost x of any segment: fills end there
+};
+
+}  // namespace tivolda::flash::raster

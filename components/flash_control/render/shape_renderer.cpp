@@ -1,0 +1,232 @@
+// The shape renderer: style groups in order, each one pass of scan
+// conversion for its fills (the styles sharing edge pixels without seams)
+// and one for its lines (each line style over the ones before it). The
+// frame's work budget is charged for the straight pieces made, then for a
+// pass's cells before it runs (a pass that needs more than is left is not
+// drawn), then for the pixels as they are painted.
+#include "shape_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "paint.hpp"
+#include "scan_converter.hpp"
+#include "shape_edges.hpp"
+#include "sinks.hpp"
+#include "work_budget.hpp"
+
+namespace tivolda::flash {
+
+using raster::Fill_Rule;
+
+struct Shape_Renderer::Scratch {
+  raster::Scan_Converter converter;
+  raster::Shape_Edges edges;
+  raster::Style_Map map;
+  std::vector<std::pair<std::uint32_t, std::size_t>> order;  // (group, path)
+  std::vector<std::vector<std::size_t>> groups;              // path indices, group by group
+  std::vector<Fill_Rule> rules;
+  std::vector<std::unique_ptr<raster::Paint>> owned;
+  std::vector<const raster::Paint*> paints;
+
+  // The shape's paths, group by group in order.
+  void Group(const Shape& shape) {
+    order.clear();
+    for (std::size_t i = 0; i < shape.paths.size(); ++i) order.emplace_back(shape.paths[i].group, i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i == 0 || order[i].first != order[i - 1].first) {
+        if (groups.size() <= used) groups.emplace_back();
+        groups[used++].clear();
+      }
+      groups[used - 1].push_back(order[i].second);
+    }
+    groups.resize(used);
+  }
+
+  // Numbers the styles the paths use, in the shape's order; fills or lines.
+  std::size_t Number(const Shape& shape, const std::vector<std::size_t>& paths, bool lines, std::size_t first) {
+    std::vector<std::int32_t>& table = lines ? map.lines : map.fills;
+    const std::size_t size = (lines ? shape.lines.size() : shape.fills.size()) + 1;
+    table.assign(size, -1);
+    for (std::size_t index : paths) {
+      const Path& p = shape.paths[index];
+      if (lines) {
+        if (p.line > 0 && p.line < size) table[p.line] = 0;
+      } else {
+        if (p.fill0 > 0 && p.fill0 < size) table[p.fill0] = 0;
+        if (p.fill1 > 0 && p.fill1 < size) table[p.fill1] = 0;
+      }
+    }
+    std::size_t next = first;
+    for (std::size_t i = 1; i < size; ++i)
+      if (table[i] == 0) table[i] = static_cast<std::int32_t>(next++);
+    return next;
+  }
+
+  // Paints for the styles numbered in the map.
+  void Make_Paints(const Shape& shape, bool lines, std::size_t count, const Matrix& m, const Color_Transform& ct,
+                   const Bitmap_Lookup& bitmaps) {
+    owned.clear();
+    paints.assign(count, nullptr);
+    const std::vector<std::int32_t>& table = lines ? map.lines : map.fills;
+    for (std::size_t i = 1; i < table.size(); ++i) {
+      if (table[i] < 0) continue;
+      std::unique_ptr<raster::Paint> p;
+      if (lines) {
+        const Line_Style& l = shape.lines[i - 1];
+        if (l.fill) p = raster::Make_Paint(*l.fill, m, ct, bitmaps);
+        else p = std::make_unique<raster::Solid_Paint>(Premultiplied(ct.Apply(l.color)));
+      } else {
+        p = raster::Make_Paint(shape.fills[i - 1], m, ct, bitmaps);
+      }
+      paints[static_cast<std::size_t>(table[i])] = p.get();
+      owned.push_back(std::move(p));
+    }
+  }
+};
+
+namespace {
+
+Pixel_Rect Target_Clip(const Draw_Target& target) {
+  Pixel_Rect clip = target.clip.Intersect(target.surface->area());
+  if (target.mask != nullptr) {
+    const Coverage_Mask& m = *target.mask;
+    if (m.width != target.surface->width() || m.height != target.surface->height() ||
+        m.alpha.size() < static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height))
+      return {};
+    clip = clip.Intersect(m.bounds);
+  }
+  return clip;
+}
+
+}  // namespace
+
+Shape_Renderer::Shape_Renderer() : scratch_(std::make_unique<Scratch>()) {}
+Shape_Renderer::~Shape_Renderer() = default;
+Shape_Renderer::Shape_Renderer(Shape_Renderer&&) noexcept = default;
+Shape_Renderer& Shape_Renderer::operator=(Shape_Renderer&&) noexcept = default;
+
+void Shape_Renderer::Set_Budget(double work) { budget_ = work; }
+double Shape_Renderer::budget() const { return std::max(budget_, 0.0); }
+
+void Shape_Renderer::Draw(const Shape& shape, const Matrix& to_device, const Color_Transform& color,
+                          const Draw_Target& target, const Bitmap_Lookup& bitmaps) {
+  if (target.surface == nullptr || budget_ <= 0) return;
+  const Pixel_Rect clip = Target_Clip(target);
+  if (clip.empty()) return;
+  Scratch& s = *scratch_;
+  raster::Work_Budget work{budget_};
+  s.Group(shape);
+  const Fill_Rule fill_rule = shape.nonzero_winding ? Fill_Rule::Non_Zero : Fill_Rule::Even_Odd;
+  for (const std::vector<std::size_t>& paths : s.groups) {
+    for (const bool lines : {false, true}) {
+      if (work.left <= 0) break;
+      const std::size_t count = s.Number(shape, paths, lines, 0);
+      if (count == 0) continue;
+      s.rules.assign(count, lines ? Fill_Rule::Non_Zero : fill_rule);
+      s.converter.Reset(clip, s.rules);
+      double pieces = 0;
+      if (lines) s.edges.Add_Lines(shape, paths, to_device, s.map, s.converter, pieces);
+      else s.edges.Add_Fills(shape, paths, to_device, s.map, s.converter, pieces);
+      work.left -= pieces;
+      if (s.converter.empty() || !work.Take(s.converter.work() * raster::Work_Budget::kCell)) continue;
+      s.Make_Paints(shape, lines, count, to_device, color, bitmaps);
+      raster::Paint_Sink sink(*target.surface, target.mask, s.paints,
+                              lines ? raster::Paint_Sink::Mode::Lines : raster::Paint_Sink::Mode::Fills, work);
+      s.converter.Convert(sink);
+    }
+  }
+  budget_ = work.left;
+}
+
+void Shape_Renderer::Draw_Solid(const Shape& shape, const Matrix& to_device, Rgba color, const Draw_Target& target) {
+  if (target.surface == nullptr || budget_ <= 0 || color.a == 0) return;
+  const Pixel_Rect clip = Target_Clip(target);
+  if (clip.empty()) return;
+  Scratch& s = *scratch_;
+  raster::Work_Budget work{budget_};
+  // Every fill style is style 0: edges between two fills cancel, their union remains.
+  s.map.fills.assign(shape.fills.size() + 1, 0);
+  s.map.fills[0] = -1;
+  s.map.lines.clear();
+  s.rules.assign(1, shape.nonzero_winding ? Fill_Rule::Non_Zero : Fill_Rule::Even_Odd);
+  s.converter.Reset(clip, s.rules);
+  std::vector<std::size_t> all(shape.paths.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  double pieces = 0;
+  s.edges.Add_Fills(shape, all, to_device, s.map, s.converter, pieces);
+  work.left -= pieces;
+  if (!s.converter.empty() && work.Take(s.converter.work() * raster::Work_Budget::kCell)) {
+    const raster::Solid_Paint paint(Premultiplied(color));
+    const std::vector<const raster::Paint*> paints{&paint};
+    raster::Paint_Sink sink(*target.surface, target.mask, paints, raster::Paint_Sink::Mode::Fills, work);
+    s.converter.Convert(sink);
+  }
+  budget_ = work.left;
+}
+
+void Shape_Renderer::Draw_Coverage(const Shape& shape, const Matrix& to_device, Coverage_Mask& mask,
+                                   const Pixel_Rect& clip_in) {
+  if (budget_ <= 0 || mask.alpha.size() < static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height))
+    return;
+  const Pixel_Rect clip = clip_in.Intersect({0, 0, mask.width, mask.height});
+  if (clip.empty()) return;
+  Scratch& s = *scratch_;
+  raster::Work_Budget work{budget_};
+  s.Group(shape);
+  const Fill_Rule fill_rule = shape.nonzero_winding ? Fill_Rule::Non_Zero : Fill_Rule::Even_Odd;
+  for (const std::vector<std::size_t>& paths : s.groups) {
+    if (work.left <= 0) break;
+    const std::size_t fills = s.Number(shape, paths, false, 0);
+    const std::size_t count = s.Number(shape, paths, true, fills);
+    if (count == 0) continue;
+    s.rules.assign(count, Fill_Rule::Non_Zero);
+    std::fill(s.rules.begin(), s.rules.begin() + static_cast<std::ptrdiff_t>(fills), fill_rule);
+    s.converter.Reset(clip, s.rules);
+    double pieces = 0;
+    s.edges.Add_Fills(shape, paths, to_device, s.map, s.converter, pieces);
+    s.edges.Add_Lines(shape, paths, to_device, s.map, s.converter, pieces);
+    work.left -= pieces;
+    if (s.converter.empty() || !work.Take(s.converter.work() * raster::Work_Budget::kCell)) continue;
+    raster::Mask_Sink sink(mask, work);
+    s.converter.Convert(sink);
+  }
+  budget_ = work.left;
+}
+
+Pixel_Rect Shape_Renderer::Device_Bounds(const Shape& shape, const Matrix& to_device) {
+  Rect r = shape.bounds;
+  const Rect& e = shape.edge_bounds;
+  if (r.empty() && !e.empty()) r = e;
+  if (r.empty()) {
+    // Bounds not given: from the edges.
+    bool any = false;
+    for (const Path& p : shape.paths)
+      for (const Edge& edge : p.edges)
+        for (const Point& q : {edge.from, edge.control, edge.to}) {
+          const auto x = static_cast<std::int32_t>(std::clamp(q.x, -1e9, 1e9));
+          const auto y = static_cast<std::int32_t>(std::clamp(q.y, -1e9, 1e9));
+          if (!any) r = {x, x, y, y};
+          r = {std::min(r.x_min, x), std::max(r.x_max, x), std::min(r.y_min, y), std::max(r.y_max, y)};
+          any = true;
+        }
+    if (!any) return {};
+  }
+  double pad = 1;  // anti-aliasing
+  for (const Line_Style& l : shape.lines) pad = std::max(pad, raster::Shape_Edges::Line_Width(l, to_device) / 2 + 1);
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const Point& q : {Point{1.0 * r.x_min, 1.0 * r.y_min}, Point{1.0 * r.x_max, 1.0 * r.y_min},
+                         Point{1.0 * r.x_min, 1.0 * r.y_max}, Point{1.0 * r.x_max, 1.0 * r.y_max}}) {
+    const Point d = to_device.Apply(q);
+    x0 = std::min(x0, d.x), y0 = std::min(y0, d.y), x1 = std::max(x1, d.x), y1 = std::max(y1, d.y);
+  }
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return {};
+  const auto to_int = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+  return {to_int(std::floor(x0 - pad)), to_int(std::floor(y0 - pad)), to_int(std::ceil(x1 + pad)),
+          to_int(std::ceil(y1 + pad))};
+}
+
+}  // namespace tivolda::flash

@@ -1,0 +1,60 @@
+// Draws shapes into a surface: the fills of each style group under the
+// format's rule (fill0 on an edge's left, fill1 on its right; per fill
+// style even-odd, or non-zero for DefineShape4's winding flag), then its
+// lines; solid, gradient and bitmap paints; anti-aliased. The work one
+// frame may take is bounded (Set_Budget), so no shape can stall a frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "bitmap.hpp"
+#include "characters.hpp"
+#include "surface.hpp"
+
+namespace tivolda::flash {
+
+using Bitmap_Lookup = std::function<const Bitmap*(std::uint16_t id)>;
+
+struct Draw_Target {
+  Surface* surface = nullptr;
+  Pixel_Rect clip;                     // nothing is drawn outside it
+  const Coverage_Mask* mask = nullptr; // when set, every pixel drawn is scaled by its coverage
+};
+
+class Shape_Renderer {
+ public:
+  // About a few tens of milliseconds of drawing: what one frame may take. Work is counted in
+  // pixels painted (a solid pixel 1, a gradient or bitmap pixel more) and in the cells of scan
+  // conversion (each row and column an edge crosses, 8 each).
+  static constexpr double kFrameWork = 6e7;
+
+  Shape_Renderer();
+  ~Shape_Renderer();
+  Shape_Renderer(Shape_Renderer&&) noexcept;
+  Shape_Renderer& operator=(Shape_Renderer&&) noexcept;
+
+  // Work for one frame, counted in edge rows and pixels: what exceeds it is left out
+  // (a style group's fills or lines whose edges alone exceed what is left are not drawn;
+  // painting stops where the work runs out).
+  void Set_Budget(double work);
+  double budget() const;
+
+  // The shape under `to_device` (twips to device pixels), its colours through `color`.
+  void Draw(const Shape& shape, const Matrix& to_device, const Color_Transform& color, const Draw_Target& target,
+            const Bitmap_Lookup& bitmaps);
+  // Every fill of the shape painted in one colour (glyphs of text); lines are not drawn.
+  void Draw_Solid(const Shape& shape, const Matrix& to_device, Rgba color, const Draw_Target& target);
+  // The area the shape covers, fills and lines, added (max) into the mask: for clipping layers.
+  void Draw_Coverage(const Shape& shape, const Matrix& to_device, Coverage_Mask& mask, const Pixel_Rect& clip);
+  // The device pixels the shape may touch (its bounds, lines included).
+  static Pixel_Rect Device_Bounds(const Shape& shape, const Matrix& to_device);
+
+ private:
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch_;
+  double budget_ = kFrameWork;
+};
+
+}  // namespace tivolda::flash

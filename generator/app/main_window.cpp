@@ -18,6 +18,7 @@
 #include "settings_store.hpp"
 #include "skin_choice.hpp"
 #include "temp_intro_files.hpp"
+#include "window_basics.hpp"
 
 namespace tivolda {
 namespace {

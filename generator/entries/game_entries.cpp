@@ -11,6 +11,7 @@
 #include "game_title.hpp"
 #include "handles.hpp"
 #include "title_dialog.hpp"
+#include "whole_file.hpp"
 
 namespace tivolda {
 namespace {
@@ -107,26 +108,6 @@ LRESULT CALLBACK list_proc(HWND list, UINT message, WPARAM wparam, LPARAM lparam
   return DefSubclassProc(list, message, wparam, lparam);
 }
 
-// The size of a file, or nothing when it cannot be read.
-std::optional<ULONGLONG> file_size(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    return std::nullopt;
-  return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-bool read_whole_file(const std::wstring& path, std::string& bytes) {
-  const Unique_File file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  std::vector<char> chunk(65536);
-  DWORD got = 0;
-  while (ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got > 0)
-    bytes.append(chunk.data(), got);
-  return true;
-}
-
 }  // namespace
 
 Task_List Task_List_Of(const Generator_Context& context) {
@@ -219,10 +200,10 @@ void Browse_Game_File(Generator_Context& context) {
   // No introduction file: the field is emptied, so that an earlier game's
   // introduction is not built into this one.
   const std::wstring intro_file = Intro_File_Of_Game(game);
-  std::string intro;
-  const std::optional<ULONGLONG> size = file_size(intro_file);
-  if (size && (*size > kLargestShownIntro ||
-               (read_whole_file(intro_file, intro) && longest_line(intro) > kLongestShownLine))) {
+  const std::optional<std::uint64_t> size = File_Size(intro_file);
+  const std::string intro =
+      size && *size <= kLargestShownIntro ? Read_File(intro_file).value_or(std::string()) : std::string();
+  if (size && (*size > kLargestShownIntro || longest_line(intro) > kLongestShownLine)) {
     Set_Text(form.Find(L"游戏介绍编辑框"), L"");
     Warn(context, L"游戏介绍文件 " + intro_file + L" 有 " + std::to_wstring(*size) + L" 字节，超过游戏介绍编辑框可以显示的大小（共 " +
                       std::to_wstring(kLargestShownIntro / 1024) + L" KB，每行 " +

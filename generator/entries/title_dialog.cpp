@@ -4,6 +4,7 @@
 
 #include "controls.hpp"
 #include "handles.hpp"
+#include "window_basics.hpp"
 
 namespace tivolda {
 namespace {

@@ -10,6 +10,8 @@
 #include "scrambler.hpp"
 #include "settings_table.hpp"
 #include "skin_choice.hpp"
+#include "whole_file.hpp"
+#include "window_basics.hpp"
 
 namespace tivolda {
 namespace {
@@ -75,8 +77,8 @@ bool can_write(const std::wstring& file) {
   const DWORD attributes = GetFileAttributesW(file.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
     return false;
-  const Unique_File probe(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const Unique_Handle probe(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   return static_cast<bool>(probe);
 }
 
@@ -84,32 +86,18 @@ bool can_write(const std::wstring& file) {
 // ANSI code page without it, as every file of the generator is; the profile
 // functions would otherwise keep the mark and the file's encoding.
 void drop_byte_order_mark(const std::wstring& file) {
-  std::string bytes;
-  {
-    const Unique_File in(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!in) return;
-    std::vector<char> chunk(65536);
-    DWORD got = 0;
-    while (ReadFile(in.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got > 0)
-      bytes.append(chunk.data(), got);
-  }
+  const std::optional<std::string> read = Read_File(file);
+  if (!read) return;
+  const std::string& bytes = *read;
   std::wstring text;
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
-    const int n = static_cast<int>(bytes.size() - 3);
-    text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, n, nullptr, 0)));
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, n, text.data(), static_cast<int>(text.size()));
+    text = From_Utf8(std::string_view(bytes).substr(3));
   } else if (bytes.rfind("\xFF\xFE", 0) == 0) {
     text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
   } else {
     return;
   }
-  const std::string ansi = To_Ansi(text);
-  const Unique_File out(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
-  if (!out) return;
-  DWORD written = 0;
-  WriteFile(out.get(), ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr);
+  Write_File(file, To_Ansi(text));
 }
 
 // The caption of the first field whose text has no exact ANSI form, or empty.

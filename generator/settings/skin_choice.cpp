@@ -7,23 +7,10 @@
 #include "picture.hpp"
 #include "picture_box.hpp"
 #include "settings_store.hpp"
+#include "whole_file.hpp"
 
 namespace tivolda {
 namespace {
-
-// The whole file, or nothing when it cannot be opened for reading (others
-// may read it meanwhile, not write it).
-bool read_whole_file(const std::wstring& path, std::string& bytes) {
-  const Unique_File file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  bytes.clear();
-  std::vector<char> chunk(65536);
-  DWORD got = 0;
-  while (ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got > 0)
-    bytes.append(chunk.data(), got);
-  return true;
-}
 
 std::wstring selected_skin(HWND list) {
   const LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);
@@ -55,10 +42,10 @@ void Pick_Skin_Folder(Generator_Context& context) {
 void Show_Skin_Preview(Generator_Context& context) {
   const std::wstring skin_file =
       Text_Of(context.form.Find(L"皮肤目录编辑框")) + selected_skin(context.form.Find(L"皮肤列表框"));
-  std::string bytes;
   Unique_Bitmap picture;
-  if (read_whole_file(skin_file + L".jpg", bytes) || read_whole_file(skin_file + L".gif", bytes))
-    picture = Decode_Picture(bytes);
+  std::optional<std::string> bytes = Read_File(skin_file + L".jpg");
+  if (!bytes) bytes = Read_File(skin_file + L".gif");
+  if (bytes) picture = Decode_Picture(*bytes);
   Set_Picture(context.form.Find(L"皮肤预览图片框"), std::move(picture));
 }
 

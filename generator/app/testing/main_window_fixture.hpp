@@ -12,6 +12,7 @@
 #include "main_window.hpp"
 #include "scripted_dialogs.hpp"
 #include "test_main_window.hpp"
+#include "window_basics.hpp"
 
 namespace tivolda::testing {
 

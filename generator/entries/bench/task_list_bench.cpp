@@ -13,6 +13,7 @@
 #include "test_main_window.hpp"
 #include "scripted_dialogs.hpp"
 #include "task_list.hpp"
+#include "window_basics.hpp"
 
 #include <ole2.h>
 

@@ -15,6 +15,7 @@
 #include "per_game_report.hpp"
 #include "scripted_dialogs.hpp"
 #include "task_list.hpp"
+#include "window_basics.hpp"
 
 #include <ole2.h>
 

@@ -3,6 +3,7 @@
 // real media files in folders whose names hold blanks, "&" and Chinese (also
 // "淺" and "嘰", whose second byte in code page 936 is "\"). The programs it
 // writes are read back with the version API.
+#include "handles.hpp"
 #include "jobs_fixture.hpp"
 #include "messages.hpp"
 
@@ -45,11 +46,6 @@ std::string Wave_File() {
 // An uncompressed movie header of 8 bytes with no tags.
 const char kMovie[] = "FWS\x06\x08\x00\x00\x00";
 
-struct Library_Deleter {
-  void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, Library_Deleter>;
-
 // A string of the program's version resource, in the neutral-language block
 // that the generator's script declares.
 std::string Version_String(const std::string& program, const wchar_t* name) {
@@ -75,7 +71,7 @@ std::uint32_t Little_Endian(const std::uint8_t* bytes, int size) {
 // How many images the program's icon group (id 1) lists, each found as an
 // icon resource of the size the group gives; -1 without a whole group.
 int Icon_Images_Of(const std::string& program) {
-  const Library module(LoadLibraryExW(From_Ansi(program).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  const Unique_Module module(LoadLibraryExW(From_Ansi(program).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
   if (!module) return -1;
   const auto bytes_of = [&](WORD type, WORD id, DWORD* size) -> const std::uint8_t* {
     const HRSRC found = FindResourceW(module.get(), MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type));

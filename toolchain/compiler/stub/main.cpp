@@ -9,7 +9,7 @@
 #include "mapped_file.hpp"
 #include "parser.hpp"
 #include "payload.hpp"
-#include "win_files.hpp"
+#include "program.hpp"
 #include "windows_host.hpp"
 
 #include <windows.h>
@@ -34,7 +34,7 @@ void Report(const std::string& text) {
 
 int Main() {
   Install_Crash_Report();
-  const win::Mapped_File own(win::Own_Path());
+  const win::Mapped_File own(tivolda::Module_Path());
   if (own.bytes() == nullptr) {
     Report("The program can't read its own file.");
     return 1;

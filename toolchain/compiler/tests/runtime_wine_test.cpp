@@ -194,12 +194,8 @@ TEST_F(Runtime_Test, DamagedProgramsEndBeforeTheyRun) {
   const std::string log = Compile(folder_, L"damaged", source);
   ASSERT_NE(log.find("- Program created successfully."), std::string::npos) << log;
   const std::wstring exe = folder_ + L"damaged.exe";
-  HANDLE f = CreateFileW(exe.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(f, INVALID_HANDLE_VALUE);
-  std::string bytes(GetFileSize(f, nullptr), '\0');
-  DWORD got = 0;
-  ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(f);
+  const std::string bytes = Read_File(exe);
+  ASSERT_FALSE(bytes.empty());
   for (const char* marker : {"PROGRAM-TEXT-MARKER", "Media_Label_Marker:", "MEDIA-BYTES", "Media_Label_Marker"}) {
     // The last occurrence: the label table comes after the program text.
     const std::size_t at = bytes.rfind(marker);

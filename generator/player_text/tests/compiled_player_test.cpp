@@ -1,13 +1,17 @@
 // Both variants of the player that the generator's writer makes, compiled
-// by this tree's compiler and run under Wine without any Flash control:
-// the window, its seventeen gadgets where the size rule puts them, the
-// temporary files, the close question, and the start without a sound device.
+// by this tree's compiler: through a build batch file with the version
+// script the generator writes (the version resource and the icon read
+// back), and run under Wine without any Flash control: the window, its
+// seventeen gadgets where the size rule puts them, the temporary files, the
+// close question, and the start without a sound device.
 #include "ansi_text.hpp"
 #include "example_player_settings.hpp"
 #include "player_source.hpp"
+#include "version_script.hpp"
 #include "wine_process.hpp"
 
 #include <gtest/gtest.h>
+#include <shellapi.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -54,6 +58,40 @@ std::map<int, HWND> Gadgets(HWND window) {
 }
 
 const char kTitle[] = "\xCB\xB9\xC5\xB5\xBF\xCB\xCC\xA8\xC7\xF2";  // 斯诺克台球
+
+// The generator's own player source and version script, both variants,
+// through a build batch file in a folder whose name holds blanks, '&', '%'
+// and Chinese.
+TEST(Player_Compile, BothVariantsOfThePlayerCompile) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"pbc test & 100% \u6e38\u620f\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring media = folder + L"media\\";
+  CreateDirectoryW(media.c_str(), nullptr);
+  for (const wchar_t* f : {L"click.wav", L"logo.jpg", L"game.swf", L"Loading.swf", L"intro.htm", L"MagicSkin.dll", L"MacOS.smf"})
+    Write_File(media + f, "bytes of " + To_Ansi(f));
+  const std::string m = To_Ansi(media);
+  for (bool skin : {false, true}) {
+    tivolda::Player_Settings s = Example_Player_Settings(m, skin);
+    s.ad_flash_file = m + "Loading.swf";
+    s.click_sound_file = m + "click.wav";
+    s.logo_file = m + "logo.jpg";
+    const std::string title = std::string(kTitle) + " \"2\" \\";
+    const tivolda::Player_Game game{m + "game.swf", title, m + "intro.htm"};
+    const tivolda::Generated_Text source = tivolda::Player_Source_Text(s, game);
+    const tivolda::Generated_Text script = tivolda::Version_Script_Text(title, "2,0,0,0", "Tivolda(http://www.x.com)");
+    ASSERT_FALSE(source.refusal || script.refusal);
+    const std::wstring name = skin ? L"player_skin" : L"player_plain";
+    const std::string log = Compile_Through_Batch(folder, name, source.text, script.text);
+    EXPECT_NE(log.find("- Program created successfully."), std::string::npos) << log;
+    const std::wstring exe = folder + name + L".exe";
+    EXPECT_EQ(Version_String(exe, L"ProductName"), From_Ansi(title));
+    EXPECT_EQ(Version_String(exe, L"CompanyName"), L"Tivolda(http://www.x.com)");
+    EXPECT_EQ(Version_String(exe, L"FileVersion"), L"2,0,0,0");
+    EXPECT_EQ(ExtractIconExW(exe.c_str(), -1, nullptr, nullptr, 0), 1u);
+  }
+}
 
 // The players run without a Flash control: should this tree's control be
 // registered in the bench, it is unregistered first (the test holds the

@@ -1,6 +1,6 @@
-// The one crossing between the generator's text (bytes in the system ANSI
-// code page, as it is read from and written to files) and the UTF-16 text
-// that Win32 controls speak. Always the system's code page, never a fixed one.
+// The crossings between UTF-16, which Win32 speaks, and the byte encodings
+// our files and programs use: the system ANSI code page (always the
+// system's, never a fixed one) and UTF-8.
 #pragma once
 
 #include <optional>
@@ -19,5 +19,9 @@ std::optional<std::string> To_Ansi_Exactly(std::wstring_view wide);
 
 // System ANSI code page to UTF-16.
 std::wstring From_Ansi(std::string_view ansi);
+
+// UTF-16 to UTF-8 and back; what is not valid becomes U+FFFD.
+std::string To_Utf8(std::wstring_view wide);
+std::wstring From_Utf8(std::string_view utf8);
 
 }  // namespace tivolda

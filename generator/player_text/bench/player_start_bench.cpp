@@ -3,12 +3,13 @@
 // once shown, and the size of the runtime stub. The game's bytes stay in
 // the program file where they lie (a mapped view), so both should start
 // alike. Run it in the Windows test bench:
-//   tools/winebench/bench.sh run DIR build/win32/toolchain/compiler/pbc_player_start_bench.exe
+//   tools/winebench/bench.sh run DIR build/win32/generator/player_text/player_start_bench.exe
 // Reports; asserts nothing.
 #include "ansi_text.hpp"
 #include "player_source.hpp"
 #include "run_and_wait.hpp"
-#include "win_files.hpp"
+#include "tree_path.hpp"
+#include "whole_file.hpp"
 
 #include <psapi.h>
 #include <windows.h>
@@ -24,15 +25,9 @@ namespace {
 using tivolda::From_Ansi;
 using tivolda::To_Ansi;
 
-std::wstring Windows_Path(std::string unix_path) {
-  for (char& c : unix_path)
-    if (c == '/') c = '\\';
-  return From_Ansi("Z:" + unix_path);
-}
+using tivolda::testing::Tree_Path;
 
-void Write(const std::wstring& path, const std::string& bytes) {
-  pbc::win::Write_Whole_File(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
+void Write(const std::wstring& path, const std::string& bytes) { tivolda::Write_File(path, bytes); }
 
 struct Window_Search {
   DWORD process;
@@ -98,7 +93,7 @@ int wmain() {
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::string media = PBC_PLAYER_MEDIA;
   for (const char* f : {"Logo.jpg", "Click.wav", "Loading.swf"})
-    CopyFileW(Windows_Path(media + "/" + f).c_str(), (folder + From_Ansi(f)).c_str(), FALSE);
+    CopyFileW(Tree_Path(media + "/" + f).c_str(), (folder + From_Ansi(f)).c_str(), FALSE);
   Write(folder + L"intro.htm", "<html>how to play</html>");
   Write(folder + L"small.swf", std::string(1024, 'S'));
   {
@@ -106,7 +101,7 @@ int wmain() {
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 2654435761u >> 24);
     Write(folder + L"big.swf", big);
   }
-  const std::wstring compiler = Windows_Path(PBC_COMPILER);
+  const std::wstring compiler = Tree_Path(PBC_COMPILER);
   const std::string m = To_Ansi(folder);
   std::vector<std::wstring> programs;
   for (const char* game : {"small", "big"}) {
@@ -135,8 +130,8 @@ int wmain() {
       times[p].push_back(s.seconds);
       memory[p].push_back(s.private_mb);
     }
-  const auto stub = pbc::win::File_Size(compiler.substr(0, compiler.find_last_of(L'\\') + 1) + L"PBRuntime.exe");
-  const auto big_size = pbc::win::File_Size(programs[1]);
+  const auto stub = tivolda::File_Size(compiler.substr(0, compiler.find_last_of(L'\\') + 1) + L"PBRuntime.exe");
+  const auto big_size = tivolda::File_Size(programs[1]);
   std::printf("player start, window shown (median of %d): 1 KB game %.3f s, 50 MB game %.3f s, ratio %.2f (goal <= 1.5)\n",
               runs, Median(times[0]), Median(times[1]), Median(times[1]) / Median(times[0]));
   std::printf("private memory once shown: 1 KB game %.1f MB, 50 MB game %.1f MB, difference %.1f MB (goal <= 10)\n",

@@ -21,6 +21,25 @@ bool write_all(const std::string& path, const char* mode, std::string_view bytes
 
 }  // namespace
 
+std::optional<std::string> Read_File_Bytes(const std::string& path) {
+  const File file(std::fopen(path.c_str(), "rb"));
+  if (file == nullptr) return std::nullopt;
+  std::string bytes;
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, got);
+  if (std::ferror(file.get())) return std::nullopt;
+  return bytes;
+}
+
+std::string Read_First_Line(const std::string& path) {
+  const File file(std::fopen(path.c_str(), "rb"));
+  std::string line;
+  if (file == nullptr) return line;
+  for (int c; (c = std::getc(file.get())) != EOF && c != '\n' && c != '\r';) line += static_cast<char>(c);
+  return line;
+}
+
 bool Write_File_Bytes(const std::string& path, std::string_view bytes) {
   return write_all(path, "wb", bytes);
 }

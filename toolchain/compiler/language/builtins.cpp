@@ -46,13 +46,12 @@ std::vector<Builtin_Method> Split_Methods(const char* list) {
 }
 
 #define FUNCTION(name, params, required, returns)
-#define API(name, dll, params, form)
 #define CONSTANT(name, value)
 #define STRING_CONSTANT(name, value)
 #define STRUCTURE(name, fields)
 #define INTERFACE(name, base, methods)
 
-// The functions, Windows functions and constants as constant arrays: no
+// The functions and constants as constant arrays: no
 // code runs to build them.
 #undef FUNCTION
 #define FUNCTION(name, params, required, returns) {#name, params, required, returns},
@@ -61,14 +60,6 @@ const Builtin_Function kFunctions[] = {
 };
 #undef FUNCTION
 #define FUNCTION(name, params, required, returns)
-
-#undef API
-#define API(name, dll, params, form) {#name, dll, params, Api_Form::form},
-const Api_Function kApis[] = {
-#include "builtins.def"
-};
-#undef API
-#define API(name, dll, params, form)
 
 #undef CONSTANT
 #define CONSTANT(name, value) {#name, static_cast<std::int64_t>(value), nullptr},
@@ -97,7 +88,6 @@ struct Tables {
 };
 
 #undef FUNCTION
-#undef API
 #undef CONSTANT
 #undef STRING_CONSTANT
 #undef STRUCTURE
@@ -118,7 +108,6 @@ auto Find_By_Name(const Rows& rows, const std::string& name) -> decltype(&*std::
 }  // namespace
 
 const Builtin_Function* Find_Builtin_Function(const std::string& name) { return Find_By_Name(kFunctions, name); }
-const Api_Function* Find_Api_Function(const std::string& name) { return Find_By_Name(kApis, name); }
 const Builtin_Constant* Find_Builtin_Constant(const std::string& name) { return Find_By_Name(kConstants, name); }
 const Builtin_Interface* Find_Builtin_Interface(const std::string& name) {
   return Find_By_Name(The_Tables().interfaces, name);

@@ -17,16 +17,6 @@ struct Builtin_Function {
   int max_args() const;
 };
 
-enum class Api_Form { Plain, Wide };
-
-struct Api_Function {
-  const char* name;  // without the trailing '_'
-  const char* dll;
-  int params;
-  Api_Form form;
-  std::string Export_Name() const { return form == Api_Form::Wide ? std::string(name) + "W" : name; }
-};
-
 struct Builtin_Constant {
   const char* name;
   std::int64_t number;
@@ -50,7 +40,6 @@ struct Builtin_Structure {
 };
 
 const Builtin_Function* Find_Builtin_Function(const std::string& name);
-const Api_Function* Find_Api_Function(const std::string& name_without_underscore);
 // name without '#'; string constants are found by their name with '$'.
 const Builtin_Constant* Find_Builtin_Constant(const std::string& name);
 const Builtin_Interface* Find_Builtin_Interface(const std::string& name);

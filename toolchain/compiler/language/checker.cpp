@@ -3,6 +3,7 @@
 #include "builtins.hpp"
 #include "constant_eval.hpp"
 #include "diagnostic.hpp"
+#include "windows_api.hpp"
 
 #include <map>
 #include <set>
@@ -516,9 +517,10 @@ class Checker {
       return c;
     }
     if (e.name.size() > 1 && e.name.back() == '_') {
-      if (const Api_Function* api = Find_Api_Function(e.name.substr(0, e.name.size() - 1))) {
-        c.params.assign(static_cast<std::size_t>(api->params), Value_Kind::None);
-        c.required = api->params;
+      if (const std::optional<Windows_Function> f = Find_Windows_Function(e.name.substr(0, e.name.size() - 1))) {
+        c.params.assign(f->params.size(), Value_Kind::None);
+        c.required = static_cast<int>(f->params.size());
+        c.returns = f->Returns_Float() ? Value_Kind::Float : Value_Kind::Number;
         return c;
       }
       throw Compile_Error(e.line, "'" + e.name + "()' is not a known Windows function.");

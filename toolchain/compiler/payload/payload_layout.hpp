@@ -6,11 +6,16 @@
 //   [ Payload_Header ]                       at payload_offset
 //   [ program text: program_size bytes ]     the checked source, ANSI code page
 //   [ label table: label_count entries ]     each: offset (u64), name length (u16), name bytes
+//   [ function table: function_count entries ] the Windows functions the program calls, each:
+//                                            line (u32), then name, DLL and parameter letters,
+//                                            each as length (u16) and bytes, then the result
+//                                            letter (u8) and 1 for the wide export (u8)
 //   [ data: data_size bytes ]                every DataSection, in source order
 //   [ Payload_Trailer ]                      the last kTrailerSize bytes of the file
 //
 // A label's address at run time is the start of the data plus its offset;
-// a block's length is the distance between two labels.
+// a block's length is the distance between two labels. The stub resolves
+// every function of the function table when the program starts.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +24,7 @@ namespace pbc::payload {
 
 constexpr char kHeaderMagic[8] = {'P', 'B', 'C', 'P', 'A', 'Y', 'L', 'D'};
 constexpr char kTrailerMagic[8] = {'P', 'B', 'C', 'E', 'N', 'D', '0', '1'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 
 // Field order is the order on disk.
 struct Payload_Header {
@@ -28,9 +33,11 @@ struct Payload_Header {
   std::uint32_t program_size;
   std::uint32_t label_count;
   std::uint64_t label_table_size;
+  std::uint32_t function_count;
+  std::uint64_t function_table_size;
   std::uint64_t data_size;
 };
-constexpr std::uint64_t kHeaderSize = 8 + 4 + 4 + 4 + 8 + 8;
+constexpr std::uint64_t kHeaderSize = 8 + 4 + 4 + 4 + 8 + 4 + 8 + 8;
 
 struct Payload_Trailer {
   std::uint64_t payload_offset;  // from the start of the file

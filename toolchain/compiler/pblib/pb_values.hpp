@@ -7,14 +7,12 @@
 namespace pblib::pb {
 
 #define FUNCTION(...)
-#define API(...)
 #define STRING_CONSTANT(...)
 #define STRUCTURE(...)
 #define INTERFACE(...)
 #define CONSTANT(name, value) constexpr Number k##name = static_cast<Number>(value);
 #include "builtins.def"
 #undef FUNCTION
-#undef API
 #undef STRING_CONSTANT
 #undef STRUCTURE
 #undef INTERFACE

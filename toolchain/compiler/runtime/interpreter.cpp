@@ -58,6 +58,12 @@ struct Native_Function {
   const Prototype* proto = nullptr;
 };
 
+// A Windows function called as Name_(), resolved when the program starts.
+struct Windows_Entry {
+  std::uintptr_t address = 0;
+  Prototype proto;  // its parameters' types, as for an imported function
+};
+
 bool Is_One_Of(const std::string& folded, std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (folded == n) return true;
@@ -67,7 +73,7 @@ bool Is_One_Of(const std::string& folded, std::initializer_list<const char*> nam
 class Interpreter {
  public:
   Interpreter(const Program& program, const Program_Data& data, Runtime_Host& host)
-      : program_(program), host_(host) {
+      : program_(program), host_(host), functions_(data.functions) {
     for (const Data_Label& l : data.labels)
       labels_[Fold_Name(l.name)] = reinterpret_cast<Address>(data.bytes) + static_cast<Address>(l.offset);
     memory_.Add_View(data.bytes, static_cast<std::size_t>(data.size));
@@ -82,6 +88,7 @@ class Interpreter {
 
   int Run() {
     Collect(program_.statements);
+    Resolve_Windows_Functions();
     Execute(program_.statements);
     return 0;
   }
@@ -121,6 +128,38 @@ class Interpreter {
       if (!dll_found) Fail(s.line, "The library '" + dll + "' can't be found.");
       if (address == 0) Fail(p.line, "The function '" + name + "' can't be found in '" + dll + "'.");
       imports_[Fold_Name(p.name)] = {address, &p};
+    }
+  }
+
+  // Like imported functions, the Windows functions are found when the
+  // program starts; a missing one ends it, naming its first call.
+  void Resolve_Windows_Functions() {
+    for (const Windows_Function& f : functions_) {
+      bool dll_found = false;
+      const std::uintptr_t address = host_.Resolve(f.dll, f.Export_Name(), dll_found);
+      if (!dll_found) Fail(f.line, "The library '" + f.dll + "' can't be found.");
+      if (address == 0) Fail(f.line, "The function '" + f.Export_Name() + "' can't be found in '" + f.dll + "'.");
+      Windows_Entry& entry = windows_[Fold_Name(f.name)];
+      entry.address = address;
+      entry.proto.name = f.name;
+      entry.proto.return_type = Type_Word(f.returns);
+      for (char letter : f.params) {
+        Param param;
+        param.type = Type_Word(letter);
+        entry.proto.params.push_back(std::move(param));
+      }
+    }
+  }
+
+  // The type of the language that a letter of the Windows function table stands for.
+  static std::string Type_Word(char letter) {
+    switch (letter) {
+      case 'l': return "l";
+      case 'q': return "q";
+      case 'd': return "d";
+      case 'f': return "f";
+      case 'v': return "p-variant";
+      default: return "";  // an integer or a pointer: a string goes as its address
     }
   }
 
@@ -577,8 +616,10 @@ class Interpreter {
       for (const auto& a : e.args) args.push_back(Evaluate(*a));
       return Builtin(*b, key, e, args);
     }
-    if (e.name.size() > 1 && e.name.back() == '_')
-      if (const Api_Function* api = Find_Api_Function(e.name.substr(0, e.name.size() - 1))) return Call_Api(*api, e);
+    if (e.name.size() > 1 && e.name.back() == '_') {
+      auto windows = windows_.find(Fold_Name(e.name.substr(0, e.name.size() - 1)));
+      if (windows != windows_.end()) return Call_Native(windows->second.address, windows->second.proto, e, 0, 0);
+    }
     Fail(e.line, "'" + e.name + "()' is not a function, a procedure or an imported function.");
   }
 
@@ -639,22 +680,6 @@ class Interpreter {
   }
 
   // ---- native code ----------------------------------------------------------------------------
-  Value Call_Api(const Api_Function& api, const Expr& e) {
-    const std::string key = std::string(api.dll) + "!" + api.Export_Name();
-    auto it = api_addresses_.find(key);
-    if (it == api_addresses_.end()) {
-      bool dll_found = false;
-      const std::uintptr_t address = host_.Resolve(api.dll, api.Export_Name(), dll_found);
-      if (!dll_found) Fail(e.line, "The library '" + std::string(api.dll) + "' can't be found.");
-      if (address == 0) Fail(e.line, "The function '" + api.Export_Name() + "' can't be found in '" + api.dll + "'.");
-      it = api_addresses_.emplace(key, address).first;
-    }
-    Native_Arguments args(host_);
-    for (const auto& a : e.args) args.Add("", Evaluate(*a));
-    return Value::Of(static_cast<std::int64_t>(static_cast<std::intptr_t>(
-        static_cast<std::uintptr_t>(host_.Call_Native(it->second, args.Words(), false, e.line).integer))));
-  }
-
   // Calls a function of native code declared by proto; the arguments are
   // e.args[first_arg...], after 'this' when there is one.
   Value Call_Native(std::uintptr_t address, const Prototype& proto, const Expr& e, std::size_t first_arg,
@@ -892,7 +917,8 @@ class Interpreter {
   std::map<std::string, const Prototype*> prototypes_;
   std::map<std::string, Interface_Info> interfaces_;
   std::map<std::string, Native_Function> imports_;
-  std::map<std::string, std::uintptr_t> api_addresses_;
+  const std::vector<Windows_Function>& functions_;
+  std::map<std::string, Windows_Entry> windows_;
   std::map<std::int64_t, std::uintptr_t> libraries_;
   std::int64_t next_object_ = 100000;
   Scope globals_, main_;

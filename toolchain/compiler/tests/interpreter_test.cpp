@@ -83,9 +83,12 @@ class Recording_Host : public Runtime_Host {
   std::string open_path;
 };
 
+// Runs the source with the Windows functions it calls, as the compiler hands them on.
 std::string Run_Source(const std::string& source, Recording_Host& host, const Program_Data& data = {}) {
   const Program p = Parse(source);
-  const int code = Run_Program(p, data, host);
+  Program_Data with_functions = data;
+  with_functions.functions = Windows_Functions_Called(p);
+  const int code = Run_Program(p, with_functions, host);
   return host.output + (code != 0 ? "<exit " + std::to_string(code) + ">" : "");
 }
 
@@ -286,6 +289,32 @@ TEST(Interpreter, PseudoTypesAndWideArguments) {
   EXPECT_EQ(calls[0].back(), 7u);
 }
 
+TEST(Interpreter, WindowsFunctionsTakeTheTypesOfTheImportLists) {
+  Recording_Host host;
+  std::vector<std::vector<std::uintptr_t>> calls;
+  host.exports["oleaut32.dll!VarBstrFromR8"] = 0x30;  // (double, lcid, flags, *bstr)
+  host.exports["kernel32.dll!GetWindowsDirectoryW"] = 0x31;
+  for (std::uintptr_t address : {0x30, 0x31})
+    host.natives[address] = [&](const std::vector<std::uintptr_t>& w) {
+      calls.push_back(w);
+      return std::uint64_t{3};
+    };
+  const std::string out = Run_Source(
+      "Print(Str(VarBstrFromR8_(2.5, 0, 0, 0)) + Str(getwindowsdirectory_(\"buffer\", 7)))", host);
+  EXPECT_EQ(out, "33");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].size(), sizeof(void*) == 4 ? 5u : 4u);
+  double d = 0;
+  std::memcpy(&d, calls[0].data(), 8);
+  if (sizeof(void*) == 4) {
+    std::uint64_t bits = calls[0][0] | static_cast<std::uint64_t>(calls[0][1]) << 32;
+    std::memcpy(&d, &bits, 8);
+  }
+  EXPECT_EQ(d, 2.5);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(calls[1][0])), u"buffer");  // a string goes as its address
+  EXPECT_EQ(calls[1][1], 7u);
+}
+
 TEST(Interpreter, FaultsAtRunTimeNameTheirLine) {
   struct Case { const char* source; int line; const char* message; };
   const Case cases[] = {
@@ -302,6 +331,9 @@ TEST(Interpreter, FaultsAtRunTimeNameTheirLine) {
       {"x = 1\nImport \"test.lib\"\n  F()\n  Gone(a.l)\nEndImport", 4, "'Gone' can't be found in 'test.dll'"},
       {"Define o.IUnknown\n\no\\Release()", 3, "is null"},
       {"\nGetTickCount_()", 2, "'GetTickCount' can't be found in 'kernel32.dll'"},
+      // resolved before the program runs: nothing is printed first
+      {"OpenConsole()\nPrint(\"x\")\nx = GetWindowsDirectory_(0, 0)", 3, "'GetWindowsDirectoryW' can't be found in 'kernel32.dll'"},
+      {"If 0\n  Beep_(1, 2)\nEndIf", 2, "'Beep' can't be found"},
       {"\nProcedure A()\nEndProcedure\nx = @A()", 4, "address of a procedure"},
   };
   const std::string bytes = "abcd";

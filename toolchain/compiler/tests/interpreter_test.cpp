@@ -292,11 +292,13 @@ TEST(Interpreter, PseudoTypesAndWideArguments) {
 TEST(Interpreter, WindowsFunctionsTakeTheTypesOfTheImportLists) {
   Recording_Host host;
   std::vector<std::vector<std::uintptr_t>> calls;
+  std::u16string text;
   host.exports["oleaut32.dll!VarBstrFromR8"] = 0x30;  // (double, lcid, flags, *bstr)
   host.exports["kernel32.dll!GetWindowsDirectoryW"] = 0x31;
   for (std::uintptr_t address : {0x30, 0x31})
-    host.natives[address] = [&](const std::vector<std::uintptr_t>& w) {
+    host.natives[address] = [&, address](const std::vector<std::uintptr_t>& w) {
       calls.push_back(w);
+      if (address == 0x31) text = reinterpret_cast<const char16_t*>(w[0]);
       return std::uint64_t{3};
     };
   const std::string out = Run_Source(
@@ -311,7 +313,7 @@ TEST(Interpreter, WindowsFunctionsTakeTheTypesOfTheImportLists) {
     std::memcpy(&d, &bits, 8);
   }
   EXPECT_EQ(d, 2.5);
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(calls[1][0])), u"buffer");  // a string goes as its address
+  EXPECT_EQ(text, u"buffer");  // a string goes as its address
   EXPECT_EQ(calls[1][1], 7u);
 }
 

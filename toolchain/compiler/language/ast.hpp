@@ -27,7 +27,7 @@ enum class Expr_Kind {
   Variable_Address,   // @name, @*name
   Call,               // name(args): built-in, procedure, import or name_() API
   Method_Call,        // args[0]\name(args[1..])
-  Member,             // args[0]\name
+  Member,             // args[0]\name, args[1] the element of an array field
   Unary, Binary,
 };
 
@@ -105,7 +105,8 @@ enum class Stmt_Kind {
   Data_Section,    // blocks[0]
   Data,            // keyword: the type letter; exprs: values
   Include_Binary,  // name: the file path as written
-  Enable_Explicit,
+  Enable_Explicit,  // keyword: EnableExplicit or DisableExplicit
+  Debugger,        // Debug and the other debugger keywords: not compiled without the debugger
 };
 
 struct Stmt;

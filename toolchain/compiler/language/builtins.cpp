@@ -33,6 +33,24 @@ std::vector<std::string> Split_Words(const char* list) {
   return words;
 }
 
+// "name.type" or "name.type[count]" words.
+std::vector<Field> Split_Fields(const char* list) {
+  std::vector<Field> fields;
+  for (const std::string& word : Split_Words(list)) {
+    Field f;
+    const auto dot = word.find('.');
+    const auto bracket = word.find('[');
+    f.name = word.substr(0, dot);
+    f.type = word.substr(dot + 1, bracket == std::string::npos ? std::string::npos : bracket - dot - 1);
+    if (bracket != std::string::npos) {
+      f.count = 0;
+      for (std::size_t i = bracket + 1; i < word.size() && word[i] != ']'; ++i) f.count = f.count * 10 + (word[i] - '0');
+    }
+    fields.push_back(std::move(f));
+  }
+  return fields;
+}
+
 // "Name:count" words.
 std::vector<Builtin_Method> Split_Methods(const char* list) {
   std::vector<Builtin_Method> methods;
@@ -80,7 +98,7 @@ struct Tables {
 
   Tables() {
 #undef STRUCTURE
-#define STRUCTURE(name, fields) structures.push_back({#name, Split_Words(fields)});
+#define STRUCTURE(name, fields) structures.push_back({#name, Split_Fields(fields)});
 #undef INTERFACE
 #define INTERFACE(name, base, methods) interfaces.push_back({#name, base, Split_Methods(methods)});
 #include "builtins.def"

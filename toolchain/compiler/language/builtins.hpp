@@ -1,6 +1,8 @@
 // Lookups into the table of built-in names (builtins.def).
 #pragma once
 
+#include "ast.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,7 +38,7 @@ struct Builtin_Interface {
 
 struct Builtin_Structure {
   const char* name;
-  std::vector<std::string> fields;  // "name.type"
+  std::vector<Field> fields;
 };
 
 const Builtin_Function* Find_Builtin_Function(const std::string& name);

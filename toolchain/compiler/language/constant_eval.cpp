@@ -48,7 +48,7 @@ Constant_Value Evaluate_Constant(const Expr& e, const Constant_Lookup& lookup) {
         case Binary_Op::Multiply: r.number = Wrap(U(x) * U(y)); break;
         case Binary_Op::Divide:
         case Binary_Op::Modulo:
-          if (y == 0) throw Compile_Error(e.line, "Division by zero in a constant expression.");
+          if (y == 0) throw Compile_Error(e.line, "Division by 0 forbidden.");
           if (x == INT64_MIN && y == -1) r.number = e.binary == Binary_Op::Divide ? x : 0;
           else r.number = e.binary == Binary_Op::Divide ? x / y : x % y;
           break;

@@ -34,7 +34,8 @@ const char* const kKeywords[] = {
     "EndInterface", "Structure", "EndStructure", "Enumeration", "EndEnumeration",
     "Global", "Protected", "Shared", "Static", "Define", "DataSection",
     "EndDataSection", "Data", "IncludeBinary", "End", "And", "Or", "XOr", "Not",
-    "EnableExplicit", "As", "Prototype", "PrototypeC",
+    "EnableExplicit", "DisableExplicit", "As", "Prototype", "PrototypeC",
+    "Debug", "DebugLevel", "CallDebugger", "EnableDebugger", "DisableDebugger",
 };
 
 bool Is_Keyword(const std::string& name) {
@@ -103,6 +104,11 @@ class Parser {
   // block := { statement } ; ends before one of the closing words
   Block Parse_Block(std::initializer_list<const char*> closers, const char* opener, int opener_line) {
     if (opener != nullptr && ++nesting_ > 100) Fail("Blocks nested too deeply.");
+    // A procedure may not be declared inside these.
+    const bool control = opener != nullptr && (Same_Name(opener, "If") || Same_Name(opener, "Select") ||
+                                               Same_Name(opener, "Repeat") || Same_Name(opener, "While") ||
+                                               Same_Name(opener, "For"));
+    if (control) ++control_depth_;
     Block block;
     while (true) {
       Skip_Blank_Lines();
@@ -114,6 +120,7 @@ class Parser {
         for (const char* c : closers)
           if (Same_Name(Peek().text, c)) {
             --nesting_;
+            if (control) --control_depth_;
             return block;
           }
         Reject_Stray_Closer();
@@ -163,12 +170,15 @@ class Parser {
       if (Same_Name(w, "DataSection")) return Parse_Data_Section();
       if (Same_Name(w, "Data")) Fail("'Data' is only allowed in a 'DataSection'.");
       if (Same_Name(w, "IncludeBinary")) Fail("'IncludeBinary' is only allowed in a 'DataSection'.");
-      if (Same_Name(w, "EnableExplicit")) {
+      if (Same_Name(w, "EnableExplicit") || Same_Name(w, "DisableExplicit")) {
         Stmt s = Start(Stmt_Kind::Enable_Explicit);
-        Advance();
+        s.keyword = Advance().text;
         Expect_Statement_End();
         return s;
       }
+      if (Same_Name(w, "Debug") || Same_Name(w, "DebugLevel") || Same_Name(w, "CallDebugger") ||
+          Same_Name(w, "EnableDebugger") || Same_Name(w, "DisableDebugger"))
+        return Parse_Debugger();
       if (Is_Keyword(w)) Fail("Syntax error: '" + w + "' cannot start a statement.");
       if (Peek(1).kind == Token_Kind::End_Of_Line && Peek(1).colon && Peek(1).glued) return Parse_Label();
     }
@@ -489,10 +499,29 @@ class Parser {
     return p;
   }
 
+  // debugger := 'Debug' expr [ ',' expr ] | 'DebugLevel' expr | 'CallDebugger'
+  //           | 'EnableDebugger' | 'DisableDebugger'
+  // Read, but neither checked nor run: a program compiled without the
+  // debugger leaves these out.
+  Stmt Parse_Debugger() {
+    Stmt s = Start(Stmt_Kind::Debugger);
+    s.keyword = Advance().text;
+    if (Same_Name(s.keyword, "Debug") || Same_Name(s.keyword, "DebugLevel")) {
+      s.exprs.push_back(Parse_Expression());
+      if (Same_Name(s.keyword, "Debug") && At(Token_Kind::Comma)) {
+        Advance();
+        s.exprs.push_back(Parse_Expression());
+      }
+    }
+    Expect_Statement_End();
+    return s;
+  }
+
   // procedure := 'Procedure' [ type ] prototype block 'EndProcedure'
   Stmt Parse_Procedure() {
     Stmt s = Start(Stmt_Kind::Procedure);
     if (in_procedure_) Fail("A 'Procedure' cannot be declared inside another procedure.");
+    if (control_depth_ > 0) Fail("A procedure can't be declared inside an If, Repeat, While or For.");
     Advance();
     s.proto = Parse_Prototype(true);
     Expect_Statement_End();
@@ -525,6 +554,7 @@ class Parser {
   // import := ( 'Import' | 'ImportC' ) string { prototype [ 'As' string ] } 'EndImport'
   Stmt Parse_Import() {
     Stmt s = Start(Stmt_Kind::Import);
+    if (in_procedure_) Fail("'Import' can't be declared inside a procedure.");
     Advance();
     if (!At(Token_Kind::String)) Fail("Syntax error: the library name must be a string after 'Import'.");
     s.name = Advance().text;
@@ -587,6 +617,13 @@ class Parser {
       Field f;
       f.name = Parse_Declared_Name();
       if (At(Token_Kind::Dot) && Peek().glued) f.type = Parse_Type();
+      if (At(Token_Kind::Left_Bracket)) {
+        Advance();
+        if (!At(Token_Kind::Integer) || Peek().integer < 1 || Peek().integer > 0xFFFFFF)
+          Fail("Syntax error: the number of elements of a field is expected after '['.");
+        f.count = Advance().integer;
+        Expect(Token_Kind::Right_Bracket, "']'");
+      }
       s.fields.push_back(std::move(f));
       Expect_Statement_End();
     }
@@ -810,7 +847,7 @@ class Parser {
     return Parse_Postfix();
   }
 
-  // postfix := primary { '\' name [ '(' args ')' ] }
+  // postfix := primary { '\' name [ '(' args ')' | '[' expr ']' ] }
   Expr_Ptr Parse_Postfix() {
     Expr_Ptr e = Parse_Primary();
     while (At(Token_Kind::Backslash)) {
@@ -825,6 +862,11 @@ class Parser {
         Parse_Arguments(member->args);
       } else {
         member->kind = Expr_Kind::Member;
+        if (At(Token_Kind::Left_Bracket)) {
+          Advance();
+          member->args.push_back(Parse_Expression());
+          Expect(Token_Kind::Right_Bracket, "']'");
+        }
       }
       e = std::move(member);
     }
@@ -919,6 +961,7 @@ class Parser {
   bool in_procedure_ = false;
   int depth_ = 0;
   int nesting_ = 0;
+  int control_depth_ = 0;  // If, Select, Repeat, While and For around the statement
 };
 
 }  // namespace

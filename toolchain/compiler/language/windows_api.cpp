@@ -52,6 +52,7 @@ void Calls_In(const Expr& e, std::set<std::string>& seen, std::vector<Windows_Fu
 
 void Calls_In(const Block& block, std::set<std::string>& seen, std::vector<Windows_Function>& out) {
   for (const Stmt& s : block) {
+    if (s.kind == Stmt_Kind::Debugger) continue;  // not compiled
     if (s.target) Calls_In(*s.target, seen, out);
     for (const auto& e : s.exprs) Calls_In(*e, seen, out);
     for (const auto& values : s.cases)

@@ -1,5 +1,6 @@
 #include "interpreter.hpp"
 
+#include "builtin_values.hpp"
 #include "builtins.hpp"
 #include "constant_eval.hpp"
 #include "diagnostic.hpp"
@@ -462,7 +463,9 @@ class Interpreter {
       if (layout == nullptr) Fail(e.line, "'" + object.name + "' has no structure, so it has no field '" + e.name + "'.");
       auto it = layout->fields.find(Fold_Name(e.name));
       if (it == layout->fields.end()) Fail(e.line, "'" + e.name + "' is not a field of its structure.");
-      return {start + it->second.offset, it->second.type};
+      Address element = 0;  // field[element]: as unchecked as the language has it; memory checks the address
+      if (e.args.size() > 1) element = static_cast<Address>(Evaluate(*e.args[1]).As_Number());
+      return {start + it->second.offset + element * it->second.type.size, it->second.type};
     }
     Fail(e.line, "Only a variable or a field can be assigned.");
   }
@@ -601,6 +604,7 @@ class Interpreter {
   // ---- calls ----------------------------------------------------------------------------
   Value Call(const Expr& e) {
     const std::string key = Fold_Name(e.name);
+    if (key == "bool") return Value::Of(Truth(*e.args[0]) ? 1 : 0);
     auto proc = procedures_.find(key);
     if (proc != procedures_.end()) return Call_Procedure(*proc->second, e);
     auto import = imports_.find(key);
@@ -692,6 +696,10 @@ class Interpreter {
       const Value v = at < e.args.size() ? Evaluate(*e.args[at])
                       : param.default_value ? Evaluate(*param.default_value)
                                             : Value::Of(0);
+      if (at < e.args.size() && Is_Null_String(*e.args[at])) {
+        args.Add_Word(0);  // #Null$: no string at all
+        continue;
+      }
       if (!args.Add(param.type, v)) Fail(e.line, "The parameter '" + param.name + "' of type ." + param.type + " can't be passed to native code by this runtime.");
     }
     const Type result = types_.Of("", proto.return_type);
@@ -703,6 +711,8 @@ class Interpreter {
     const std::size_t size = result.base == Base::String || result.base == Base::Structure ? sizeof(void*) : result.size;
     return Value::Of(Read_Integer(bytes, size, Is_Signed(result.base)));
   }
+
+  static bool Is_Null_String(const Expr& e) { return e.kind == Expr_Kind::Constant && Same_Name(e.name, "Null$"); }
 
   // obj\Method(...): the method's slot in the vtable of the interface,
   // counting the methods of its bases first.
@@ -904,9 +914,9 @@ class Interpreter {
         static_cast<std::uintptr_t>(host_.Call_Native(address, args.Words(), false, line).integer))));
   }
 
-  static constexpr std::int64_t kAny = -1;
-  static constexpr std::int64_t kUnicode = 2;
-  static constexpr std::int64_t kUtf8 = 1;
+  static constexpr std::int64_t kAny = values::kPB_Any;
+  static constexpr std::int64_t kUnicode = values::kPB_Unicode;
+  static constexpr std::int64_t kUtf8 = values::kPB_UTF8;
 
   const Program& program_;
   Runtime_Host& host_;

@@ -102,7 +102,7 @@ TEST(Checker, RefusesFaultsWithTheirLine) {
       {"DataSection\n  Data.z 1\nEndDataSection", 2, "Unknown type"},
       {"EnableExplicit\nundeclared = 1", 2, "Variable not declared: undeclared"},
       {"Global a.l\na.s = \"x\"", 2, "another type"},
-      {"Global a.p-unicode", 1, "only allowed for parameters"},
+      {"Global a.p-unicode", 1, "can only be used for the parameters of prototypes, interfaces and imported functions"},
       {"Interface I Extends INothing\nEndInterface", 1, "Unknown interface"},
       {"Prototype Proto(a)\nGlobal F.Proto\nF(1, 2)", 3, "1 expected"},
       {"Prototype Proto(a$)\nGlobal F.Proto\nF(1)", 3, "must be a string"},

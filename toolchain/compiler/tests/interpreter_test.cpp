@@ -182,7 +182,9 @@ TEST(Interpreter, VariablesStringsAndStructuresLiveInMemory) {
       {"Print(Trim(\"xxaxx\", \"x\") + LTrim(\"  a \") + \"|\" + RTrim(\" a  \") + \"|\" + ReverseString(\"abc\"))", "aa | a|cba"},
       {"f$ = \"C:\\Games\\snooker.v2.swf\" : Print(GetPathPart(f$) + \"|\" + GetFilePart(f$) + \"|\" + GetFilePart(f$, 1) + \"|\" + GetExtensionPart(f$) + \"|\" + GetPathPart(\"x\"))",
        "C:\\Games\\|snooker.v2.swf|snooker.v2|swf|"},
-      {"Print(Hex(255) + \" \" + Hex(-1, 3) + \" \" + Bin(5) + \" \" + Str(FindString(\"ABC\", \"b\", 1, #PB_String_NoCase)))", "FF FFFFFFFF 101 2"},
+      {"Print(Hex(255) + \" \" + Hex(-1, #PB_Long) + \" \" + Bin(5) + \" \" + Str(FindString(\"ABC\", \"b\", 1, #PB_String_NoCase)))", "FF FFFFFFFF 101 2"},
+      {"Print(Hex(-1, #PB_Unicode) + \" \" + Hex(-1, #PB_Byte) + \" \" + Hex(-1, #PB_Word) + \" \" + Bin(-1, #PB_Ascii) + \" \" + Hex(-1))",
+       "FFFF FF FFFF 11111111 FFFFFFFFFFFFFFFF"},
       {"Print(Str(Asc(Chr($6E38))) + \" \" + Str(Len(Chr($1F600))) + \" \" + Str(Val(\"-42x\")) + \" \" + StrF(ValF(\"2.5\") * 2, 2))", "28216 2 -42 5.00"},
       {"Procedure.s Twice(s$)\n  Protected t$ = s$ + s$\n  ProcedureReturn t$\nEndProcedure\nPrint(Twice(\"ab\") + Twice(\"c\"))", "ababcc"},
   };

@@ -134,5 +134,7 @@ const Builtin_Structure* Find_Builtin_Structure(const std::string& name) {
   return Find_By_Name(The_Tables().structures, name);
 }
 std::vector<Builtin_Function> All_Builtin_Functions() { return {std::begin(kFunctions), std::end(kFunctions)}; }
+std::vector<Builtin_Constant> All_Builtin_Constants() { return {std::begin(kConstants), std::end(kConstants)}; }
+const std::vector<Builtin_Structure>& All_Builtin_Structures() { return The_Tables().structures; }
 
 }  // namespace pbc

@@ -48,5 +48,7 @@ const Builtin_Interface* Find_Builtin_Interface(const std::string& name);
 const Builtin_Structure* Find_Builtin_Structure(const std::string& name);
 
 std::vector<Builtin_Function> All_Builtin_Functions();
+std::vector<Builtin_Constant> All_Builtin_Constants();
+const std::vector<Builtin_Structure>& All_Builtin_Structures();
 
 }  // namespace pbc

@@ -218,7 +218,8 @@ class Checker {
     for (const Sized_Range& r : kSizedRanges) {
       if (!Same_Name(type, r.type)) continue;
       std::optional<Constant_Value> v = Try_Constant(value);
-      if (v && !v->is_string && (v->number < r.least || v->number > r.most)) throw Compile_Error(line, r.message);
+      if (v && !v->is_string && !v->is_float && (v->number < r.least || v->number > r.most))
+        throw Compile_Error(line, r.message);
     }
   }
 
@@ -370,7 +371,7 @@ class Checker {
       if (param.default_value) {
         optional = true;
         const Constant_Value v = Evaluate(*param.default_value);
-        if (Is_Pseudo_Type(param.type) && (v.is_string || v.number != 0))
+        if (Is_Pseudo_Type(param.type) && (v.is_string || v.As_Float() != 0.0))
           throw Compile_Error(p.line, "Default value for pseudotype has to be 0.");
       } else if (optional) {
         throw Compile_Error(p.line, "All optional parameters must be grouped at the end.");
@@ -535,6 +536,7 @@ class Checker {
       if (v.is_string != strings)
         throw Compile_Error(d.line, std::string("'Data.") + d.keyword + "' needs " +
                                         (strings ? "strings." : "numbers, not strings."));
+      Fits_Type(d.keyword, *e, d.line);
     }
   }
 
@@ -546,7 +548,10 @@ class Checker {
       case Expr_Kind::Float: return Value_Kind::Float;
       case Expr_Kind::String: return Value_Kind::String;
       case Expr_Kind::Constant:
-        return Constant(e.name, e.line).is_string ? Value_Kind::String : Value_Kind::Number;
+      {
+        const Constant_Value c = Constant(e.name, e.line);
+        return c.is_string ? Value_Kind::String : c.is_float ? Value_Kind::Float : Value_Kind::Number;
+      }
       case Expr_Kind::Label_Address:
         if (!Label_Known(e.name)) throw Compile_Error(e.line, "Label not found: " + e.name + ".");
         return Value_Kind::Number;
@@ -613,7 +618,7 @@ class Checker {
   void Divisor(const Expr& e) const {
     const bool zero_float = e.kind == Expr_Kind::Float && e.real == 0.0;
     const std::optional<Constant_Value> v = Try_Constant(e);
-    if (zero_float || (v && !v->is_string && v->number == 0)) throw Compile_Error(e.line, "Division by 0 forbidden.");
+    if (zero_float || (v && !v->is_string && v->As_Float() == 0.0)) throw Compile_Error(e.line, "Division by 0 forbidden.");
   }
 
   // The type of a variable visible here, without declaring it.

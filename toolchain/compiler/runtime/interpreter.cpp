@@ -507,6 +507,7 @@ class Interpreter {
       case Expr_Kind::String: return Value::Of_Text(Literal(e.text));
       case Expr_Kind::Constant: {
         const Constant_Value c = constants_.Lookup(e.name, e.line);
+        if (c.is_float) return Value::Of_Float(c.real);
         return c.is_string ? Value::Of_Text(Literal(c.text)) : Value::Of(c.number);
       }
       case Expr_Kind::Label_Address: {

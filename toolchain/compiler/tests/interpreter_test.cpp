@@ -101,6 +101,12 @@ TEST(Interpreter, RunsTheCoreOfTheLanguage) {
   struct Case { const char* source; const char* output; };
   const Case cases[] = {
       {"OpenConsole()\nPrintN(\"Hello\")", "Hello\r\n"},
+      {"Print(Str(Bool(1 < 2)) + Str(Bool(2 < 1 Or 0)) + Str(Bool(\"a\" = \"a\" And Not 3 > 4)))", "101"},
+      {"Debug Print(\"not compiled\")\nPrint(\"y\")", "y"},
+      {"Print(\"a\" +\n      \"b\" + Str(1 |\n 2))", "ab3"},
+      {"#PI = 3.5\n#Twice = #PI * 2\nPrint(StrF(#Twice, 1) + \" \" + StrF(-#PI / 2, 2))", "7.0 -1.75"},
+      {"Define g.GUID\ng\\Data4[7] = 9\ng\\Data3 = 1\nPrint(Str(g\\Data4[7]) + Str(PeekB(@g + 15)) + Str(PeekW(@g + 6)))", "991"},
+      {"Procedure P()\n  Here:\n  Print(\"p\")\nEndProcedure\nHere:\nP()", "p"},
       {"a = 2 + 3 * 4 : Print(Str(a))", "14"},
       {"a$ = \"x\" + Chr(34) + \"y\" : Print(a$ + Str(Len(a$)))", "x\"y3"},
       {"For i = 1 To 10 Step 3 : Print(Str(i)) : Next", "14710"},
@@ -300,13 +306,15 @@ TEST(Interpreter, WindowsFunctionsTakeTheTypesOfTheImportLists) {
   for (std::uintptr_t address : {0x30, 0x31})
     host.natives[address] = [&, address](const std::vector<std::uintptr_t>& w) {
       calls.push_back(w);
-      if (address == 0x31) text = reinterpret_cast<const char16_t*>(w[0]);
+      if (address == 0x31 && w[0] != 0) text = reinterpret_cast<const char16_t*>(w[0]);
       return std::uint64_t{3};
     };
   const std::string out = Run_Source(
-      "Print(Str(VarBstrFromR8_(2.5, 0, 0, 0)) + Str(getwindowsdirectory_(\"buffer\", 7)))", host);
+      "Print(Str(VarBstrFromR8_(2.5, 0, 0, 0)) + Str(getwindowsdirectory_(\"buffer\", 7)))\n"
+      "GetWindowsDirectory_(#Null$, 0)", host);
   EXPECT_EQ(out, "33");
-  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[2][0], 0u);  // #Null$: a null pointer, no text
   EXPECT_EQ(calls[0].size(), sizeof(void*) == 4 ? 5u : 4u);
   double d = 0;
   std::memcpy(&d, calls[0].data(), 8);

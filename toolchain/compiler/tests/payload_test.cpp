@@ -50,7 +50,7 @@ TEST(Payload, LabelsSitAtTheirBytesAndSurviveTheRoundTrip) {
   media.files = {{"game.swf", "FWS-game"}, {"intro.htm", "<p>x</p>"}};
   const Program program = Parse(kSource);
   const Data_Layout layout = Lay_Out_Data(program, media);
-  EXPECT_EQ(layout.size, 8u + 4 + 4 + 2 + 3 + 8);
+  EXPECT_EQ(layout.size, 8u + 4 + 4 + 2 + 6 + 8);
 
   Vector_Sink out;
   const std::string stub = "MZ-stub-bytes";
@@ -81,7 +81,8 @@ TEST(Payload, LabelsSitAtTheirBytesAndSurviveTheRoundTrip) {
   const std::string data(reinterpret_cast<const char*>(p.data), p.data_size);
   EXPECT_EQ(data.substr(at["Game"], at["Game_End"] - at["Game"]), "FWS-game");
   EXPECT_EQ(data.substr(at["Intro"], at["Intro_End"] - at["Intro"]), "<p>x</p>");
-  EXPECT_EQ(data.substr(at["IID"], 15), std::string("\x6C\xDB\x7C\xD2\x6D\xAE\x11\x00\x96\xB8" "ab\0", 13) + "<p");
+  // Data.s is a string of the unicode program: UTF-16 with its zero.
+  EXPECT_EQ(data.substr(at["IID"], 18), std::string("\x6C\xDB\x7C\xD2\x6D\xAE\x11\x00\x96\xB8" "a\0b\0\0\0", 16) + "<p");
 }
 
 TEST(Payload, DamagedFilesAreRefusedNotRead) {

@@ -107,6 +107,9 @@ enum class Stmt_Kind {
   Include_Binary,  // name: the file path as written
   Enable_Explicit,  // keyword: EnableExplicit or DisableExplicit
   Debugger,        // Debug and the other debugger keywords: not compiled without the debugger
+  Compiler_If,     // CompilerIf: exprs, one condition per branch; blocks, one more with CompilerElse
+  Compiler_Select, // CompilerSelect: exprs[0] subject; cases[i] one value (empty: CompilerDefault), blocks[i]
+  Compiler_Error,  // keyword CompilerError or CompilerWarning; exprs[0] the message
 };
 
 struct Stmt;

@@ -153,6 +153,9 @@ class Checker {
       case Stmt_Kind::Assign: Assign(s); break;
       case Stmt_Kind::Label: break;
       case Stmt_Kind::Debugger: break;  // not compiled without the debugger
+      case Stmt_Kind::Compiler_If:
+      case Stmt_Kind::Compiler_Select:
+      case Stmt_Kind::Compiler_Error: break;  // taken by the parser (compiler_directives)
       case Stmt_Kind::If:
         for (const auto& c : s.exprs) Condition(*c);
         for (const Block& b : s.blocks) Body(b);

@@ -1,5 +1,6 @@
 #include "parser.hpp"
 
+#include "compiler_directives.hpp"
 #include "diagnostic.hpp"
 #include "lexer.hpp"
 #include "utf_text.hpp"
@@ -36,6 +37,8 @@ const char* const kKeywords[] = {
     "EndDataSection", "Data", "IncludeBinary", "End", "And", "Or", "XOr", "Not",
     "EnableExplicit", "DisableExplicit", "As", "Prototype", "PrototypeC",
     "Debug", "DebugLevel", "CallDebugger", "EnableDebugger", "DisableDebugger",
+    "CompilerIf", "CompilerElseIf", "CompilerElse", "CompilerEndIf", "CompilerSelect", "CompilerCase",
+    "CompilerDefault", "CompilerEndSelect", "CompilerError", "CompilerWarning",
 };
 
 bool Is_Keyword(const std::string& name) {
@@ -137,6 +140,9 @@ class Parser {
         {"EndProcedure", "Procedure"}, {"EndImport", "Import"},
         {"EndInterface", "Interface"}, {"EndStructure", "Structure"},
         {"EndEnumeration", "Enumeration"}, {"EndDataSection", "DataSection"},
+        {"CompilerEndIf", "CompilerIf"}, {"CompilerElseIf", "CompilerIf"}, {"CompilerElse", "CompilerIf"},
+        {"CompilerEndSelect", "CompilerSelect"}, {"CompilerCase", "CompilerSelect"},
+        {"CompilerDefault", "CompilerSelect"},
     };
     for (const auto& pair : kPairs)
       if (Same_Name(Peek().text, pair[0]))
@@ -150,6 +156,15 @@ class Parser {
     if (t.kind == Token_Kind::Identifier) {
       const std::string& w = t.text;
       if (Same_Name(w, "If")) return Parse_If();
+      if (Same_Name(w, "CompilerIf")) return Parse_Compiler_If();
+      if (Same_Name(w, "CompilerSelect")) return Parse_Compiler_Select();
+      if (Same_Name(w, "CompilerError") || Same_Name(w, "CompilerWarning")) {
+        Stmt s = Start(Stmt_Kind::Compiler_Error);
+        s.keyword = Advance().text;
+        s.exprs.push_back(Parse_Expression());
+        Expect_Statement_End();
+        return s;
+      }
       if (Same_Name(w, "Select")) return Parse_Select();
       if (Same_Name(w, "Repeat")) return Parse_Repeat();
       if (Same_Name(w, "While")) return Parse_While();
@@ -300,6 +315,64 @@ class Parser {
       }
       Expect_Statement_End();
       s.blocks.push_back(Parse_Block({"EndIf", "ElseIf", "Else"}, "If", s.line));
+    }
+    Advance();
+    Expect_Statement_End();
+    return s;
+  }
+
+  // compiler-if := 'CompilerIf' expr block { 'CompilerElseIf' expr block }
+  //                [ 'CompilerElse' block ] 'CompilerEndIf'
+  Stmt Parse_Compiler_If() {
+    Stmt s = Start(Stmt_Kind::Compiler_If);
+    Advance();
+    s.exprs.push_back(Parse_Expression());
+    Expect_Statement_End();
+    const auto closers = {"CompilerEndIf", "CompilerElseIf", "CompilerElse"};
+    s.blocks.push_back(Parse_Block(closers, "CompilerIf", s.line));
+    bool seen_else = false;
+    while (!At_Word("CompilerEndIf")) {
+      if (seen_else) Fail("'CompilerElse' must be the last part of a 'CompilerIf'.");
+      if (At_Word("CompilerElseIf")) {
+        Advance();
+        s.exprs.push_back(Parse_Expression());
+      } else {
+        Advance();
+        seen_else = true;
+      }
+      Expect_Statement_End();
+      s.blocks.push_back(Parse_Block(closers, "CompilerIf", s.line));
+    }
+    Advance();
+    Expect_Statement_End();
+    return s;
+  }
+
+  // compiler-select := 'CompilerSelect' expr { 'CompilerCase' expr block }
+  //                    [ 'CompilerDefault' block ] 'CompilerEndSelect'
+  Stmt Parse_Compiler_Select() {
+    Stmt s = Start(Stmt_Kind::Compiler_Select);
+    Advance();
+    s.exprs.push_back(Parse_Expression());
+    Expect_Statement_End();
+    Skip_Blank_Lines();
+    const auto closers = {"CompilerEndSelect", "CompilerCase", "CompilerDefault"};
+    bool seen_default = false;
+    while (!At_Word("CompilerEndSelect")) {
+      if (At(Token_Kind::End_Of_File)) throw Compile_Error(s.line, "'CompilerSelect' without 'CompilerEndSelect'.");
+      std::vector<Expr_Ptr> value;
+      if (At_Word("CompilerCase") && !seen_default) {
+        Advance();
+        value.push_back(Parse_Expression());
+      } else if (At_Word("CompilerDefault") && !seen_default) {
+        seen_default = true;
+        Advance();
+      } else {
+        Fail("Syntax error: 'CompilerCase' or 'CompilerDefault' expected after 'CompilerSelect'.");
+      }
+      Expect_Statement_End();
+      s.cases.push_back(std::move(value));
+      s.blocks.push_back(Parse_Block(closers, "CompilerSelect", s.line));
     }
     Advance();
     Expect_Statement_End();
@@ -969,6 +1042,7 @@ class Parser {
 Program Parse(std::string_view source) {
   Program program = Parser(Tokenize(source)).Run();
   program.utf8 = Has_Utf8_Bom(source);
+  Resolve_Compiler_Directives(program);
   return program;
 }
 

@@ -103,6 +103,9 @@ TEST(Interpreter, RunsTheCoreOfTheLanguage) {
       {"OpenConsole()\nPrintN(\"Hello\")", "Hello\r\n"},
       {"Print(Str(Bool(1 < 2)) + Str(Bool(2 < 1 Or 0)) + Str(Bool(\"a\" = \"a\" And Not 3 > 4)))", "101"},
       {"Debug Print(\"not compiled\")\nPrint(\"y\")", "y"},
+      {"#Two = 2\nCompilerIf #PB_Compiler_Unicode And #Two = 2\n  Print(\"u\")\nCompilerElse\n  Print(\"a\")\nCompilerEndIf\n"
+       "CompilerSelect #Two\n  CompilerCase 1\n    Print(\"1\")\n  CompilerDefault\n    Print(\"d\")\nCompilerEndSelect",
+       "ud"},
       {"Print(\"a\" +\n      \"b\" + Str(1 |\n 2))", "ab3"},
       {"#PI = 3.5\n#Twice = #PI * 2\nPrint(StrF(#Twice, 1) + \" \" + StrF(-#PI / 2, 2))", "7.0 -1.75"},
       {"Define g.GUID\ng\\Data4[7] = 9\ng\\Data3 = 1\nPrint(Str(g\\Data4[7]) + Str(PeekB(@g + 15)) + Str(PeekW(@g + 6)))", "991"},

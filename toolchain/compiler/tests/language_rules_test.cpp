@@ -219,6 +219,25 @@ const Case kCases[] = {
     {"data: native types, in a DataSection", "DataSection\n  x = 1\nEndDataSection", 2, "DataSection"},
 
     // ---- Compiler directives and the debugger ------------------------------------------------------------------------
+    {"directives: CompilerIf compiles one branch",
+     "CompilerIf #PB_Compiler_OS = #PB_OS_Windows And #PB_Compiler_Processor = #PB_Processor_x86\n  x = 1\n"
+     "CompilerElseIf #PB_Compiler_OS = #PB_OS_Linux\n  Linux_Only()\nCompilerElse\n  CompilerError \"unknown\"\n"
+     "CompilerEndIf\nCompilerIf #PB_Compiler_Version >= 610 And #PB_Compiler_Unicode\n  CompilerWarning \"new\"\n"
+     "CompilerEndIf",
+     kAccepted, ""},
+    {"directives: CompilerIf compiles one branch",
+     "CompilerIf #PB_Compiler_OS = #PB_OS_Linux\n  x = 1\nCompilerElse\n  CompilerError \"Linux only\"\nCompilerEndIf", 4,
+     "Linux only"},
+    {"directives: CompilerIf compiles one branch", "CompilerIf \"a\"\nCompilerEndIf", 1,
+     "Integer constant expression expected for compiler directives"},
+    {"directives: CompilerIf compiles one branch", "x = 1\nCompilerEndIf", 2, "'CompilerEndIf' without 'CompilerIf'"},
+    {"directives: CompilerSelect compiles one case",
+     "CompilerSelect #PB_Compiler_OS\n  CompilerCase #PB_OS_MacOS\n    Mac()\n  CompilerCase #PB_OS_Windows\n"
+     "    x = 1\n  CompilerDefault\n    Other()\nCompilerEndSelect",
+     kAccepted, ""},
+    {"directives: CompilerSelect compiles one case",
+     "CompilerSelect #PB_Compiler_Processor\n  CompilerCase #PB_Processor_x86\n    Missing()\nCompilerEndSelect", 3,
+     "is not a function"},
     {"directives: EnableExplicit and DisableExplicit", "EnableExplicit\nDefine a\na = 20\nDisableExplicit\nb = 10",
      kAccepted, ""},
     {"directives: EnableExplicit and DisableExplicit", "EnableExplicit\nDefine a\na = 20\nb = 10", 4,

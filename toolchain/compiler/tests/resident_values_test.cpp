@@ -17,7 +17,10 @@ const char* const kResidentValues =
     ;
 
 // The compiler's own constants, which no resident file defines.
-const std::set<std::string> kCompilerConstants = {"null$"};
+const std::set<std::string> kCompilerConstants = {
+    "null$",           "pb_compiler_os",       "pb_compiler_processor", "pb_compiler_backend",
+    "pb_compiler_executableformat", "pb_compiler_version", "pb_compiler_unicode", "pb_compiler_debugger",
+    "pb_compiler_thread", "pb_compiler_32bit", "pb_compiler_64bit"};
 
 struct Residents {
   std::map<std::string, std::int64_t> numbers;  // by folded name, without '#'

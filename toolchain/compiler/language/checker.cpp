@@ -405,7 +405,14 @@ class Checker {
     declared_[key] = &p;
   }
 
+  // Structures, interfaces and prototypes name types: none may be named as a native one.
+  static void Not_A_Native_Type_Name(const std::string& name, int line) {
+    if (Is_Basic_Type(name))
+      throw Compile_Error(line, "A 'Structure', 'Interface' or 'Prototype' can't have a native type name: " + name + ".");
+  }
+
   void Prototype_Type(const Prototype& p) {
+    Not_A_Native_Type_Name(p.name, p.line);
     Check_Prototype(p, true);
     const std::string key = Fold_Name(p.name);
     if (prototypes_.count(key) || Find_Interface(p.name) != nullptr || structures_.count(key) ||
@@ -463,6 +470,7 @@ class Checker {
   }
 
   void Interface(const Stmt& s) {
+    Not_A_Native_Type_Name(s.name, s.line);
     const std::string key = Fold_Name(s.name);
     if (interfaces_.count(key) || Find_Builtin_Interface(s.name) != nullptr)
       throw Compile_Error(s.line, "Interface '" + s.name + "' is already declared.");
@@ -495,6 +503,7 @@ class Checker {
   }
 
   void Structure(const Stmt& s) {
+    Not_A_Native_Type_Name(s.name, s.line);
     const std::string key = Fold_Name(s.name);
     if (structures_.count(key) || Find_Builtin_Structure(s.name) != nullptr)
       throw Compile_Error(s.line, "Structure '" + s.name + "' is already declared.");

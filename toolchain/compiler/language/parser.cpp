@@ -30,8 +30,8 @@ namespace {
 const char* const kKeywords[] = {
     "If", "ElseIf", "Else", "EndIf", "Select", "Case", "Default", "EndSelect",
     "Repeat", "Until", "ForEver", "While", "Wend", "For", "To", "Step", "Next",
-    "Break", "Continue", "Procedure", "ProcedureReturn", "EndProcedure",
-    "Declare", "Import", "ImportC", "EndImport", "Interface", "Extends",
+    "Break", "Continue", "Procedure", "ProcedureC", "ProcedureReturn", "EndProcedure",
+    "Declare", "DeclareC", "Import", "ImportC", "EndImport", "Interface", "Extends",
     "EndInterface", "Structure", "EndStructure", "Enumeration", "EndEnumeration",
     "Global", "Protected", "Shared", "Static", "Define", "DataSection",
     "EndDataSection", "Data", "IncludeBinary", "End", "And", "Or", "XOr", "Not",
@@ -175,8 +175,9 @@ class Parser {
       if (Same_Name(w, "Global") || Same_Name(w, "Protected") || Same_Name(w, "Shared") ||
           Same_Name(w, "Static") || Same_Name(w, "Define"))
         return Parse_Variables();
-      if (Same_Name(w, "Procedure")) return Parse_Procedure();
-      if (Same_Name(w, "Declare")) return Parse_Declare();
+      // ProcedureC and DeclareC: the C calling convention, which only native callers see.
+      if (Same_Name(w, "Procedure") || Same_Name(w, "ProcedureC")) return Parse_Procedure();
+      if (Same_Name(w, "Declare") || Same_Name(w, "DeclareC")) return Parse_Declare();
       if (Same_Name(w, "Prototype") || Same_Name(w, "PrototypeC")) return Parse_Prototype_Type();
       if (Same_Name(w, "Import") || Same_Name(w, "ImportC")) return Parse_Import();
       if (Same_Name(w, "Interface")) return Parse_Interface();

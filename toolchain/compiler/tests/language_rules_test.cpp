@@ -129,6 +129,8 @@ const Case kCases[] = {
     {"declare: the same as its procedure", "Declare P(a, b = 1)\nProcedure P(a, b)\nEndProcedure", 2,
      "doesn't match"},
     {"declare: the same as its procedure", "Declare P(a)\nProcedure P(a, b)\nEndProcedure", 2, "doesn't match"},
+    {"procedures: ProcedureC and DeclareC", "DeclareC.l Cmp(*a, *b)\nProcedureC.l Cmp(*a, *b)\nEndProcedure\nx = @Cmp()",
+     kAccepted, ""},
 
     // ---- Protected, Static, Shared, Global, Define ---------------------------------------------------------------
     {"protected: a local name once", "Global a\nProcedure P(b)\n  Protected a, c = b\nEndProcedure", kAccepted, ""},
@@ -183,9 +185,9 @@ const Case kCases[] = {
      "Interface Cube\n  GetWidth()\n  SetWidth(Width)\nEndInterface\nInterface Colored Extends Cube\n"
      "  SetColor(Color.l, Name.p-bstr)\nEndInterface\nDefine c.Colored\nc\\SetWidth(2)\nc\\SetColor(1, \"red\")",
      kAccepted, ""},
-    {"interface: methods after the base's", "Interface I\n  A()\n  a(x)\nEndInterface", 3, "already declared"},
-    {"interface: methods after the base's", "Interface I Extends Nothing\nEndInterface", 1, "Unknown interface"},
-    {"interface: no pseudotype result", "Interface I\n  A.p-ascii()\nEndInterface", 2,
+    {"interface: methods after the base's", "Interface Thing\n  A()\n  a(x)\nEndInterface", 3, "already declared"},
+    {"interface: methods after the base's", "Interface Thing Extends Nothing\nEndInterface", 1, "Unknown interface"},
+    {"interface: no pseudotype result", "Interface Thing\n  A.p-ascii()\nEndInterface", 2,
      "can only be used for the parameters"},
 
     // ---- Pseudotypes -----------------------------------------------------------------------------------------------
@@ -200,11 +202,16 @@ const Case kCases[] = {
 
     // ---- Structures ------------------------------------------------------------------------------------------------
     {"structures: fields and static arrays",
-     "Structure S\n  a.l\n  b.w[4]\nEndStructure\nDefine s.S, g.GUID\ns\\b[2] = 5\ng\\Data4[7] = 1\nx = s\\b[1] + s\\a",
+     "Structure Item\n  a.l\n  b.w[4]\nEndStructure\nDefine s.Item, g.GUID\ns\\b[2] = 5\ng\\Data4[7] = 1\nx = s\\b[1] + s\\a",
      kAccepted, ""},
-    {"structures: fields and static arrays", "Structure S\n  a.l\n  A.w\nEndStructure", 1,
+    {"structures: fields and static arrays", "Structure Item\n  a.l\n  A.w\nEndStructure", 1,
      "This structure field has already been declared"},
     {"structures: fields and static arrays", "Define r.RECT\nr\\left[1] = 2", 2, "is not an array"},
+    {"structures: no native type name", "Structure Point3\n  q.q\nEndStructure\nInterface Face\nEndInterface", kAccepted, ""},
+    {"structures: no native type name", "Structure L\n  a.l\nEndStructure", 1,
+     "A 'Structure', 'Interface' or 'Prototype' can't have a native type name: L"},
+    {"structures: no native type name", "Prototype.i s(a)", 1, "native type name: s"},
+    {"structures: no native type name", "Interface Q\nEndInterface", 1, "native type name: Q"},
 
     // ---- DataSection -----------------------------------------------------------------------------------------------
     {"data: native types, in a DataSection",

@@ -155,9 +155,8 @@ class Parser {
     const Token& t = Peek();
     if (t.kind == Token_Kind::Identifier) {
       const std::string& w = t.text;
-      if (Same_Name(w, "If")) return Parse_If();
-      if (Same_Name(w, "CompilerIf")) return Parse_Compiler_If();
-      if (Same_Name(w, "CompilerSelect")) return Parse_Compiler_Select();
+      if (Same_Name(w, "If")) return Parse_If(kIf);
+      if (Same_Name(w, "CompilerIf")) return Parse_If(kCompilerIf);
       if (Same_Name(w, "CompilerError") || Same_Name(w, "CompilerWarning")) {
         Stmt s = Start(Stmt_Kind::Compiler_Error);
         s.keyword = Advance().text;
@@ -165,7 +164,8 @@ class Parser {
         Expect_Statement_End();
         return s;
       }
-      if (Same_Name(w, "Select")) return Parse_Select();
+      if (Same_Name(w, "Select")) return Parse_Select(kSelect);
+      if (Same_Name(w, "CompilerSelect")) return Parse_Select(kCompilerSelect);
       if (Same_Name(w, "Repeat")) return Parse_Repeat();
       if (Same_Name(w, "While")) return Parse_While();
       if (Same_Name(w, "For")) return Parse_For();
@@ -297,17 +297,32 @@ class Parser {
     return s;
   }
 
+  // The words of If and of CompilerIf, which have one grammar.
+  struct If_Words {
+    Stmt_Kind kind;
+    const char* opener;
+    const char* else_if;
+    const char* otherwise;
+    const char* closer;
+  };
+  static constexpr If_Words kIf = {Stmt_Kind::If, "If", "ElseIf", "Else", "EndIf"};
+  static constexpr If_Words kCompilerIf = {Stmt_Kind::Compiler_If, "CompilerIf", "CompilerElseIf", "CompilerElse",
+                                           "CompilerEndIf"};
+
   // if := 'If' expr block { 'ElseIf' expr block } [ 'Else' block ] 'EndIf'
-  Stmt Parse_If() {
-    Stmt s = Start(Stmt_Kind::If);
+  // compiler-if := the same with 'CompilerIf' 'CompilerElseIf' 'CompilerElse' 'CompilerEndIf'
+  Stmt Parse_If(const If_Words& w) {
+    Stmt s = Start(w.kind);
     Advance();
     s.exprs.push_back(Parse_Expression());
     Expect_Statement_End();
-    s.blocks.push_back(Parse_Block({"EndIf", "ElseIf", "Else"}, "If", s.line));
+    s.blocks.push_back(Parse_Block({w.closer, w.else_if, w.otherwise}, w.opener, s.line));
     bool seen_else = false;
-    while (!At_Word("EndIf")) {
-      if (seen_else) Fail(At_Word("Else") ? "'Else' appears twice in one 'If'." : "'ElseIf' after 'Else'.");
-      if (At_Word("ElseIf")) {
+    while (!At_Word(w.closer)) {
+      if (seen_else)
+        Fail(At_Word(w.otherwise) ? std::string("'") + w.otherwise + "' appears twice in one '" + w.opener + "'."
+                                  : std::string("'") + w.else_if + "' after '" + w.otherwise + "'.");
+      if (At_Word(w.else_if)) {
         Advance();
         s.exprs.push_back(Parse_Expression());
       } else {
@@ -315,109 +330,72 @@ class Parser {
         seen_else = true;
       }
       Expect_Statement_End();
-      s.blocks.push_back(Parse_Block({"EndIf", "ElseIf", "Else"}, "If", s.line));
+      s.blocks.push_back(Parse_Block({w.closer, w.else_if, w.otherwise}, w.opener, s.line));
     }
     Advance();
     Expect_Statement_End();
     return s;
   }
 
-  // compiler-if := 'CompilerIf' expr block { 'CompilerElseIf' expr block }
-  //                [ 'CompilerElse' block ] 'CompilerEndIf'
-  Stmt Parse_Compiler_If() {
-    Stmt s = Start(Stmt_Kind::Compiler_If);
-    Advance();
-    s.exprs.push_back(Parse_Expression());
-    Expect_Statement_End();
-    const auto closers = {"CompilerEndIf", "CompilerElseIf", "CompilerElse"};
-    s.blocks.push_back(Parse_Block(closers, "CompilerIf", s.line));
-    bool seen_else = false;
-    while (!At_Word("CompilerEndIf")) {
-      if (seen_else) Fail("'CompilerElse' must be the last part of a 'CompilerIf'.");
-      if (At_Word("CompilerElseIf")) {
-        Advance();
-        s.exprs.push_back(Parse_Expression());
-      } else {
-        Advance();
-        seen_else = true;
-      }
-      Expect_Statement_End();
-      s.blocks.push_back(Parse_Block(closers, "CompilerIf", s.line));
-    }
-    Advance();
-    Expect_Statement_End();
-    return s;
-  }
-
-  // compiler-select := 'CompilerSelect' expr { 'CompilerCase' expr block }
-  //                    [ 'CompilerDefault' block ] 'CompilerEndSelect'
-  Stmt Parse_Compiler_Select() {
-    Stmt s = Start(Stmt_Kind::Compiler_Select);
-    Advance();
-    s.exprs.push_back(Parse_Expression());
-    Expect_Statement_End();
-    Skip_Blank_Lines();
-    const auto closers = {"CompilerEndSelect", "CompilerCase", "CompilerDefault"};
-    bool seen_default = false;
-    while (!At_Word("CompilerEndSelect")) {
-      if (At(Token_Kind::End_Of_File)) throw Compile_Error(s.line, "'CompilerSelect' without 'CompilerEndSelect'.");
-      std::vector<Expr_Ptr> value;
-      if (At_Word("CompilerCase") && !seen_default) {
-        Advance();
-        value.push_back(Parse_Expression());
-      } else if (At_Word("CompilerDefault") && !seen_default) {
-        seen_default = true;
-        Advance();
-      } else {
-        Fail("Syntax error: 'CompilerCase' or 'CompilerDefault' expected after 'CompilerSelect'.");
-      }
-      Expect_Statement_End();
-      s.cases.push_back(std::move(value));
-      s.blocks.push_back(Parse_Block(closers, "CompilerSelect", s.line));
-    }
-    Advance();
-    Expect_Statement_End();
-    return s;
-  }
+  // The words of Select and of CompilerSelect; a compiler case has one value.
+  struct Select_Words {
+    Stmt_Kind kind;
+    const char* opener;
+    const char* case_word;
+    const char* otherwise;
+    const char* closer;
+    bool value_list;
+  };
+  static constexpr Select_Words kSelect = {Stmt_Kind::Select, "Select", "Case", "Default", "EndSelect", true};
+  static constexpr Select_Words kCompilerSelect = {Stmt_Kind::Compiler_Select, "CompilerSelect", "CompilerCase",
+                                                   "CompilerDefault", "CompilerEndSelect", false};
 
   // select := 'Select' expr { 'Case' case-list block } [ 'Default' block ] 'EndSelect'
   // case-list := case-value { ',' case-value } ; case-value := expr [ 'To' expr ]
-  Stmt Parse_Select() {
-    Stmt s = Start(Stmt_Kind::Select);
+  // compiler-select := 'CompilerSelect' expr { 'CompilerCase' expr block }
+  //                    [ 'CompilerDefault' block ] 'CompilerEndSelect'
+  Stmt Parse_Select(const Select_Words& w) {
+    Stmt s = Start(w.kind);
     Advance();
     s.exprs.push_back(Parse_Expression());
     Expect_Statement_End();
     Skip_Blank_Lines();
     bool seen_default = false;
-    while (!At_Word("EndSelect")) {
-      if (At(Token_Kind::End_Of_File)) throw Compile_Error(s.line, "'Select' without 'EndSelect'.");
+    while (!At_Word(w.closer)) {
+      if (At(Token_Kind::End_Of_File))
+        throw Compile_Error(s.line, std::string("'") + w.opener + "' without '" + w.closer + "'.");
       std::vector<Expr_Ptr> values;
-      if (At_Word("Case")) {
-        if (seen_default) Fail("'Case' after 'Default'.");
+      if (At_Word(w.case_word)) {
+        if (seen_default) Fail(std::string("'") + w.case_word + "' after '" + w.otherwise + "'.");
         Advance();
-        do {
-          Expr_Ptr v = Parse_Expression();
-          if (At_Word("To")) {
-            const int line = Line();
-            Advance();
-            v = Binary(Binary_Op::Range, std::move(v), Parse_Expression(), line);
-          }
-          values.push_back(std::move(v));
-        } while (At(Token_Kind::Comma) && (Advance(), true));
-      } else if (At_Word("Default")) {
-        if (seen_default) Fail("'Default' appears twice in one 'Select'.");
+        do values.push_back(Parse_Case_Value());
+        while (w.value_list && At(Token_Kind::Comma) && (Advance(), true));
+      } else if (At_Word(w.otherwise)) {
+        if (seen_default) Fail(std::string("'") + w.otherwise + "' appears twice in one '" + w.opener + "'.");
         seen_default = true;
         Advance();
       } else {
-        Fail("Syntax error: 'Case' or 'Default' expected after 'Select'.");
+        Fail(std::string("Syntax error: '") + w.case_word + "' or '" + w.otherwise + "' expected after '" + w.opener +
+             "'.");
       }
       Expect_Statement_End();
       s.cases.push_back(std::move(values));
-      s.blocks.push_back(Parse_Block({"EndSelect", "Case", "Default"}, "Select", s.line));
+      s.blocks.push_back(Parse_Block({w.closer, w.case_word, w.otherwise}, w.opener, s.line));
     }
     Advance();
     Expect_Statement_End();
     return s;
+  }
+
+  // case-value := expr [ 'To' expr ]
+  Expr_Ptr Parse_Case_Value() {
+    Expr_Ptr v = Parse_Expression();
+    if (At_Word("To")) {
+      const int line = Line();
+      Advance();
+      v = Binary(Binary_Op::Range, std::move(v), Parse_Expression(), line);
+    }
+    return v;
   }
 
   // repeat := 'Repeat' block ( 'Until' expr | 'ForEver' )

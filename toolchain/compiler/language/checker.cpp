@@ -273,11 +273,13 @@ class Checker {
   }
 
   void Case_Value(const Expr& v, Value_Kind subject) {
-    if (v.kind == Expr_Kind::Binary && v.binary == Binary_Op::Range) {
+    if (v.kind == Expr_Kind::Binary && v.binary == Binary_Op::Range) {  // numbers only
+      if (subject == Value_Kind::String) throw Compile_Error(v.line, "'To' in a 'Case' takes numeric values only.");
       Case_Value(*v.args[0], subject);
       Case_Value(*v.args[1], subject);
       return;
     }
+    if (Is_Logical(v)) throw Compile_Error(v.line, "Logic operands (And, Or, Xor, Not) can't be used with 'Case'.");
     const Value_Kind k = Expression(v, false);
     if ((k == Value_Kind::String) != (subject == Value_Kind::String))
       throw Compile_Error(v.line, "The 'Case' value and the 'Select' value must both be strings or both numbers.");

@@ -259,6 +259,13 @@ const Case kCases[] = {
     {"break: a level up to the loops around it", "Repeat\n  Break 2\nForEver", 2, "'Break' level is too high"},
     {"break: a level up to the loops around it", "Repeat\n  Break 0\nForEver", 2, "above or equal to 1"},
     {"continue: inside a loop", "Continue", 1, "'Continue' outside a loop"},
+    {"select: values, ranges of numbers, no logic",
+     "y = 2\nSelect x\n  Case 1, 3 To 5, y + 1, #PB_Any\n  Default\nEndSelect\nSelect \"a\"\n  Case \"a\", \"b\"\nEndSelect",
+     kAccepted, ""},
+    {"select: values, ranges of numbers, no logic", "Select \"b\"\n  Case \"a\" To \"c\"\nEndSelect", 2,
+     "numeric values only"},
+    {"select: values, ranges of numbers, no logic", "Select x\n  Case 1 Or 2\nEndSelect", 2,
+     "Logic operands (And, Or, Xor, Not) can't be used with 'Case'"},
 
     // ---- The libraries' functions and constants, as the manual lists them ------------------------------------------------
     {"libraries: CatchImage(#Image, *Memory [, Size])", "DataSection\n  L:\nEndDataSection\nCatchImage(0, ?L, 10)",

@@ -325,8 +325,12 @@ TEST(Language_Rules, EachVerdictIsPureBasics) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.source << "\n  " << e.what();
     }
   }
-  // Every rule shows a program PureBasic takes or one it refuses; most both.
-  EXPECT_GE(per_rule.size(), 40u);
+  // Every rule shows both a program PureBasic takes and one it refuses.
+  EXPECT_GE(per_rule.size(), 60u);
+  for (const auto& [rule, counts] : per_rule) {
+    EXPECT_GT(counts.first, 0) << "no accepted program for " << rule;
+    EXPECT_GT(counts.second, 0) << "no refused program for " << rule;
+  }
 }
 
 }  // namespace

@@ -146,11 +146,13 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
   console.Line(messages::kChecking);
   Program program;
   Data_Layout layout;
+  std::vector<Windows_Function> functions;
   try {
     program = Parse(text);
     const Source_Files files(program.utf8);
     Check_Program(program, files);
     layout = Lay_Out_Data(program, files);
+    functions = Windows_Functions_Called(program);
   } catch (const Compile_Error& e) {
     throw Build_Error{o.source, e.line(), e.what()};
   }
@@ -186,7 +188,7 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
   if (const auto refusal = win::Refuse_Output(o.exe, inputs)) throw Build_Error{o.exe, 0, *refusal};
   const std::uint64_t program_size = tivolda::File_Size(stub).value_or(0) + resources.version.size() +
                                      Icon_Bytes(resources.icon) +
-                                     payload::Payload_Size(text, layout);
+                                     payload::Payload_Size(text, layout, functions);
   if (program_size > payload::kMaxProgramSize)
     throw Build_Error{o.exe, 0, "The program would be " + std::to_string(program_size) + " bytes, more than the " +
                                     std::to_string(payload::kMaxProgramSize) +
@@ -203,7 +205,7 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(out.get(), &size)) throw std::runtime_error("the program file can't be measured");
     File_Sink sink(out.get());
-    payload::Write_Payload(sink, static_cast<std::uint64_t>(size.QuadPart), text, layout,
+    payload::Write_Payload(sink, static_cast<std::uint64_t>(size.QuadPart), text, layout, functions,
                            [&](const Data_Piece& piece, payload::Byte_Sink& to) { Copy_Media(piece, program.utf8, to); });
   } catch (const std::runtime_error& e) {
     throw Build_Error{o.exe, 0, std::string("The program can't be written: ") + e.what() + "."};

@@ -48,6 +48,7 @@ int Main() {
     data.bytes = p.data;
     data.size = p.data_size;
     data.labels = p.labels;
+    data.functions = p.functions;
     // The library's windows stay while the message of a fault is shown.
     pblib::Library library;
     Windows_Host host(library);

@@ -170,6 +170,12 @@ TEST_F(Compiler_Test, FaultyProgramsAreRefusedWithTheirLineAndNoProgram) {
       {"arguments", "\r\nMessageRequester(\"a\")\r\n", "Line 2: Incorrect number of parameters for 'MessageRequester()'"},
       {"ansi", "x = 1\r\nMessageRequester(\"\xD1\xAF\xCE\xCA\", \"a\")\r\n",
        "Line 2: A string with characters above 127 needs a UTF-8 source file with its byte-order mark."},
+      {"comparison", "a = 1\r\nc = (a < 2)\r\n",
+       "Line 2: Comparisons (=, <, >, =< and >=) are only supported with keyword like If, While, Until or within Bool()."},
+      {"overflow", "Define b.a = 300\r\n",
+       "Line 1: Overflow error: a 'character' value (.c) or 'ascii' (.a) must be between 0 and 255."},
+      {"windows_function", "x = GetWindowsDirectory_(0)\r\n",
+       "Line 1: Incorrect number of parameters for 'GetWindowsDirectory_()': 1 given, 2 expected."},
   };
   for (const Case& c : cases) {
     const std::wstring name = From_Ansi(c.name);

@@ -94,7 +94,7 @@ void set_up_game_file_dialog(File_Dialog& dialog) {
 }
 
 void enable_batch_button(const Generator_Context& context, bool enabled) {
-  Enable(context.form.Find(L"批量生成按钮"), enabled);
+  Enable(context.form.Find(kBatchBuildButton), enabled);
 }
 
 // Enter typed in the task list.
@@ -130,12 +130,12 @@ bool read_whole_file(const std::wstring& path, std::string& bytes) {
 }  // namespace
 
 Task_List Task_List_Of(const Generator_Context& context) {
-  return Task_List(context.form.Find(L"Flash文件列表框"));
+  return Task_List(context.form.Find(kTaskList));
 }
 
 void Set_Up_Task_List(Generator_Context& context) {
   Task_List_Of(context).Set_Up();
-  SetWindowSubclass(context.form.Find(L"Flash文件列表框"), list_proc, 1, reinterpret_cast<DWORD_PTR>(&context));
+  SetWindowSubclass(context.form.Find(kTaskList), list_proc, 1, reinterpret_cast<DWORD_PTR>(&context));
 }
 
 void Add_Game_File(Generator_Context& context) {
@@ -153,7 +153,7 @@ void Add_Game_Folder(Generator_Context& context) {
   const Task_List list = Task_List_Of(context);
   std::vector<std::wstring> refused;
   {
-    const Bulk_Change change(context, context.form.Find(L"Flash文件列表框"));
+    const Bulk_Change change(context, context.form.Find(kTaskList));
     WIN32_FIND_DATAW found{};
     const Unique_Find search(FindFirstFileW(Path_In(folder, L"*.swf").c_str(), &found));
     if (search) {
@@ -182,7 +182,7 @@ void Delete_Ticked_Rows(Generator_Context& context) {
   const Task_List list = Task_List_Of(context);
   {
     // From the bottom, so that the rows still to look at keep their places.
-    const Bulk_Change change(context, context.form.Find(L"Flash文件列表框"));
+    const Bulk_Change change(context, context.form.Find(kTaskList));
     for (int row = list.Count() - 1; row >= 0; --row)
       if (list.Ticked(row)) list.Delete_Row(row);
   }
@@ -212,10 +212,10 @@ void Browse_Game_File(Generator_Context& context) {
   if (!context.file_dialog.Open(context.dialogs, context.window)) return;
   const std::wstring game = context.file_dialog.File_Name();
   if (!Game_Path_Usable(context, game)) return;
-  const Form& form = context.form;
-  Set_Text(form.Find(L"Flash文件编辑框"), game);
-  Set_Text(form.Find(L"生成标题编辑框"), Title_Of_Game(game));
-  Enable(form.Find(L"单个生成按钮"), true);
+  const Main_Form& form = context.form;
+  Set_Text(form.Find(kGameFileEdit), game);
+  Set_Text(form.Find(kTitleEdit), Title_Of_Game(game));
+  Enable(form.Find(kSingleBuildButton), true);
   // No introduction file: the field is emptied, so that an earlier game's
   // introduction is not built into this one.
   const std::wstring intro_file = Intro_File_Of_Game(game);
@@ -223,13 +223,13 @@ void Browse_Game_File(Generator_Context& context) {
   const std::optional<ULONGLONG> size = file_size(intro_file);
   if (size && (*size > kLargestShownIntro ||
                (read_whole_file(intro_file, intro) && longest_line(intro) > kLongestShownLine))) {
-    Set_Text(form.Find(L"游戏介绍编辑框"), L"");
+    Set_Text(form.Find(kIntroEdit), L"");
     Warn(context, L"游戏介绍文件 " + intro_file + L" 有 " + std::to_wstring(*size) + L" 字节，超过游戏介绍编辑框可以显示的大小（共 " +
                       std::to_wstring(kLargestShownIntro / 1024) + L" KB，每行 " +
                       std::to_wstring(kLongestShownLine / 1024) + L" KB），没有载入。");
     return;
   }
-  Set_Text(form.Find(L"游戏介绍编辑框"), From_Ansi(intro));
+  Set_Text(form.Find(kIntroEdit), From_Ansi(intro));
 }
 
 }  // namespace tivolda

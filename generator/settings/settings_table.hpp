@@ -19,7 +19,7 @@ struct Settings_Table {
 
 inline constexpr wchar_t kSettingsSection[] = L"Configuration";
 
-// The nineteen keys in file order, which is also the order of load and save.
+// The keys in file order, which is also the order of load and save.
 Settings_Table Settings_Keys();
 
 }  // namespace tivolda

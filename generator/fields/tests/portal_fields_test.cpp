@@ -2,9 +2,12 @@
 // the settings file's places without gaps, each value kept where its
 // binding puts it.
 #include "portal_fields.hpp"
+#include "player_text.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,19 +37,21 @@ TEST(PortalFields, KeysControlsAndConstantsAreEachGivenOnce) {
   }
 }
 
-TEST(PortalFields, TheSettingsFileKeepsNineteenKeysAtPlacesOneToNineteen) {
-  std::vector<int> seen(20, 0);
+TEST(PortalFields, TheSettingsFileKeepsItsKeysAtPlacesFromOneWithoutGaps) {
+  const int rows = static_cast<int>(std::size(kPortalFields));
+  std::vector<int> seen(static_cast<std::size_t>(rows) + 1, 0);
   int kept = 0;
   for (const Portal_Field& field : kPortalFields) {
     ASSERT_GE(field.file_place, 0) << field.key;
-    ASSERT_LT(field.file_place, 20) << field.key;
+    ASSERT_LE(field.file_place, rows) << field.key;
     if (field.file_place > 0) {
       ++kept;
       ++seen[static_cast<std::size_t>(field.file_place)];
     }
   }
-  EXPECT_EQ(kept, 19);
-  for (int place = 1; place <= 19; ++place) EXPECT_EQ(seen[static_cast<std::size_t>(place)], 1) << place;
+  for (int place = 1; place <= kept; ++place) EXPECT_EQ(seen[static_cast<std::size_t>(place)], 1) << place;
+  // The logo link comes from the registry and the website name is never kept.
+  EXPECT_EQ(kept, rows - 2);
 }
 
 TEST(PortalFields, EachValueIsKeptWhereItsBindingPutsIt) {
@@ -81,14 +86,29 @@ TEST(PortalFields, ThePageShowsTheDefaultUnlessAFirstTextIsGiven) {
   EXPECT_STREQ(kCompiled, L"http://www.tivolda.com/NewGame.asp");
 }
 
-TEST(PortalFields, ConstantsComeInThePlayerSourcesOrderEveryBuildsBeforeTheSkinBuilds) {
-  std::vector<std::string> every, skin;
-  for (const Portal_Field& field : kPortalFields)
-    if (field.constant) (field.read_by == Read_By::Skin_Build ? skin : every).push_back(field.constant);
-  EXPECT_EQ(every, (std::vector<std::string>{"Home_Page$", "New_Game_URL$", "Hot_Game_URL$", "Game_List_URL$",
-                                             "Discuss_URL$", "AD_URL$", "RequestName$", "Program_Title$",
-                                             "Wait_Time", "Flash_AD$"}));
-  EXPECT_EQ(skin, std::vector<std::string>{"Skin_File$"});
+// The constants are the contract with the player's program text: each is
+// declared there as a program-wide variable, in every variant whose build
+// reads its field and in no other.
+TEST(PortalFields, EveryConstantIsDeclaredByThePlayerTextOfTheBuildsThatReadIt) {
+  for (const Player_Variant variant : {Player_Variant::Skin, Player_Variant::Plain}) {
+    const bool skin = variant == Player_Variant::Skin;
+    const auto prologue = Player_Text_For(variant).prologue;
+    for (const Portal_Field& field : kPortalFields) {
+      if (!field.constant) continue;
+      SCOPED_TRACE(field.constant);
+      bool declared = false;
+      for (std::size_t line = prologue.find("\r\nGlobal "); line != std::string::npos;
+           line = prologue.find("\r\nGlobal ", line + 2)) {
+        const std::string text(prologue.substr(line + 9, prologue.find("\r\n", line + 2) - line - 9));
+        for (std::size_t at = 0; at <= text.size();) {
+          const std::size_t end = std::min(text.find(", ", at), text.size());
+          if (text.substr(at, end - at) == field.constant) declared = true;
+          at = end + 2;
+        }
+      }
+      EXPECT_EQ(declared, field.Read_By_Build(skin)) << (skin ? "skin" : "plain");
+    }
+  }
 }
 
 TEST(FormName, NamesAreEqualByTheirText) {

@@ -5,6 +5,7 @@
 #include "player_text.hpp"
 #include "utf8_of_ansi.hpp"
 
+#include <utility>
 #include <vector>
 
 namespace tivolda {
@@ -181,12 +182,13 @@ Generated_Text Data_Section_Text(const Player_Settings& s, const Player_Game& ga
 
 namespace {
 
-// The three parts of a player source: the fixed prologue, the generated
-// text (settings constants, then the data section) and the fixed body.
+// The three parts of a player source: the variant's prologue, the
+// generated text (settings constants, then the data section) and the
+// variant's body.
 struct Source_Parts {
-  std::string_view prologue;
+  std::string prologue;
   std::string generated;
-  std::string_view body;
+  std::string body;
   std::optional<Refusal> refusal;
 };
 
@@ -195,8 +197,8 @@ Source_Parts source_parts(const Player_Settings& settings, const Player_Game& ga
   if (constants.refusal) return {{}, {}, {}, constants.refusal};
   Generated_Text data = Data_Section_Text(settings, game);
   if (data.refusal) return {{}, {}, {}, data.refusal};
-  const Player_Program_Text fixed = Player_Text_For(variant_of(settings));
-  return {fixed.prologue, constants.text + data.text, fixed.body, std::nullopt};
+  Player_Program_Text fixed = Player_Text_For(variant_of(settings));
+  return {std::move(fixed.prologue), constants.text + data.text, std::move(fixed.body), std::nullopt};
 }
 
 }  // namespace

@@ -163,6 +163,9 @@ Global ImageLogo, Temp_Dir$, Movie$, Game_HowTo_URL$, Quit, Fullscreen, Sound_Op
 ;@skin
 Global ImageLogo, Temp_Dir$, Movie$, Game_HowTo_URL$, Skin_Library$, Quit, Fullscreen, Sound_Opened
 ;@end
+; The view that the middle column shows outside full screen: #Frame3D_Main,
+; #WebGadget_New or #WebGadget_Hot.
+Global Middle_View
 
 ; The logo, the sound system and the click sound come first.
 If CatchImage(0, ?ImageLogo)
@@ -368,14 +371,16 @@ Procedure ReSize()
   ResizeGadget(#Web_AD, GadgetX(#Frame3D_Main) + GadgetWidth(#Frame3D_Main), 0, 154, H - 2)
 EndProcedure
 
-; The side gadgets, #Image_Logo to #Button_Reload, in the order of their numbers.
+; Every gadget but the frame: the two portal views, then the side gadgets
+; (#Image_Logo to #Button_Reload), in the order of their numbers.
 Procedure HideAllGadget()
   Protected Gadget
-  For Gadget = #Image_Logo To #Button_Reload
+  For Gadget = #WebGadget_New To #Button_Reload
     HideGadget(Gadget, #True)
   Next
 EndProcedure
 
+; The side gadgets, in the order of their numbers.
 Procedure ShowAllGadget()
   Protected Gadget
   For Gadget = #Image_Logo To #Button_Reload
@@ -443,6 +448,9 @@ Procedure Open_Window_Main()
   SetClassLong_(GadgetID(#Button_New), #GCL_HCURSOR, Hand)
   SetClassLong_(GadgetID(#Button_Hot), #GCL_HCURSOR, Hand)
   SetClassLong_(GadgetID(#Panel_Left), #GCL_HCURSOR, Hand)
+
+  ; The first layout, whether or not a size event comes.
+  ReSize()
 EndProcedure
 
 ; ---------------------------------------------------------------------------
@@ -467,12 +475,16 @@ Procedure Enter_Full_Screen()
   HideGadget(#Frame3D_Main, #False)
 EndProcedure
 
-; The size event of the restore lays the window out, as Fullscreen is clear by then.
+; The size event of the restore lays the window out, as Fullscreen is clear
+; by then. The middle column shows again the view it showed before.
 Procedure Leave_Full_Screen()
   HideWindow(#Window_Main, #True)
   SetWindowState(#Window_Main, #PB_Window_Normal)
   ShowAllGadget()
-  HideGadget(#Frame3D_Main, #False)
+  If Middle_View <> #Frame3D_Main
+    HideGadget(#Frame3D_Main, #True)
+  EndIf
+  HideGadget(Middle_View, #False)
   Fullscreen = #False
   HideWindow(#Window_Main, #False)
 EndProcedure
@@ -513,6 +525,7 @@ If OpenWindow(#Window_Main, 44, 70, 924, 550, Program_Title$, #PB_Window_SystemM
   Start_Skin_Library()
 ;@end
   Fullscreen = #False
+  Middle_View = #Frame3D_Main
   AddKeyboardShortcut(#Window_Main, #PB_Shortcut_Escape, 1)
   Open_Window_Main()
 
@@ -536,16 +549,19 @@ If OpenWindow(#Window_Main, 44, 70, 924, 550, Program_Title$, #PB_Window_SystemM
               HideGadget(#WebGadget_New, #True)
               HideGadget(#WebGadget_Hot, #True)
               HideGadget(#Frame3D_Main, #False)
+              Middle_View = #Frame3D_Main
             Case #Button_New
               Play_Click_Sound()
               HideGadget(#WebGadget_New, #False)
               HideGadget(#WebGadget_Hot, #True)
               HideGadget(#Frame3D_Main, #True)
+              Middle_View = #WebGadget_New
             Case #Button_Hot
               Play_Click_Sound()
               HideGadget(#WebGadget_New, #True)
               HideGadget(#WebGadget_Hot, #False)
               HideGadget(#Frame3D_Main, #True)
+              Middle_View = #WebGadget_Hot
             Case #Button_Up
               Send_Volume_Command(197266, 10 * 65536)
               Play_Click_Sound()
@@ -588,8 +604,11 @@ EndIf
 ; Shutdown
 ; ---------------------------------------------------------------------------
 
+; The window goes first, and the Flash control with it: a control may keep
+; its movie's file open until it ends.
 If IsWindow(#Window_Main)
   RemoveKeyboardShortcut(#Window_Main, #PB_Shortcut_Escape)
+  CloseWindow(#Window_Main)
 EndIf
 ;@skin
 Stop_Skin_Library()

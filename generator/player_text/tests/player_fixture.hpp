@@ -112,6 +112,24 @@ class Player_Test : public Jobs_Test {
 
   // A single build of the game through the real window; the program's path.
   std::string Build(const Player_Build& build) {
+    Fill_Page(build);
+    dialogs.message_answers.push_back(IDNO);
+    Click(kSingleBuildButton);
+    const std::string program = Paths_Of(game).program;
+    EXPECT_TRUE(File_Exists(program)) << Output();
+    Close();
+    main.reset();
+    return program;
+  }
+  std::string Build(Variant variant, int wait_ms) {
+    Player_Build build;
+    build.variant = variant;
+    build.wait_ms = wait_ms;
+    return Build(build);
+  }
+
+  // Starts the generator and fills its pages for a single build of the game.
+  void Fill_Page(const Player_Build& build) {
     Start_Generator();
     Type(kCompilerFolderEdit, From_Ansi(Windows_Path(TIVOLDA_COMPILER_FOLDER "/")));
     Type(kLogoFileEdit, From_Ansi(media + "Logo.jpg"));
@@ -132,19 +150,6 @@ class Player_Test : public Jobs_Test {
     dialogs.files.push_back(From_Ansi(game));
     Click(kBrowseButton);
     Type(kTitleEdit, L"示例游戏");
-    dialogs.message_answers.push_back(IDNO);
-    Click(kSingleBuildButton);
-    const std::string program = Paths_Of(game).program;
-    EXPECT_TRUE(File_Exists(program)) << Output();
-    Close();
-    main.reset();
-    return program;
-  }
-  std::string Build(Variant variant, int wait_ms) {
-    Player_Build build;
-    build.variant = variant;
-    build.wait_ms = wait_ms;
-    return Build(build);
   }
 
   // Starts the player without waiting for anything: some failures speak
@@ -155,10 +160,9 @@ class Player_Test : public Jobs_Test {
     return *players.back();
   }
 
-  // Starts the player and waits until its window is built and laid out by
-  // the first size event.
-  Running_Player& Run(const std::string& program) {
-    Running_Player& player = Start_Player(program);
+  // Starts the player and waits until its window is built and laid out.
+  Running_Player& Run(const std::string& program, const std::map<std::wstring, std::wstring>& environment = {}) {
+    Running_Player& player = Start_Player(program, environment);
     EXPECT_TRUE(player.Main_Window()) << "no player window";
     EXPECT_TRUE(Within(std::chrono::seconds(20), [&] {
       // The advertisement strip is the last gadget that the size rule places.

@@ -459,7 +459,7 @@ TEST(PlayerText, WindowContentsAreBuiltInTheirOrderAndPlaces) {
       {"SetClassLong_(GadgetID(#Button_New), #GCL_HCURSOR, Hand)", Piece::Both},
       {"SetClassLong_(GadgetID(#Button_Hot), #GCL_HCURSOR, Hand)", Piece::Both},
       {"SetClassLong_(GadgetID(#Panel_Left), #GCL_HCURSOR, Hand)", Piece::Both},
-      {"EndProcedure", Piece::Both},
+      {"  ReSize()\r\nEndProcedure", Piece::Both},
   });
 }
 
@@ -506,10 +506,11 @@ TEST(PlayerText, SwitchWritesTheGameAndLoadsItOnce) {
   });
 }
 
-TEST(PlayerText, ShutdownRemovesTheShortcutThenTheTemporaryFiles) {
+TEST(PlayerText, ShutdownRemovesTheShortcutClosesTheWindowThenRemovesTheTemporaryFiles) {
   expect_in_order({
       {"Until Quit", Piece::Both},
       {"RemoveKeyboardShortcut(#Window_Main, #PB_Shortcut_Escape)", Piece::Both},
+      {"CloseWindow(#Window_Main)", Piece::Both},
       {"Stop_Skin_Library()", Piece::Skin},
       {"DeleteFile(Temp_Dir$ + Flash_AD$)\r\n", Piece::Both},
       {"DeleteFile(Movie$)\r\n", Piece::Both},

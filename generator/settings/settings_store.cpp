@@ -43,14 +43,14 @@ std::wstring load_value(const std::wstring& file, const Setting_Row& row) {
   return From_Ansi(Unscramble_Value(To_Ansi(Read_Ini_Value(file, row.key, scrambled_default))));
 }
 
-void select_output_choice(const Form& form, bool same_as_source) {
-  Set_Checked(form.Find(L"与来源相同单选框"), same_as_source);
-  Set_Checked(form.Find(L"指定目录单选框"), !same_as_source);
-  Enable(form.Find(L"输出目录编辑框"), !same_as_source);
-  Enable(form.Find(L"输出目录按钮"), !same_as_source);
+void select_output_choice(const Main_Form& form, bool same_as_source) {
+  Set_Checked(form.Find(kSameAsSourceRadio), same_as_source);
+  Set_Checked(form.Find(kOutputFolderRadio), !same_as_source);
+  Enable(form.Find(kOutputFolderEdit), !same_as_source);
+  Enable(form.Find(kPickOutputFolderButton), !same_as_source);
 }
 
-std::wstring page_value(const Form& form, const Setting_Row& row) {
+std::wstring page_value(const Main_Form& form, const Setting_Row& row) {
   HWND control = form.Find(row.control);
   switch (row.binding) {
     case Binding::Output_Choice:
@@ -101,7 +101,7 @@ void drop_byte_order_mark(const std::wstring& file) {
 }
 
 // The caption of the first field whose text has no exact ANSI form, or empty.
-std::wstring unwritable_field(const Form& form) {
+std::wstring unwritable_field(const Main_Form& form) {
   for (const Setting_Row& row : Settings_Keys())
     if (row.binding == Binding::Text && !To_Ansi_Exactly(page_value(form, row))) return Caption_Of_Field(row.control);
   return {};
@@ -137,8 +137,8 @@ void Scan_Skin_Folder(const std::wstring& folder, const std::wstring& extension,
 }
 
 void Load_Settings(Generator_Context& context) {
-  const Form& form = context.form;
-  Set_Text(form.Find(L"LOGO图片链接编辑框"), read_web_site());
+  const Main_Form& form = context.form;
+  Set_Text(form.Find(kLogoLinkEdit), read_web_site());
   for (const Setting_Row& row : Settings_Keys()) {
     const std::wstring value = load_value(context.settings_file, row);
     HWND control = form.Find(row.control);
@@ -151,11 +151,11 @@ void Load_Settings(Generator_Context& context) {
         break;
       case Binding::Skin_Check:
         Set_Checked(control, value == L"0");
-        Enable_With_Children(form.Find(L"使用皮肤分组框"), value == L"0");
+        Enable_With_Children(form.Find(kSkinGroup), value == L"0");
         break;
       case Binding::Skin_Index:
         SendMessageW(control, LB_RESETCONTENT, 0, 0);
-        Scan_Skin_Folder(Text_Of(form.Find(L"皮肤目录编辑框")), L".smf", control);
+        Scan_Skin_Folder(Text_Of(form.Find(kSkinFolderEdit)), L".smf", control);
         SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(decimal_of(value)), 0);
         if (SendMessageW(control, LB_GETCURSEL, 0, 0) != LB_ERR) Show_Skin_Preview(context);
         break;

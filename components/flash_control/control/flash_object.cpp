@@ -68,6 +68,8 @@ HRESULT Flash_Object::Create(REFIID iid, void** out) {
 }
 
 Flash_Object::Flash_Object() {
+  wchar_t hold[2] = {};
+  hold_movie_ = GetEnvironmentVariableW(L"TIVOLDA_FLASH_HOLD_MOVIE", hold, 2) == 1 && hold[0] == L'1';
   Module_Lock();
   trace_.Write(L"Create");
 }
@@ -142,6 +144,11 @@ HRESULT Flash_Object::Load_Into(int layer, const std::wstring& url) {
   const bool loaded = Read_File(path, bytes) && stage_.Load(layer, bytes.data(), bytes.size(), error);
   if (!loaded) stage_.Unload(layer);
   if (layer == 0) movie_ = url;
+  if (layer == 0 && hold_movie_) {
+    held_movie_.reset();
+    held_movie_.emplace(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  }
   ready_state_ = loaded ? 4 : 0;
   trace_.Write(L"LoadMovie", {std::to_wstring(layer), url, std::to_wstring(ready_state_)});
   if (!loaded) trace_.Write(L"LoadFailed", {std::to_wstring(layer), std::wstring(error.begin(), error.end())});

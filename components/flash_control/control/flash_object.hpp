@@ -8,6 +8,7 @@
 #include <ocidl.h>
 #include <oleidl.h>
 
+#include <optional>
 #include <string>
 
 #include "handles.hpp"
@@ -147,6 +148,11 @@ class Flash_Object final : public IShockwaveFlash,
   unsigned long long generation_ = 0, painted_generation_ = 0;
   double last_paint_ms_ = 0;
   long ready_state_ = 0;
+  // TIVOLDA_FLASH_HOLD_MOVIE=1 (for tests): the movie file of layer 0 stays
+  // open, shared for reading only, until it is replaced or the control ends,
+  // as a control that streams its movie keeps it.
+  bool hold_movie_ = false;
+  std::optional<Unique_Handle> held_movie_;
 
   Com_Ptr<IOleClientSite> client_site_;
   Com_Ptr<IOleInPlaceSite> in_place_site_;

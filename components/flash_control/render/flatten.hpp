@@ -9,7 +9,7 @@
 
 namespace tivolda::flash::raster {
 
-constexpr double kTolerance = 0.2;     // device pixels
+constexpr double kTolerance = 0.05;    // device pixels
 constexpr int kMaxCurvePieces = 256;
 
 // Appends the points after `from` of one edge under `m`, ending with its end point.

@@ -215,8 +215,13 @@ Pixel_Rect Shape_Renderer::Device_Bounds(const Shape& shape, const Matrix& to_de
         }
     if (!any) return {};
   }
-  double pad = 1;  // anti-aliasing
-  for (const Line_Style& l : shape.lines) pad = std::max(pad, raster::Shape_Edges::Line_Width(l, to_device) / 2 + 1);
+  // The bounds hold the lines at their widths in twips; lines drawn wider (hairlines, no-scale
+  // lines) reach further. One more pixel for anti-aliasing.
+  const double scale = std::min(std::hypot(to_device.a, to_device.b), std::hypot(to_device.c, to_device.d));
+  double wider = 0;
+  for (const Line_Style& l : shape.lines)
+    wider = std::max(wider, (raster::Shape_Edges::Line_Width(l, to_device) - l.width * scale) / 2);
+  const double pad = 1 + wider;
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (const Point& q : {Point{1.0 * r.x_min, 1.0 * r.y_min}, Point{1.0 * r.x_max, 1.0 * r.y_min},
                          Point{1.0 * r.x_min, 1.0 * r.y_max}, Point{1.0 * r.x_max, 1.0 * r.y_max}}) {

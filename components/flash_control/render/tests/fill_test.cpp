@@ -34,6 +34,8 @@ void Expect_Near(Rgba got, Rgba want, int tolerance, const std::string& where) {
   EXPECT_NEAR(got.a, want.a, tolerance) << where;
 }
 
+void PrintTo(const Fill_Case& c, std::ostream* os) { *os << c.name; }
+
 class Fill_Rule_Test : public ::testing::TestWithParam<Fill_Case> {};
 
 TEST_P(Fill_Rule_Test, Pixels) {

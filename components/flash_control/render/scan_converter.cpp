@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sinks.hpp"
+
 namespace tivolda::flash::raster {
 
 namespace {
@@ -14,33 +16,48 @@ namespace {
 constexpr std::int32_t kOne = 256;                 // subpixel steps per pixel
 constexpr std::int32_t kFull = kOne * kOne * 2;    // a fully covered pixel in cell units
 constexpr std::int32_t kTwice = kFull * 2;
+static_assert(kFull == 1 << 17, "coverage is scaled by a shift");
 
 std::int32_t Floor_Div(std::int32_t v) { return v >> 8; }
 
-std::int32_t Fixed(double v) { return static_cast<std::int32_t>(std::lround(v * kOne)); }
+// Rounded to 1/256 pixel (values within the clip, far inside the int32 range); no library call.
+std::int32_t Fixed(double v) {
+  const double f = v * kOne + 0.5;
+  const auto i = static_cast<std::int32_t>(f);
+  return i > f ? i - 1 : i;
+}
 
 // A pixel's winding value (cell units) as coverage 0..255 under a rule.
-int Coverage(std::int64_t value, Fill_Rule rule) {
-  std::int64_t a = value < 0 ? -value : value;
-  if (rule == Fill_Rule::Non_Zero) {
-    a = std::min<std::int64_t>(a, kFull);
-  } else {
-    a &= kTwice - 1;
-    if (a > kFull) a = kTwice - a;
+inline int Coverage(std::int64_t value, Fill_Rule rule) {
+  // Most values are within one or two windings: 32-bit arithmetic then.
+  if (value >= -(std::int64_t{1} << 30) && value < (std::int64_t{1} << 30)) {
+    std::int32_t a = static_cast<std::int32_t>(value);
+    a = a < 0 ? -a : a;
+    if (rule == Fill_Rule::Non_Zero) {
+      if (a > kFull) a = kFull;
+    } else {
+      a &= kTwice - 1;
+      if (a > kFull) a = kTwice - a;
+    }
+    return (a * 255 + kFull / 2) >> 17;
   }
-  return static_cast<int>((a * 255 + kFull / 2) / kFull);
+  std::int64_t a = value < 0 ? -value : value;
+  if (rule == Fill_Rule::Non_Zero) return 255;
+  a &= kTwice - 1;
+  if (a > kFull) a = kTwice - a;
+  return static_cast<int>((a * 255 + kFull / 2) >> 17);
 }
 
 }  // namespace
 
-void Scan_Converter::Reset(const Pixel_Rect& clip, std::vector<Fill_Rule> rules) {
+void Scan_Converter::Reset(const Pixel_Rect& clip, const std::vector<Fill_Rule>& rules) {
   clip_ = clip;
   // Fixed point keeps 23 bits of pixels.
   clip_.x0 = std::max(clip_.x0, 0);
   clip_.y0 = std::max(clip_.y0, 0);
   clip_.x1 = std::min(clip_.x1, 1 << 20);
   clip_.y1 = std::min(clip_.y1, 1 << 20);
-  rules_ = std::move(rules);
+  rules_.assign(rules.begin(), rules.end());
   lines_.clear();
   work_ = 0;
   right_ = clip_.x0;
@@ -86,28 +103,27 @@ void Scan_Converter::Add(Point from, Point to, std::uint32_t style) {
 }
 
 void Scan_Converter::Add_Clipped(double x0, double y0, double x1, double y1, std::uint32_t style) {
-  Line l{Fixed(x0), Fixed(y0), Fixed(x1), Fixed(y1), 1, style};
+  Line l{Fixed(x0), Fixed(y0), Fixed(x1), Fixed(y1), 1, style, 0};
   if (l.y0 == l.y1) return;
   if (l.y0 > l.y1) {
     std::swap(l.x0, l.x1);
     std::swap(l.y0, l.y1);
     l.dir = -1;
   }
+  l.dx_dy = static_cast<double>(l.x1 - l.x0) / (l.y1 - l.y0);
   const double rows = static_cast<double>(l.y1 - l.y0) / kOne + 1;
   const double columns = std::abs(static_cast<double>(l.x1 - l.x0)) / kOne + 1;
   work_ += rows + columns;
   lines_.push_back(l);
 }
 
-void Scan_Converter::Emit(std::int32_t column, std::uint32_t style, std::int32_t cover, std::int32_t area) {
-  if (column >= clip_.x1 || cover == 0) return;
-  cells_.push_back({std::max(column, clip_.x0), style, cover, area});
-}
-
 // The cells one line leaves in the row between ya and yb (ya < yb, both within one row).
 void Scan_Converter::Row_Cells(const Line& l, std::int32_t ya, std::int32_t yb) {
   const auto x_at = [&l](std::int32_t y) {
-    return l.x0 + static_cast<std::int32_t>(static_cast<std::int64_t>(y - l.y0) * (l.x1 - l.x0) / (l.y1 - l.y0));
+    if (y == l.y1) return l.x1;
+    const double v = (y - l.y0) * l.dx_dy + 0.5;
+    const auto i = static_cast<std::int32_t>(v);
+    return l.x0 + (i > v ? i - 1 : i);
   };
   const std::int32_t xa = x_at(ya), xb = x_at(yb);
   const std::int32_t ca = Floor_Div(xa), cb = Floor_Div(xb);
@@ -116,12 +132,15 @@ void Scan_Converter::Row_Cells(const Line& l, std::int32_t ya, std::int32_t yb) 
     Emit(ca, l.style, d, d * ((xa - ca * kOne) + (xb - ca * kOne)));
     return;
   }
-  const std::int64_t dx = xb - xa, dy = yb - ya;
+  // The row's share of each column: y where the line crosses each column's side.
+  const double dy_dx = static_cast<double>(yb - ya) / (xb - xa);
+  const auto y_at = [&](std::int32_t x) {
+    return std::clamp(ya + static_cast<std::int32_t>((x - xa) * dy_dx), ya, yb);
+  };
   std::int32_t x = xa, y = ya;
   if (xb > xa) {
     for (std::int32_t c = ca; c < cb; ++c) {
-      const std::int32_t bx = (c + 1) * kOne;
-      const std::int32_t by = ya + static_cast<std::int32_t>((bx - xa) * dy / dx);
+      const std::int32_t bx = (c + 1) * kOne, by = y_at(bx);
       const std::int32_t d = l.dir * (by - y);
       Emit(c, l.style, d, d * ((x - c * kOne) + kOne));
       x = bx;
@@ -131,8 +150,7 @@ void Scan_Converter::Row_Cells(const Line& l, std::int32_t ya, std::int32_t yb) 
     Emit(cb, l.style, d, d * (xb - cb * kOne));
   } else {
     for (std::int32_t c = ca; c > cb; --c) {
-      const std::int32_t bx = c * kOne;
-      const std::int32_t by = ya + static_cast<std::int32_t>((bx - xa) * dy / dx);
+      const std::int32_t bx = c * kOne, by = y_at(bx);
       const std::int32_t d = l.dir * (by - y);
       Emit(c, l.style, d, d * (x - c * kOne));
       x = bx;
@@ -143,91 +161,161 @@ void Scan_Converter::Row_Cells(const Line& l, std::int32_t ya, std::int32_t yb) 
   }
 }
 
-void Scan_Converter::Convert(Coverage_Sink& sink) {
+void Scan_Converter::Sort_Cells() {
+  const auto before = [](const Cell& a, const Cell& b) { return a.key < b.key; };
+  if (cells_.size() > 32) {
+    std::sort(cells_.begin(), cells_.end(), before);
+    return;
+  }
+  for (std::size_t i = 1; i < cells_.size(); ++i) {
+    const Cell c = cells_[i];
+    std::size_t j = i;
+    for (; j > 0 && c.key < cells_[j - 1].key; --j) cells_[j] = cells_[j - 1];
+    cells_[j] = c;
+  }
+}
+
+template <class Sink>
+void Scan_Converter::Convert(Sink& sink) {
   if (lines_.empty()) return;
   std::sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) { return a.y0 < b.y0; });
   acc_.assign(rules_.size(), 0);
+  end_ = std::min(clip_.x1, static_cast<int>(std::ceil(std::min(right_, 1.0 * clip_.x1))));
+  run_.resize(static_cast<std::size_t>(std::max(clip_.x1 - clip_.x0, 0)));
   active_.clear();
+  const bool single = rules_.size() == 1;
   std::size_t next = 0;
   int y = std::max(clip_.y0, Floor_Div(lines_.front().y0));
-  while (y < clip_.y1 && (next < lines_.size() || !active_.empty())) {
+  while (y < clip_.y1) {
+    if (active_.empty()) {
+      if (next == lines_.size()) break;
+      y = std::max(y, Floor_Div(lines_[next].y0));
+      if (y >= clip_.y1) break;
+    }
     if (!sink.Go_On()) return;
     const std::int32_t row_top = y * kOne, row_bottom = row_top + kOne;
-    if (active_.empty() && next < lines_.size() && lines_[next].y0 >= row_bottom) {
-      y = Floor_Div(lines_[next].y0);
-      continue;
-    }
-    while (next < lines_.size() && lines_[next].y0 < row_bottom) active_.push_back(next++);
+    while (next < lines_.size() && lines_[next].y0 < row_bottom) active_.push_back(lines_[next++]);
     cells_.clear();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < active_.size(); ++i) {
-      const Line& l = lines_[active_[i]];
+    for (std::size_t i = 0; i < active_.size();) {
+      const Line& l = active_[i];
       const std::int32_t ya = std::max(l.y0, row_top), yb = std::min(l.y1, row_bottom);
       if (ya < yb) Row_Cells(l, ya, yb);
-      if (l.y1 > row_bottom) active_[kept++] = active_[i];
+      if (l.y1 <= row_bottom) {
+        active_[i] = active_.back();
+        active_.pop_back();
+      } else {
+        ++i;
+      }
     }
-    active_.resize(kept);
-    if (!cells_.empty()) Sweep(y, sink);
+    if (!cells_.empty()) {
+      Sort_Cells();
+      if (single) Sweep<true>(y, sink);
+      else Sweep<false>(y, sink);
+    }
     ++y;
   }
 }
 
-void Scan_Converter::Sweep(int y, Coverage_Sink& sink) {
-  std::sort(cells_.begin(), cells_.end(),
-            [](const Cell& a, const Cell& b) { return a.x != b.x ? a.x < b.x : a.style < b.style; });
-  const int end = std::min(clip_.x1, static_cast<int>(std::ceil(std::min(right_, 1.0 * clip_.x1))));
-  inside_.clear();
+// One row: the spans between edge pixels at the coverage the winding left of them gives, the
+// edge pixels themselves as runs of one style or as pixels shared by several.
+template <bool kSingle, class Sink>
+void Scan_Converter::Sweep(int y, Sink& sink) {
+  const int end = end_;
+  const auto column = [](const Cell& c) { return static_cast<std::int32_t>(c.key >> 32); };
+  const auto style_of = [](const Cell& c) { return static_cast<std::uint32_t>(c.key); };
   int from = clip_.x0;
-  std::size_t i = 0;
-  const auto span_fragments = [&]() {
+  int run_x = 0, run_n = 0;
+  std::uint32_t run_style = 0;
+  std::uint8_t* const run = run_.data();
+  const auto flush = [&]() {
+    if (run_n > 0) sink.Run(y, run_x, run_n, run_style, run);
+    run_n = 0;
+  };
+  const auto to_run = [&](int x, std::uint32_t style, int coverage) {
+    if (run_n > 0 && (run_x + run_n != x || run_style != style)) flush();
+    if (run_n == 0) run_x = x, run_style = style;
+    run[run_n++] = static_cast<std::uint8_t>(coverage);
+  };
+  const auto span = [&](int x0, int x1) {
+    if (x1 <= x0 || inside_.empty()) return;
     fragments_.clear();
     for (std::uint32_t s : inside_) {
       const int c = Coverage(acc_[s] * kOne * 2, rules_[s]);
       if (c > 0) fragments_.push_back({s, c});
     }
+    if (fragments_.empty()) return;
+    flush();
+    sink.Span(y, x0, x1, fragments_.data(), fragments_.size());
   };
-  while (i < cells_.size()) {
-    const std::int32_t x = cells_[i].x;
-    if (x > from && !inside_.empty()) {
-      span_fragments();
-      if (!fragments_.empty()) sink.Span(y, from, x, fragments_.data(), fragments_.size());
+  inside_.clear();
+  std::size_t i = 0;
+  const std::size_t n = cells_.size();
+  while (i < n) {
+    const std::int32_t x = column(cells_[i]);
+    span(from, x);
+    from = x + 1;
+    if (kSingle) {
+      // One style: no merging of style lists.
+      std::int32_t cover = 0;
+      std::int64_t area = 0;
+      for (; i < n && column(cells_[i]) == x; ++i) {
+        cover += cells_[i].cover;
+        area += cells_[i].area;
+      }
+      const std::int64_t before = acc_[0];
+      acc_[0] += cover;
+      if (x < end) {
+        const int c = Coverage((before + cover) * kOne * 2 - area, rules_[0]);
+        if (c > 0) to_run(x, 0, c);
+        else flush();
+      }
+      if ((acc_[0] != 0) != !inside_.empty()) {
+        if (inside_.empty()) inside_.push_back(0);
+        else inside_.clear();
+      }
+      continue;
     }
     // The pixel: the styles with cells here merged with those inside from the left.
     fragments_.clear();
     next_inside_.clear();
     std::size_t k = 0;
     while (true) {
-      const bool has_cell = i < cells_.size() && cells_[i].x == x;
+      const bool has_cell = i < n && column(cells_[i]) == x;
       const bool has_inside = k < inside_.size();
       if (!has_cell && !has_inside) break;
       std::uint32_t s;
       std::int64_t cover = 0, area = 0;
-      if (has_cell && (!has_inside || cells_[i].style <= inside_[k])) {
-        s = cells_[i].style;
-        while (i < cells_.size() && cells_[i].x == x && cells_[i].style == s) {
+      if (has_cell && (!has_inside || style_of(cells_[i]) <= inside_[k])) {
+        s = style_of(cells_[i]);
+        for (; i < n && column(cells_[i]) == x && style_of(cells_[i]) == s; ++i) {
           cover += cells_[i].cover;
           area += cells_[i].area;
-          ++i;
         }
         if (has_inside && inside_[k] == s) ++k;
       } else {
         s = inside_[k++];
       }
-      const std::int64_t value = (acc_[s] + cover) * kOne * 2 - area;
-      const int c = Coverage(value, rules_[s]);
+      const int c = Coverage((acc_[s] + cover) * kOne * 2 - area, rules_[s]);
       if (c > 0) fragments_.push_back({s, c});
       acc_[s] += cover;
       if (acc_[s] != 0) next_inside_.push_back(s);
     }
     inside_.swap(next_inside_);
-    if (!fragments_.empty() && x < end) sink.Pixel(y, x, fragments_.data(), fragments_.size());
-    from = x + 1;
+    if (x < end) {
+      if (fragments_.size() == 1) {
+        to_run(x, fragments_[0].style, fragments_[0].coverage);
+      } else {
+        flush();
+        if (!fragments_.empty()) sink.Pixel(y, x, fragments_.data(), fragments_.size());
+      }
+    }
   }
-  if (!inside_.empty() && from < end) {
-    span_fragments();
-    if (!fragments_.empty()) sink.Span(y, from, end, fragments_.data(), fragments_.size());
-  }
+  span(from, end);
+  flush();
   for (std::uint32_t s : inside_) acc_[s] = 0;
 }
+
+template void Scan_Converter::Convert<Paint_Sink>(Paint_Sink&);
+template void Scan_Converter::Convert<Mask_Sink>(Mask_Sink&);
 
 }  // namespace tivolda::flash::raster

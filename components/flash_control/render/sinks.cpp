@@ -9,31 +9,12 @@
 
 #include "span_ops.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tivolda::flash::raster {
 
-const std::uint8_t* Paint_Sink::Mask_Row(int y, int x) const {
-  if (mask_ == nullptr) return nullptr;
-  return mask_->alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mask_->width) +
-         static_cast<std::size_t>(x);
-}
-
-void Paint_Sink::Span(int y, int x0, int x1, const Fragment* f, std::size_t n) {
-  const int count = x1 - x0;
-  std::uint32_t* dst = surface_.row(y) + x0;
-  const std::uint8_t* mask = Mask_Row(y, x0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Paint* paint = f[i].style < paints_.size() ? paints_[f[i].style] : nullptr;
-    if (paint == nullptr) continue;
-    budget_.left -= count * paint->cost();
-    if (paint->solid()) {
-      Blend_Solid(dst, count, paint->color(), f[i].coverage, mask);
-    } else {
-      if (row_.size() < static_cast<std::size_t>(count)) row_.resize(static_cast<std::size_t>(count));
-      paint->Shade(x0, y, count, row_.data());
-      Blend_Row(dst, row_.data(), count, f[i].coverage, mask);
-    }
-  }
-}
 
 void Paint_Sink::Pixel(int y, int x, const Fragment* f, std::size_t n) {
   if (n == 1 || mode_ == Mode::Lines) {
@@ -82,6 +63,10 @@ void Mask_Sink::Span(int y, int x0, int x1, const Fragment* f, std::size_t n) {
   budget_.left -= x1 - x0;
   std::uint8_t* row = mask_.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mask_.width);
   for (int x = x0; x < x1; ++x) row[x] = std::max(row[x], v);
+  Grow(x0, y, x1);
+}
+
+void Mask_Sink::Grow(int x0, int y, int x1) {
   Pixel_Rect& b = mask_.bounds;
   if (b.empty()) {
     b = {x0, y, x1, y + 1};
@@ -91,6 +76,14 @@ void Mask_Sink::Span(int y, int x0, int x1, const Fragment* f, std::size_t n) {
     b.y0 = std::min(b.y0, y);
     b.y1 = std::max(b.y1, y + 1);
   }
+}
+
+void Mask_Sink::Run(int y, int x, int n, std::uint32_t, const std::uint8_t* coverage) {
+  budget_.left -= n;
+  std::uint8_t* row = mask_.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mask_.width) +
+                      static_cast<std::size_t>(x);
+  for (int i = 0; i < n; ++i) row[i] = std::max(row[i], coverage[i]);
+  Grow(x, y, x + n);
 }
 
 }  // namespace tivolda::flash::raster

@@ -27,25 +27,26 @@ std::int32_t Fixed(double v) {
   return i > f ? i - 1 : i;
 }
 
-// A pixel's winding value (cell units) as coverage 0..255 under a rule.
-inline int Coverage(std::int64_t value, Fill_Rule rule) {
-  // Most values are within one or two windings: 32-bit arithmetic then.
-  if (value >= -(std::int64_t{1} << 30) && value < (std::int64_t{1} << 30)) {
-    std::int32_t a = static_cast<std::int32_t>(value);
-    a = a < 0 ? -a : a;
-    if (rule == Fill_Rule::Non_Zero) {
-      if (a > kFull) a = kFull;
-    } else {
-      a &= kTwice - 1;
-      if (a > kFull) a = kTwice - a;
-    }
-    return (a * 255 + kFull / 2) >> 17;
-  }
-  std::int64_t a = value < 0 ? -value : value;
+int Wide_Coverage(std::int64_t value, Fill_Rule rule) {
   if (rule == Fill_Rule::Non_Zero) return 255;
-  a &= kTwice - 1;
+  std::int64_t a = (value < 0 ? -value : value) & (kTwice - 1);
   if (a > kFull) a = kTwice - a;
   return static_cast<int>((a * 255 + kFull / 2) >> 17);
+}
+
+// A pixel's winding value (cell units) as coverage 0..255 under a rule.
+inline int Coverage(std::int64_t value, Fill_Rule rule) {
+  // Values beyond a few thousand windings take the slow way.
+  if (value < -(std::int64_t{1} << 30) || value >= (std::int64_t{1} << 30)) return Wide_Coverage(value, rule);
+  std::int32_t a = static_cast<std::int32_t>(value);
+  a = a < 0 ? -a : a;
+  if (rule == Fill_Rule::Non_Zero) {
+    if (a > kFull) a = kFull;
+  } else {
+    a &= kTwice - 1;
+    if (a > kFull) a = kTwice - a;
+  }
+  return (a * 255 + kFull / 2) >> 17;
 }
 
 }  // namespace
@@ -193,14 +194,28 @@ void Scan_Converter::Convert(Sink& sink) {
       if (y >= clip_.y1) break;
     }
     if (!sink.Go_On()) return;
-    const std::int32_t row_top = y * kOne, row_bottom = row_top + kOne;
-    while (next < lines_.size() && lines_[next].y0 < row_bottom) active_.push_back(lines_[next++]);
+    const std::int32_t row_top = y * kOne;
+    while (next < lines_.size() && lines_[next].y0 < row_top + kOne) active_.push_back(lines_[next++]);
+    // Rows crossed only by upright lines that span them all are alike: one sweep serves them
+    // all (the sides of rectangles).
+    int rows = 1;
+    int last = clip_.y1;
+    for (const Line& l : active_) {
+      if (l.x0 != l.x1 || l.y0 > row_top) {
+        last = 0;
+        break;
+      }
+      last = std::min(last, Floor_Div(l.y1));
+    }
+    if (next < lines_.size()) last = std::min(last, Floor_Div(lines_[next].y0));
+    if (last > y + 1) rows = last - y;
+    const std::int32_t row_bottom = row_top + kOne, block_bottom = (y + rows) * kOne;
     cells_.clear();
     for (std::size_t i = 0; i < active_.size();) {
       const Line& l = active_[i];
       const std::int32_t ya = std::max(l.y0, row_top), yb = std::min(l.y1, row_bottom);
       if (ya < yb) Row_Cells(l, ya, yb);
-      if (l.y1 <= row_bottom) {
+      if (l.y1 <= block_bottom) {
         active_[i] = active_.back();
         active_.pop_back();
       } else {
@@ -209,17 +224,62 @@ void Scan_Converter::Convert(Sink& sink) {
     }
     if (!cells_.empty()) {
       Sort_Cells();
-      if (single) Sweep<true>(y, sink);
-      else Sweep<false>(y, sink);
+      if (single) Sweep_Single(y, rows, sink);
+      else Sweep(y, rows, sink);
     }
-    ++y;
+    y += rows;
+  }
+}
+
+// One row of a pass with one style: its coverage without lists of styles.
+template <class Sink>
+void Scan_Converter::Sweep_Single(int y, int rows, Sink& sink) {
+  const Cell* cell = cells_.data();
+  const std::size_t n = cells_.size();
+  const Fill_Rule rule = rules_[0];
+  const int end = end_;
+  std::uint8_t* const run = run_.data();
+  std::int64_t acc = 0;
+  int from = clip_.x0, run_x = 0, run_n = 0;
+  for (std::size_t i = 0; i < n;) {
+    const auto x = static_cast<std::int32_t>(cell[i].key >> 32);
+    if (acc != 0 && x > from) {
+      const int c = Coverage(acc * kOne * 2, rule);
+      if (c > 0) {
+        if (run_n > 0) sink.Run(y, rows, run_x, run_n, 0, run), run_n = 0;
+        sink.Span_One(y, rows, from, x, 0, c);
+      }
+    }
+    std::int32_t cover = 0;
+    std::int64_t area = 0;
+    for (; i < n && static_cast<std::int32_t>(cell[i].key >> 32) == x; ++i) {
+      cover += cell[i].cover;
+      area += cell[i].area;
+    }
+    const int c = Coverage((acc + cover) * kOne * 2 - area, rule);
+    acc += cover;
+    from = x + 1;
+    if (x >= end) continue;
+    if (c == 0 || (run_n > 0 && run_x + run_n != x)) {
+      if (run_n > 0) sink.Run(y, rows, run_x, run_n, 0, run);
+      run_n = 0;
+    }
+    if (c > 0) {
+      if (run_n == 0) run_x = x;
+      run[run_n++] = static_cast<std::uint8_t>(c);
+    }
+  }
+  if (run_n > 0) sink.Run(y, rows, run_x, run_n, 0, run);
+  if (acc != 0 && from < end) {
+    const int c = Coverage(acc * kOne * 2, rule);
+    if (c > 0) sink.Span_One(y, rows, from, end, 0, c);
   }
 }
 
 // One row: the spans between edge pixels at the coverage the winding left of them gives, the
 // edge pixels themselves as runs of one style or as pixels shared by several.
-template <bool kSingle, class Sink>
-void Scan_Converter::Sweep(int y, Sink& sink) {
+template <class Sink>
+void Scan_Converter::Sweep(int y, int rows, Sink& sink) {
   const int end = end_;
   const auto column = [](const Cell& c) { return static_cast<std::int32_t>(c.key >> 32); };
   const auto style_of = [](const Cell& c) { return static_cast<std::uint32_t>(c.key); };
@@ -228,7 +288,7 @@ void Scan_Converter::Sweep(int y, Sink& sink) {
   std::uint32_t run_style = 0;
   std::uint8_t* const run = run_.data();
   const auto flush = [&]() {
-    if (run_n > 0) sink.Run(y, run_x, run_n, run_style, run);
+    if (run_n > 0) sink.Run(y, rows, run_x, run_n, run_style, run);
     run_n = 0;
   };
   const auto to_run = [&](int x, std::uint32_t style, int coverage) {
@@ -245,7 +305,7 @@ void Scan_Converter::Sweep(int y, Sink& sink) {
     }
     if (fragments_.empty()) return;
     flush();
-    sink.Span(y, x0, x1, fragments_.data(), fragments_.size());
+    sink.Span(y, rows, x0, x1, fragments_.data(), fragments_.size());
   };
   inside_.clear();
   std::size_t i = 0;
@@ -254,27 +314,6 @@ void Scan_Converter::Sweep(int y, Sink& sink) {
     const std::int32_t x = column(cells_[i]);
     span(from, x);
     from = x + 1;
-    if (kSingle) {
-      // One style: no merging of style lists.
-      std::int32_t cover = 0;
-      std::int64_t area = 0;
-      for (; i < n && column(cells_[i]) == x; ++i) {
-        cover += cells_[i].cover;
-        area += cells_[i].area;
-      }
-      const std::int64_t before = acc_[0];
-      acc_[0] += cover;
-      if (x < end) {
-        const int c = Coverage((before + cover) * kOne * 2 - area, rules_[0]);
-        if (c > 0) to_run(x, 0, c);
-        else flush();
-      }
-      if ((acc_[0] != 0) != !inside_.empty()) {
-        if (inside_.empty()) inside_.push_back(0);
-        else inside_.clear();
-      }
-      continue;
-    }
     // The pixel: the styles with cells here merged with those inside from the left.
     fragments_.clear();
     next_inside_.clear();
@@ -306,7 +345,7 @@ void Scan_Converter::Sweep(int y, Sink& sink) {
         to_run(x, fragments_[0].style, fragments_[0].coverage);
       } else {
         flush();
-        if (!fragments_.empty()) sink.Pixel(y, x, fragments_.data(), fragments_.size());
+        if (!fragments_.empty()) sink.Pixel(y, rows, x, fragments_.data(), fragments_.size());
       }
     }
   }

@@ -23,12 +23,16 @@ struct Fragment {
   int coverage = 0;  // 1..255
 };
 
-// What a sink of the converter offers (Paint_Sink, Mask_Sink):
-//   void Span(int y, int x0, int x1, const Fragment* f, std::size_t n)  pixels [x0, x1) of row y, each
-//       style of f at its constant coverage;
-//   void Run(int y, int x, int n, std::uint32_t style, const std::uint8_t* coverage)  n pixels from x
-//       where edges pass, covered by one style only, each by its own coverage;
-//   void Pixel(int y, int x, const Fragment* f, std::size_t n)  one pixel shared by several styles;
+// What a sink of the converter offers (Paint_Sink, Mask_Sink); each call covers `rows` rows from y
+// alike:
+//   void Span(int y, int rows, int x0, int x1, const Fragment* f, std::size_t n)  pixels [x0, x1),
+//       each style of f at its constant coverage;
+//   void Span_One(int y, int rows, int x0, int x1, std::uint32_t style, int coverage)  the same for
+//       one style;
+//   void Run(int y, int rows, int x, int n, std::uint32_t style, const std::uint8_t* coverage)  n
+//       pixels from x where edges pass, covered by one style only, each by its own coverage;
+//   void Pixel(int y, int rows, int x, const Fragment* f, std::size_t n)  one pixel shared by
+//       several styles;
 //   bool Go_On() const  false when its share of the work is spent: the rest is left out.
 
 class Scan_Converter {
@@ -61,8 +65,10 @@ class Scan_Converter {
     const auto x = static_cast<std::uint32_t>(column > clip_.x0 ? column : clip_.x0);
     cells_.push_back({(std::uint64_t{x} << 32) | style, cover, area});
   }
-  template <bool kSingle, class Sink>
-  void Sweep(int y, Sink& sink);
+  template <class Sink>
+  void Sweep(int y, int rows, Sink& sink);
+  template <class Sink>
+  void Sweep_Single(int y, int rows, Sink& sink);
   void Sort_Cells();
 
   Pixel_Rect clip_;

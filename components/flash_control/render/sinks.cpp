@@ -7,18 +7,11 @@
 
 #include <algorithm>
 
-#include "span_ops.hpp"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tivolda::flash::raster {
-
 
 void Paint_Sink::Pixel(int y, int x, const Fragment* f, std::size_t n) {
   if (n == 1 || mode_ == Mode::Lines) {
-    Span(y, x, x + 1, f, n);
+    Span(y, 1, x, x + 1, f, n);
     return;
   }
   std::uint32_t& pixel = surface_.row(y)[x];
@@ -26,7 +19,7 @@ void Paint_Sink::Pixel(int y, int x, const Fragment* f, std::size_t n) {
   float behind = 0;             // how much of what lies beneath shows through the covered part
   float covered = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const Paint* paint = f[i].style < paints_.size() ? paints_[f[i].style] : nullptr;
+    const Paint* paint = Paint_Of(f[i].style);
     if (paint == nullptr) continue;
     budget_.left -= paint->cost();
     std::uint32_t color = paint->color();
@@ -56,34 +49,37 @@ void Paint_Sink::Pixel(int y, int x, const Fragment* f, std::size_t n) {
   pixel = out;
 }
 
-void Mask_Sink::Span(int y, int x0, int x1, const Fragment* f, std::size_t n) {
+void Mask_Sink::Span(int y, int rows, int x0, int x1, const Fragment* f, std::size_t n) {
   int sum = 0;
   for (std::size_t i = 0; i < n; ++i) sum += f[i].coverage;
   const auto v = static_cast<std::uint8_t>(std::min(sum, 255));
-  budget_.left -= x1 - x0;
-  std::uint8_t* row = mask_.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mask_.width);
-  for (int x = x0; x < x1; ++x) row[x] = std::max(row[x], v);
-  Grow(x0, y, x1);
+  budget_.left -= (x1 - x0) * rows;
+  for (int r = y; r < y + rows; ++r) {
+    std::uint8_t* row = Row(r);
+    for (int x = x0; x < x1; ++x) row[x] = std::max(row[x], v);
+  }
+  Grow(x0, y, x1, y + rows);
 }
 
-void Mask_Sink::Grow(int x0, int y, int x1) {
+void Mask_Sink::Run(int y, int rows, int x, int n, std::uint32_t, const std::uint8_t* coverage) {
+  budget_.left -= n * rows;
+  for (int r = y; r < y + rows; ++r) {
+    std::uint8_t* row = Row(r) + x;
+    for (int i = 0; i < n; ++i) row[i] = std::max(row[i], coverage[i]);
+  }
+  Grow(x, y, x + n, y + rows);
+}
+
+void Mask_Sink::Grow(int x0, int y0, int x1, int y1) {
   Pixel_Rect& b = mask_.bounds;
   if (b.empty()) {
-    b = {x0, y, x1, y + 1};
+    b = {x0, y0, x1, y1};
   } else {
     b.x0 = std::min(b.x0, x0);
     b.x1 = std::max(b.x1, x1);
-    b.y0 = std::min(b.y0, y);
-    b.y1 = std::max(b.y1, y + 1);
+    b.y0 = std::min(b.y0, y0);
+    b.y1 = std::max(b.y1, y1);
   }
-}
-
-void Mask_Sink::Run(int y, int x, int n, std::uint32_t, const std::uint8_t* coverage) {
-  budget_.left -= n;
-  std::uint8_t* row = mask_.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mask_.width) +
-                      static_cast<std::size_t>(x);
-  for (int i = 0; i < n; ++i) row[i] = std::max(row[i], coverage[i]);
-  Grow(x, y, x + n);
 }
 
 }  // namespace tivolda::flash::raster

@@ -2,7 +2,7 @@
 // covering the stage against memset of the same pixels, and scenes of many
 // shapes, at stage sizes from 320x240 to 1920x1080; in the Windows tree
 // GDI's Polygon filling the same outlines side by side.
-//   flash_render_bench [seconds per measurement, default 0.3] [only cases whose name holds this]
+//   flash_render_bench [seconds per measurement, default 0.3; -N: N runs] [only cases whose name holds this]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,8 +34,17 @@ bool Wanted(const std::string& name) { return g_only.empty() || name.find(g_only
 std::vector<double> Time_All(const std::vector<std::function<void()>>& runs) {
   using Clock = std::chrono::steady_clock;
   const auto seconds_since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
-  for (const auto& once : runs) once();  // warm
   std::vector<double> best(runs.size(), 1e300);
+  if (g_seconds < 0) {
+    // A fixed number of runs each, for counting instructions.
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const auto batch = Clock::now();
+      for (int k = 0; k < -g_seconds; ++k) runs[i]();
+      best[i] = seconds_since(batch) / -g_seconds;
+    }
+    return best;
+  }
+  for (const auto& once : runs) once();  // warm
   const auto start = Clock::now();
   do {
     for (std::size_t i = 0; i < runs.size(); ++i) {

@@ -152,6 +152,24 @@ TEST(Fill, Shape_Beyond_The_Surface_Fills_To_Its_Edges) {
   EXPECT_EQ(surface.at(9, 3), 0xFFFFFFFFu);
 }
 
+// Rows crossed only by upright edges are converted once for all of them: the picture is the same
+// as converting row by row (a clip one row high each time).
+TEST(Fill, Upright_Edges_Spanning_Rows_Match_Row_By_Row) {
+  Shape_Builder b;
+  const auto red = b.Fill({255, 0, 0, 200}), blue = b.Fill(kBlue);
+  b.Rect(1.5, 2.25, 9.75, 17.5, red);
+  b.Rect(4, 5.5, 6.5, 9, red);  // a hole (even-odd), its edges starting within the block
+  b.Polygon({{12, 1}, {18.25, 1}, {18.25, 19.75}, {12, 19.75}, {14, 10}}, blue);  // slanted edges part way
+  const Shape& shape = b.shape();
+  Surface whole(20, 20, 0xFF808080u), rows(20, 20, 0xFF808080u);
+  Shape_Renderer renderer;
+  renderer.Draw(shape, testing::kPixels, {}, testing::Whole(whole), {});
+  for (int y = 0; y < 20; ++y) renderer.Draw(shape, testing::kPixels, {}, {&rows, {0, y, 20, y + 1}, nullptr}, {});
+  EXPECT_EQ(whole.pixels(), rows.pixels());
+  EXPECT_EQ(whole.at(5, 7), 0xFF808080u) << "the hole";
+  EXPECT_NE(whole.at(5, 4), 0xFF808080u);
+}
+
 TEST(Fill, Mask_Scales_Coverage) {
   Shape_Builder b;
   b.Rect(0, 0, 10, 10, b.Fill({0, 0, 0, 255}));

@@ -31,6 +31,7 @@ class Solid_Paint final : public Paint {
   explicit Solid_Paint(std::uint32_t premultiplied) {
     solid_ = true;
     color_ = premultiplied;
+    cost_ = (premultiplied >> 24) == 255 ? 1 : 2;  // blending reads what is there
   }
   void Shade(int, int, int n, std::uint32_t* out) const override {
     for (int i = 0; i < n; ++i) out[i] = color_;

@@ -104,7 +104,7 @@ void Scan_Converter::Add(Point from, Point to, std::uint32_t style) {
 }
 
 void Scan_Converter::Add_Clipped(double x0, double y0, double x1, double y1, std::uint32_t style) {
-  Line l{Fixed(x0), Fixed(y0), Fixed(x1), Fixed(y1), 1, style, 0};
+  Line l{Fixed(x0), Fixed(y0), Fixed(x1), Fixed(y1), 1, style, 0, 0};
   if (l.y0 == l.y1) return;
   if (l.y0 > l.y1) {
     std::swap(l.x0, l.x1);
@@ -119,14 +119,15 @@ void Scan_Converter::Add_Clipped(double x0, double y0, double x1, double y1, std
 }
 
 // The cells one line leaves in the row between ya and yb (ya < yb, both within one row).
-void Scan_Converter::Row_Cells(const Line& l, std::int32_t ya, std::int32_t yb) {
+void Scan_Converter::Row_Cells(Line& l, std::int32_t ya, std::int32_t yb) {
   const auto x_at = [&l](std::int32_t y) {
     if (y == l.y1) return l.x1;
     const double v = (y - l.y0) * l.dx_dy + 0.5;
     const auto i = static_cast<std::int32_t>(v);
     return l.x0 + (i > v ? i - 1 : i);
   };
-  const std::int32_t xa = x_at(ya), xb = x_at(yb);
+  const std::int32_t xa = ya == l.y0 ? l.x0 : l.x_top, xb = x_at(yb);
+  l.x_top = xb;
   const std::int32_t ca = Floor_Div(xa), cb = Floor_Div(xb);
   if (ca == cb) {
     const std::int32_t d = l.dir * (yb - ya);
@@ -164,6 +165,10 @@ void Scan_Converter::Row_Cells(const Line& l, std::int32_t ya, std::int32_t yb) 
 
 void Scan_Converter::Sort_Cells() {
   const auto before = [](const Cell& a, const Cell& b) { return a.key < b.key; };
+  if (cells_.size() == 2) {
+    if (cells_[1].key < cells_[0].key) std::swap(cells_[0], cells_[1]);
+    return;
+  }
   if (cells_.size() > 32) {
     std::sort(cells_.begin(), cells_.end(), before);
     return;
@@ -212,7 +217,7 @@ void Scan_Converter::Convert(Sink& sink) {
     const std::int32_t row_bottom = row_top + kOne, block_bottom = (y + rows) * kOne;
     cells_.clear();
     for (std::size_t i = 0; i < active_.size();) {
-      const Line& l = active_[i];
+      Line& l = active_[i];
       const std::int32_t ya = std::max(l.y0, row_top), yb = std::min(l.y1, row_bottom);
       if (ya < yb) Row_Cells(l, ya, yb);
       if (l.y1 <= block_bottom) {

@@ -53,13 +53,14 @@ class Scan_Converter {
     std::int32_t dir;             // +1 when the segment ran downwards
     std::uint32_t style;
     double dx_dy;
+    std::int32_t x_top;  // x where the line enters the next row it crosses
   };
   struct Cell {
     std::uint64_t key;  // column, then style
     std::int32_t cover, area;
   };
   void Add_Clipped(double x0, double y0, double x1, double y1, std::uint32_t style);
-  void Row_Cells(const Line& l, std::int32_t ya, std::int32_t yb);
+  void Row_Cells(Line& l, std::int32_t ya, std::int32_t yb);
   void Emit(std::int32_t column, std::uint32_t style, std::int32_t cover, std::int32_t area) {
     if (column >= clip_.x1 || cover == 0) return;
     const auto x = static_cast<std::uint32_t>(column > clip_.x0 ? column : clip_.x0);

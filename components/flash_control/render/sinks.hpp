@@ -109,8 +109,17 @@ inline void Paint_Sink::Run(int y, int rows, int x, int n, std::uint32_t style, 
     // The edge is likely near here on the next row: have its pixels on their way.
     if (r + 1 < surface_.height()) _mm_prefetch(reinterpret_cast<const char*>(dst + surface_.width()), _MM_HINT_T0);
 #endif
-    if (paint->solid()) Blend_Solid_Varying(dst, n, paint->color(), coverage, mask);
-    else Blend_Row_Varying(dst, Shaded(*paint, x, r, n), n, coverage, mask);
+    if (paint->solid()) {
+      if (n == 1 && mask == nullptr) {
+        // Most edges cross a row in one pixel.
+        const std::uint32_t color = paint->color();
+        *dst = coverage[0] == 255 ? Over(*dst, color) : Over(*dst, Scale(color, coverage[0]));
+      } else {
+        Blend_Solid_Varying(dst, n, paint->color(), coverage, mask);
+      }
+    } else {
+      Blend_Row_Varying(dst, Shaded(*paint, x, r, n), n, coverage, mask);
+    }
   }
 }
 

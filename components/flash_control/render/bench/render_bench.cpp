@@ -70,12 +70,15 @@ struct Stage_Size {
 
 const Matrix kPixels{1.0 / 20, 0, 0, 1.0 / 20, 0, 0};
 
+double g_work = 0;  // the budget the last scene drawn took
+
 std::function<void()> Draw_Scene(Shape_Renderer& r, Surface& s, const std::vector<bench::Scene_Shape>& shapes,
                                  bool& cut) {
   return [&r, &s, &shapes, &cut] {
     r.Set_Budget(Shape_Renderer::kFrameWork);
     for (const auto& shape : shapes) r.Draw(shape.shape, kPixels, {}, {&s, s.area(), nullptr}, {});
     cut = cut || r.budget() <= 0;
+    g_work = Shape_Renderer::kFrameWork - r.budget();
   };
 }
 
@@ -106,6 +109,7 @@ int main(int argc, char** argv) {
     const std::string stage = std::to_string(size.w) + "x" + std::to_string(size.h);
     const auto row = [&](const char* name, double seconds, double px, double reference, const char* against) {
       std::printf("%-10s %-34s %10.3f %10.0f", stage.c_str(), name, seconds * 1e3, px / seconds / 1e6);
+      if (reference == 0 && against[0] == 'w') std::printf(" %7.0f work/ms", g_work / (seconds * 1e3));
       if (reference > 0) std::printf(" %7.2fx %s", seconds / reference, against);
       std::printf("\n");
     };
@@ -126,7 +130,8 @@ int main(int argc, char** argv) {
       if (kind == Paint_Kind::Solid && have_gdi) runs.push_back(Gdi_Scene(gdi, cover));
 #endif
       const std::vector<double> t = Time_All(runs);
-      row(names[static_cast<int>(kind)], t[0], pixels, memset_s, "memset");
+      if (memset_s < 1) row(names[static_cast<int>(kind)], t[0], pixels, memset_s, "memset");
+      else row(names[static_cast<int>(kind)], t[0], pixels, 0, "w");
       if (t.size() > 1) {
         row("cover: GDI Polygon", t[1], pixels, 0, "");
         std::printf("%-10s %-34s %28.2fx GDI\n", stage.c_str(), "cover: ours / GDI", t[0] / t[1]);
@@ -143,7 +148,7 @@ int main(int argc, char** argv) {
         if (kind == Paint_Kind::Solid && have_gdi) runs.push_back(Gdi_Scene(gdi, shapes));
 #endif
         const std::vector<double> t = Time_All(runs);
-        row(name.c_str(), t[0], pixels, 0, "");
+        row(name.c_str(), t[0], pixels, 0, "w");
         if (t.size() > 1) {
           row((std::to_string(count) + " shapes: GDI Polygon").c_str(), t[1], pixels, 0, "");
           std::printf("%-10s %-34s %28.2fx GDI\n", stage.c_str(), (std::to_string(count) + " shapes: ours / GDI").c_str(),

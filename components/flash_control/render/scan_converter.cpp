@@ -119,14 +119,15 @@ void Scan_Converter::Add_Clipped(double x0, double y0, double x1, double y1, std
 }
 
 // The cells one line leaves in the row between ya and yb (ya < yb, both within one row).
+std::int32_t Scan_Converter::X_At(const Line& l, std::int32_t y) {
+  if (y == l.y1) return l.x1;
+  const double v = (y - l.y0) * l.dx_dy + 0.5;
+  const auto i = static_cast<std::int32_t>(v);
+  return l.x0 + (i > v ? i - 1 : i);
+}
+
 void Scan_Converter::Row_Cells(Line& l, std::int32_t ya, std::int32_t yb) {
-  const auto x_at = [&l](std::int32_t y) {
-    if (y == l.y1) return l.x1;
-    const double v = (y - l.y0) * l.dx_dy + 0.5;
-    const auto i = static_cast<std::int32_t>(v);
-    return l.x0 + (i > v ? i - 1 : i);
-  };
-  const std::int32_t xa = ya == l.y0 ? l.x0 : l.x_top, xb = x_at(yb);
+  const std::int32_t xa = ya == l.y0 ? l.x0 : l.x_top, xb = X_At(l, yb);
   l.x_top = xb;
   const std::int32_t ca = Floor_Div(xa), cb = Floor_Div(xb);
   if (ca == cb) {
@@ -216,8 +217,18 @@ void Scan_Converter::Convert(Sink& sink) {
     if (last > y + 1) rows = last - y;
     const std::int32_t row_bottom = row_top + kOne, block_bottom = (y + rows) * kOne;
     cells_.clear();
+    const bool pair = single && active_.size() == 2 && Pair_Row(y, rows, sink);
     for (std::size_t i = 0; i < active_.size();) {
       Line& l = active_[i];
+      if (pair) {
+        if (l.y1 <= block_bottom) {
+          active_[i] = active_.back();
+          active_.pop_back();
+        } else {
+          ++i;
+        }
+        continue;
+      }
       const std::int32_t ya = std::max(l.y0, row_top), yb = std::min(l.y1, row_bottom);
       if (ya < yb) Row_Cells(l, ya, yb);
       if (l.y1 <= block_bottom) {
@@ -234,6 +245,47 @@ void Scan_Converter::Convert(Sink& sink) {
     }
     y += rows;
   }
+}
+
+// A row of one style crossed by two lines, each within one column, the commonest row of all: its
+// two edge pixels and the span between them straight from the lines. False (nothing done) when
+// the row is not so.
+template <class Sink>
+bool Scan_Converter::Pair_Row(int y, int rows, Sink& sink) {
+  const std::int32_t row_top = y * kOne, row_bottom = row_top + kOne;
+  struct Piece {
+    std::int32_t column, cover, area, x_bottom;
+    std::size_t line;
+  } piece[2];
+  for (int k = 0; k < 2; ++k) {
+    const Line& l = active_[static_cast<std::size_t>(k)];
+    const std::int32_t ya = std::max(l.y0, row_top), yb = std::min(l.y1, row_bottom);
+    if (ya >= yb) return false;
+    const std::int32_t xa = ya == l.y0 ? l.x0 : l.x_top, xb = X_At(l, yb);
+    const std::int32_t column = Floor_Div(xa);
+    if (Floor_Div(xb) != column) return false;
+    const std::int32_t d = l.dir * (yb - ya);
+    piece[k] = {column, d, d * ((xa - column * kOne) + (xb - column * kOne)), xb, static_cast<std::size_t>(k)};
+  }
+  if (piece[0].column > piece[1].column) std::swap(piece[0], piece[1]);
+  const Piece& left = piece[0];
+  const Piece& right = piece[1];
+  if (left.column == right.column || right.column >= end_ || left.column < clip_.x0) return false;
+  // Both lines are used: they go on from where this row leaves them.
+  for (const Piece& p : piece) active_[p.line].x_top = p.x_bottom;
+  const Fill_Rule rule = rules_[0];
+  std::uint8_t* const run = run_.data();
+  const std::int64_t acc = left.cover;
+  run[0] = static_cast<std::uint8_t>(Coverage(std::int64_t{left.cover} * kOne * 2 - left.area, rule));
+  if (run[0] > 0) sink.Run(y, rows, left.column, 1, 0, run);
+  const int inside = Coverage(acc * kOne * 2, rule);
+  if (inside > 0 && right.column > left.column + 1) sink.Span_One(y, rows, left.column + 1, right.column, 0, inside);
+  run[0] = static_cast<std::uint8_t>(Coverage((acc + right.cover) * kOne * 2 - right.area, rule));
+  if (run[0] > 0) sink.Run(y, rows, right.column, 1, 0, run);
+  // An open outline leaves winding after the second line: it fills on to the shape's end.
+  const int after = Coverage((acc + right.cover) * kOne * 2, rule);
+  if (after > 0 && right.column + 1 < end_) sink.Span_One(y, rows, right.column + 1, end_, 0, after);
+  return true;
 }
 
 // One row of a pass with one style: its coverage without lists of styles.

@@ -217,7 +217,7 @@ void Scan_Converter::Convert(Sink& sink) {
     if (last > y + 1) rows = last - y;
     const std::int32_t row_bottom = row_top + kOne, block_bottom = (y + rows) * kOne;
     cells_.clear();
-    const bool pair = single && active_.size() == 2 && Pair_Row(y, rows, sink);
+    const bool pair = single && Simple_Row(y, rows, sink);
     for (std::size_t i = 0; i < active_.size();) {
       Line& l = active_[i];
       if (pair) {
@@ -247,44 +247,71 @@ void Scan_Converter::Convert(Sink& sink) {
   }
 }
 
-// A row of one style crossed by two lines, each within one column, the commonest row of all: its
-// two edge pixels and the span between them straight from the lines. False (nothing done) when
-// the row is not so.
+// A row of one style whose lines each stay within one column, the commonest row of all (two lines
+// for most rows of most shapes, a few more where outlines turn): painted straight from the lines,
+// without cells. False (nothing done) when the row is not so.
 template <class Sink>
-bool Scan_Converter::Pair_Row(int y, int rows, Sink& sink) {
+bool Scan_Converter::Simple_Row(int y, int rows, Sink& sink) {
+  constexpr std::size_t kMost = 8;
+  const std::size_t n = active_.size();
+  if (n > kMost) return false;
   const std::int32_t row_top = y * kOne, row_bottom = row_top + kOne;
   struct Piece {
     std::int32_t column, cover, area, x_bottom;
     std::size_t line;
-  } piece[2];
-  for (int k = 0; k < 2; ++k) {
-    const Line& l = active_[static_cast<std::size_t>(k)];
+  } piece[kMost];
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Line& l = active_[k];
     const std::int32_t ya = std::max(l.y0, row_top), yb = std::min(l.y1, row_bottom);
-    if (ya >= yb) return false;
+    if (ya >= yb) continue;
     const std::int32_t xa = ya == l.y0 ? l.x0 : l.x_top, xb = X_At(l, yb);
     const std::int32_t column = Floor_Div(xa);
-    if (Floor_Div(xb) != column) return false;
+    if (Floor_Div(xb) != column || column >= end_) return false;
     const std::int32_t d = l.dir * (yb - ya);
-    piece[k] = {column, d, d * ((xa - column * kOne) + (xb - column * kOne)), xb, static_cast<std::size_t>(k)};
+    // Kept in column order as they come.
+    std::size_t at = count++;
+    for (; at > 0 && piece[at - 1].column > column; --at) piece[at] = piece[at - 1];
+    piece[at] = {column, d, d * ((xa - column * kOne) + (xb - column * kOne)), xb, k};
   }
-  if (piece[0].column > piece[1].column) std::swap(piece[0], piece[1]);
-  const Piece& left = piece[0];
-  const Piece& right = piece[1];
-  if (left.column == right.column || right.column >= end_ || left.column < clip_.x0) return false;
-  // Both lines are used: they go on from where this row leaves them.
-  for (const Piece& p : piece) active_[p.line].x_top = p.x_bottom;
+  // Every line is used: they go on from where this row leaves them.
+  for (std::size_t k = 0; k < count; ++k) active_[piece[k].line].x_top = piece[k].x_bottom;
   const Fill_Rule rule = rules_[0];
   std::uint8_t* const run = run_.data();
-  const std::int64_t acc = left.cover;
-  run[0] = static_cast<std::uint8_t>(Coverage(std::int64_t{left.cover} * kOne * 2 - left.area, rule));
-  if (run[0] > 0) sink.Run(y, rows, left.column, 1, 0, run);
-  const int inside = Coverage(acc * kOne * 2, rule);
-  if (inside > 0 && right.column > left.column + 1) sink.Span_One(y, rows, left.column + 1, right.column, 0, inside);
-  run[0] = static_cast<std::uint8_t>(Coverage((acc + right.cover) * kOne * 2 - right.area, rule));
-  if (run[0] > 0) sink.Run(y, rows, right.column, 1, 0, run);
-  // An open outline leaves winding after the second line: it fills on to the shape's end.
-  const int after = Coverage((acc + right.cover) * kOne * 2, rule);
-  if (after > 0 && right.column + 1 < end_) sink.Span_One(y, rows, right.column + 1, end_, 0, after);
+  std::int64_t acc = 0;
+  int run_x = 0, run_n = 0;
+  for (std::size_t k = 0; k < count;) {
+    const std::int32_t column = piece[k].column;
+    std::int64_t cover = 0, area = 0;
+    for (; k < count && piece[k].column == column; ++k) {
+      cover += piece[k].cover;
+      area += piece[k].area;
+    }
+    const int c = Coverage((acc + cover) * kOne * 2 - area, rule);
+    acc += cover;
+    if (run_n > 0 && run_x + run_n != column) {
+      sink.Run(y, rows, run_x, run_n, 0, run);
+      run_n = 0;
+    }
+    if (c > 0) {
+      if (run_n == 0) run_x = column;
+      run[run_n++] = static_cast<std::uint8_t>(c);
+    } else if (run_n > 0) {
+      sink.Run(y, rows, run_x, run_n, 0, run);
+      run_n = 0;
+    }
+    // The span to the next column (or, for an open outline, on to the shape's end).
+    const int to = k < count ? piece[k].column : end_;
+    if (acc != 0 && to > column + 1) {
+      const int inside = Coverage(acc * kOne * 2, rule);
+      if (inside > 0) {
+        if (run_n > 0) sink.Run(y, rows, run_x, run_n, 0, run);
+        run_n = 0;
+        sink.Span_One(y, rows, column + 1, to, 0, inside);
+      }
+    }
+  }
+  if (run_n > 0) sink.Run(y, rows, run_x, run_n, 0, run);
   return true;
 }
 

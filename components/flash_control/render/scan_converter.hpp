@@ -63,7 +63,7 @@ class Scan_Converter {
   static std::int32_t X_At(const Line& l, std::int32_t y);
   void Row_Cells(Line& l, std::int32_t ya, std::int32_t yb);
   template <class Sink>
-  bool Pair_Row(int y, int rows, Sink& sink);
+  bool Simple_Row(int y, int rows, Sink& sink);
   void Emit(std::int32_t column, std::uint32_t style, std::int32_t cover, std::int32_t area) {
     if (column >= clip_.x1 || cover == 0) return;
     const auto x = static_cast<std::uint32_t>(column > clip_.x0 ? column : clip_.x0);

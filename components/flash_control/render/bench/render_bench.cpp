@@ -74,11 +74,13 @@ double g_work = 0;  // the budget the last scene drawn took
 
 std::function<void()> Draw_Scene(Shape_Renderer& r, Surface& s, const std::vector<bench::Scene_Shape>& shapes,
                                  bool& cut) {
+  // Timed without a limit; the frame budget is only asked whether it would have cut.
   return [&r, &s, &shapes, &cut] {
-    r.Set_Budget(Shape_Renderer::kFrameWork);
+    constexpr double kUnlimited = 1e15;
+    r.Set_Budget(kUnlimited);
     for (const auto& shape : shapes) r.Draw(shape.shape, kPixels, {}, {&s, s.area(), nullptr}, {});
-    cut = cut || r.budget() <= 0;
-    g_work = Shape_Renderer::kFrameWork - r.budget();
+    g_work = kUnlimited - r.budget();
+    cut = cut || g_work > Shape_Renderer::kFrameWork;
   };
 }
 
@@ -156,7 +158,7 @@ int main(int argc, char** argv) {
         }
       }
     }
-    if (cut) std::printf("%-10s (the frame budget cut some drawing)\n", stage.c_str());
+    if (cut) std::printf("%-10s (some scenes need more than a frame's budget: the player would leave part out)\n", stage.c_str());
   }
   return 0;
 }

@@ -170,11 +170,11 @@ TEST(Fill, Upright_Edges_Spanning_Rows_Match_Row_By_Row) {
   EXPECT_NE(whole.at(5, 4), 0xFF808080u);
 }
 
-// Rows crossed by two lines take a short way; a shape whose rows are crossed by more lines (here
-// a triangle left of the clip, whose projection onto the clip's side cancels) takes the general
-// way. Both give the same picture.
-TEST(Fill, Rows_Of_Two_Lines_Match_The_General_Way) {
-  for (int seed = 1; seed <= 20; ++seed) {
+// Rows whose lines each stay within one column take a short way; rows with a line crossing
+// several columns take the general way (here an edge there and straight back, which cancels).
+// Both give the same picture.
+TEST(Fill, Simple_Rows_Match_The_General_Way) {
+  for (int seed = 1; seed <= 40; ++seed) {
     Shape_Builder plain, extra;
     std::uint32_t state = static_cast<std::uint32_t>(seed) * 2654435761u;
     const auto next = [&state]() {
@@ -183,14 +183,15 @@ TEST(Fill, Rows_Of_Two_Lines_Match_The_General_Way) {
     };
     std::vector<Point> points;
     const double cx = 20 + next() * 10, cy = 15 + next() * 5;
-    for (int k = 0; k < 7; ++k) {
-      const double a = k * 2 * 3.14159265358979 / 7, r = 4 + next() * 10;
+    const int corners = 3 + seed % 9;  // stars of up to 11 points: several lines share rows
+    for (int k = 0; k < corners; ++k) {
+      const double a = k * 2 * 3.14159265358979 / corners, r = 3 + next() * 12;
       points.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
     for (Shape_Builder* b : {&plain, &extra}) {
       const auto red = b->Fill({200, 30, 30, 255});
       b->Open(points, red, 0, 0, true);
-      if (b == &extra) b->Polygon({{1, 2}, {4, 28}, {2, 29}}, red);
+      if (b == &extra) b->Open({{0, 0}, {90, 32}}, red, 0, 0, true);
     }
     Surface a(40, 32, 0xFFFFFFFFu), c(40, 32, 0xFFFFFFFFu);
     Shape_Renderer().Draw(plain.shape(), testing::kPixels, {}, {&a, {6, 0, 40, 32}, nullptr}, {});

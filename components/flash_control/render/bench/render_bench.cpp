@@ -78,7 +78,8 @@ std::function<void()> Draw_Scene(Shape_Renderer& r, Surface& s, const std::vecto
   return [&r, &s, &shapes, &cut] {
     constexpr double kUnlimited = 1e15;
     r.Set_Budget(kUnlimited);
-    for (const auto& shape : shapes) r.Draw(shape.shape, kPixels, {}, {&s, s.area(), nullptr}, {});
+    const Bitmap_Lookup bitmaps = [](std::uint16_t id) { return id == 1 ? &bench::Scene_Bitmap() : nullptr; };
+    for (const auto& shape : shapes) r.Draw(shape.shape, kPixels, {}, {&s, s.area(), nullptr}, bitmaps);
     g_work = kUnlimited - r.budget();
     cut = cut || g_work > Shape_Renderer::kFrameWork;
   };
@@ -123,8 +124,8 @@ int main(int argc, char** argv) {
     const bool have_gdi = gdi.ok();
 #endif
     bool cut = false;
-    for (const Paint_Kind kind : {Paint_Kind::Solid, Paint_Kind::Translucent, Paint_Kind::Gradient}) {
-      const char* names[] = {"cover: solid", "cover: translucent", "cover: radial gradient"};
+    for (const Paint_Kind kind : {Paint_Kind::Solid, Paint_Kind::Translucent, Paint_Kind::Gradient, Paint_Kind::Bitmap}) {
+      const char* names[] = {"cover: solid", "cover: translucent", "cover: radial gradient", "cover: bitmap (smoothed)"};
       if (!Wanted(stage + " " + names[static_cast<int>(kind)])) continue;
       const std::vector<bench::Scene_Shape> cover{bench::Cover(size.w, size.h, kind)};
       std::vector<std::function<void()>> runs{Draw_Scene(renderer, surface, cover, cut)};
@@ -140,8 +141,9 @@ int main(int argc, char** argv) {
       }
     }
     for (const int count : {150, 1000}) {
-      for (const Paint_Kind kind : {Paint_Kind::Solid, Paint_Kind::Translucent, Paint_Kind::Gradient}) {
-        const char* kinds[] = {"solid", "translucent", "radial gradient"};
+      for (const Paint_Kind kind :
+           {Paint_Kind::Solid, Paint_Kind::Translucent, Paint_Kind::Gradient, Paint_Kind::Bitmap}) {
+        const char* kinds[] = {"solid", "translucent", "radial gradient", "bitmap"};
         const std::string name = std::to_string(count) + " shapes: " + kinds[static_cast<int>(kind)];
         if (!Wanted(stage + " " + name)) continue;
         const auto shapes = bench::Scatter(count, size.w, size.h, kind, 20261220u);

@@ -18,7 +18,21 @@ struct Scene_Shape {
   Rgba color;
 };
 
-enum class Paint_Kind { Solid, Translucent, Gradient };
+enum class Paint_Kind { Solid, Translucent, Gradient, Bitmap };
+
+// The bitmap of the bitmap fills: 256 x 256 opaque pixels, character 1.
+inline const Bitmap& Scene_Bitmap() {
+  static const Bitmap bitmap = [] {
+    Bitmap b;
+    b.width = b.height = 256;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x)
+        b.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(x << 16) | static_cast<std::uint32_t>(y << 8) |
+                           static_cast<std::uint32_t>((x ^ y) & 0xFF));
+    return b;
+  }();
+  return bitmap;
+}
 
 class Random {
  public:
@@ -40,6 +54,12 @@ inline Scene_Shape Make_Shape(const std::vector<Point>& px, bool curved, Rgba co
   Fill_Style f;
   f.color = color;
   if (kind == Paint_Kind::Translucent) f.color.a = 128;
+  if (kind == Paint_Kind::Bitmap) {
+    // Smoothed, repeating, a little larger than its pixels and turned slightly.
+    f.kind = Fill_Style::Kind::Bitmap;
+    f.bitmap = 1;
+    f.matrix = {1.3, 0.2, -0.2, 1.3, centre.x * kTwips, centre.y * kTwips};
+  }
   if (kind == Paint_Kind::Gradient) {
     f.kind = Fill_Style::Kind::Radial;
     const double k = radius * kTwips / 16384;

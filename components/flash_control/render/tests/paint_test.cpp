@@ -183,6 +183,37 @@ TEST(Bitmap_Fill, Smoothed_Is_Bilinear) {
   EXPECT_NEAR(wrap.g, 153, 2);
 }
 
+// At its own size on whole pixels a bitmap is copied; a hair off, it is sampled: the same pixels.
+TEST(Bitmap_Fill, At_Its_Own_Size_It_Is_Copied) {
+  Bitmap bitmap;
+  bitmap.width = 3;
+  bitmap.height = 2;
+  bitmap.pixels = {0xFF110000u, 0xFF220000u, 0xFF330000u, 0xFF000044u, 0xFF000055u, 0xFF000066u};
+  const auto draw = [&bitmap](bool repeat, bool smooth, double shift) {
+    Fill_Style f;
+    f.kind = Fill_Style::Kind::Bitmap;
+    f.bitmap = 1;
+    f.repeat = repeat;
+    f.smooth = smooth;
+    f.matrix = {1, 0, 0, 1, 2 * testing::kTwips + shift, 1 * testing::kTwips + shift};
+    Shape_Builder b;
+    b.Rect(0, 0, 12, 8, b.Fill(f));
+    Surface surface(12, 8, 0);
+    Shape_Renderer().Draw(b.shape(), testing::kPixels, {}, testing::Whole(surface),
+                          [&bitmap](std::uint16_t) { return &bitmap; });
+    return surface.pixels();
+  };
+  for (const bool repeat : {true, false}) {
+    const auto copied = draw(repeat, false, 0);
+    EXPECT_EQ(copied, draw(repeat, false, 0.001)) << repeat;
+    EXPECT_EQ(copied, draw(repeat, true, 0)) << repeat;
+    EXPECT_EQ(copied[1 * 12 + 2], 0xFF110000u);
+    EXPECT_EQ(copied[2 * 12 + 4], 0xFF000066u);
+    EXPECT_EQ(copied[1 * 12 + 5], repeat ? 0xFF110000u : 0xFF330000u);
+    EXPECT_EQ(copied[0], repeat ? 0xFF000055u : 0xFF110000u);  // (-2, -1) wraps to (1, 1)
+  }
+}
+
 TEST(Bitmap_Fill, Colour_Transform_Per_Pixel_And_Missing_Bitmap) {
   Bitmap_Fixture f;
   Color_Transform ct;

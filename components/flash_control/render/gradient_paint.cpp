@@ -62,7 +62,7 @@ std::array<std::uint32_t, 256> Table(const Gradient& g, const Color_Transform& c
     }
     if (linear)
       for (int ch = 0; ch < 3; ++ch) c[ch] = To_Srgb(c[ch]);
-    const auto byte = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+    const auto byte = [](double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5); };
     table[static_cast<std::size_t>(i)] = Premultiplied({byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3])});
   }
   return table;
@@ -73,6 +73,7 @@ class Gradient_Paint final : public Paint {
   Gradient_Paint(const Fill_Style& fill, const Matrix& to_device, const Color_Transform& color)
       : kind_(fill.kind), spread_(fill.gradient.spread), table_(Table(fill.gradient, color)) {
     cost_ = kind_ == Fill_Style::Kind::Linear ? 3 : 5;
+    setup_ = fill.gradient.interpolation == Interpolation::Linear_Rgb ? 2048 : 512;
     // Device pixels to the gradient square scaled to -1..1.
     const Matrix unit{kHalfSide, 0, 0, kHalfSide, 0, 0};
     inverse_ = Matrix::Then(Matrix::Then(unit, fill.matrix), to_device).Inverted();

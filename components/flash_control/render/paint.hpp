@@ -19,11 +19,13 @@ class Paint {
   bool solid() const { return solid_; }
   std::uint32_t color() const { return color_; }  // solid paints: the premultiplied colour
   double cost() const { return cost_; }            // work a pixel takes, a solid pixel being 1
+  double setup() const { return setup_; }          // work making the paint took (a gradient's table)
 
  protected:
   bool solid_ = false;
   std::uint32_t color_ = 0;
   double cost_ = 1;
+  double setup_ = 0;
 };
 
 class Solid_Paint final : public Paint {

@@ -77,9 +77,10 @@ struct Shape_Renderer::Scratch {
     return !converter.empty() && work.Take(converter.work() * raster::Work_Budget::kCell);
   }
 
-  // Paints for the styles numbered in the map.
-  void Make_Paints(const Shape& shape, bool lines, std::size_t count, const Matrix& m, const Color_Transform& ct,
-                   const Bitmap_Lookup& bitmaps) {
+  // Paints for the styles numbered in the map; gives the work making them took.
+  double Make_Paints(const Shape& shape, bool lines, std::size_t count, const Matrix& m, const Color_Transform& ct,
+                     const Bitmap_Lookup& bitmaps) {
+    double work = 0;
     owned.clear();
     paints.assign(count, nullptr);
     const std::vector<std::int32_t>& table = lines ? map.lines : map.fills;
@@ -93,9 +94,11 @@ struct Shape_Renderer::Scratch {
       } else {
         p = raster::Make_Paint(shape.fills[i - 1], m, ct, bitmaps);
       }
+      if (p != nullptr) work += p->setup();
       paints[static_cast<std::size_t>(table[i])] = p.get();
       owned.push_back(std::move(p));
     }
+    return work;
   }
 };
 
@@ -144,7 +147,7 @@ void Shape_Renderer::Draw(const Shape& shape, const Matrix& to_device, const Col
         else s.edges.Add_Fills(shape, paths, to_device, s.map, s.converter, pieces);
       });
       if (!fits) continue;
-      s.Make_Paints(shape, lines, count, to_device, color, bitmaps);
+      work.left -= s.Make_Paints(shape, lines, count, to_device, color, bitmaps);
       raster::Paint_Sink sink(*target.surface, target.mask, s.paints,
                               lines ? raster::Paint_Sink::Mode::Lines : raster::Paint_Sink::Mode::Fills, work);
       s.converter.Convert(sink);

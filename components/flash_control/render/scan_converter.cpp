@@ -126,13 +126,15 @@ std::int32_t Scan_Converter::X_At(const Line& l, std::int32_t y) {
   return l.x0 + (i > v ? i - 1 : i);
 }
 
-void Scan_Converter::Row_Cells(Line& l, std::int32_t ya, std::int32_t yb) {
-  const std::int32_t xa = ya == l.y0 ? l.x0 : l.x_top, xb = X_At(l, yb);
-  l.x_top = xb;
+// Calls cell(column, cover, area) for each column a line crosses between (xa, ya) and (xb, yb),
+// within one row (ya < yb), in the order it crosses them.
+template <class Cell_Out>
+static void Walk_Columns(std::int32_t dir, std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t yb,
+                  Cell_Out cell) {
   const std::int32_t ca = Floor_Div(xa), cb = Floor_Div(xb);
   if (ca == cb) {
-    const std::int32_t d = l.dir * (yb - ya);
-    Emit(ca, l.style, d, d * ((xa - ca * kOne) + (xb - ca * kOne)));
+    const std::int32_t d = dir * (yb - ya);
+    cell(ca, d, d * ((xa - ca * kOne) + (xb - ca * kOne)));
     return;
   }
   // The row's share of each column: y where the line crosses each column's side.
@@ -144,24 +146,33 @@ void Scan_Converter::Row_Cells(Line& l, std::int32_t ya, std::int32_t yb) {
   if (xb > xa) {
     for (std::int32_t c = ca; c < cb; ++c) {
       const std::int32_t bx = (c + 1) * kOne, by = y_at(bx);
-      const std::int32_t d = l.dir * (by - y);
-      Emit(c, l.style, d, d * ((x - c * kOne) + kOne));
+      const std::int32_t d = dir * (by - y);
+      cell(c, d, d * ((x - c * kOne) + kOne));
       x = bx;
       y = by;
     }
-    const std::int32_t d = l.dir * (yb - y);
-    Emit(cb, l.style, d, d * (xb - cb * kOne));
+    const std::int32_t d = dir * (yb - y);
+    cell(cb, d, d * (xb - cb * kOne));
   } else {
     for (std::int32_t c = ca; c > cb; --c) {
       const std::int32_t bx = c * kOne, by = y_at(bx);
-      const std::int32_t d = l.dir * (by - y);
-      Emit(c, l.style, d, d * (x - c * kOne));
+      const std::int32_t d = dir * (by - y);
+      cell(c, d, d * (x - c * kOne));
       x = bx;
       y = by;
     }
-    const std::int32_t d = l.dir * (yb - y);
-    Emit(cb, l.style, d, d * (kOne + (xb - cb * kOne)));
+    const std::int32_t d = dir * (yb - y);
+    cell(cb, d, d * (kOne + (xb - cb * kOne)));
   }
+}
+
+void Scan_Converter::Row_Cells(Line& l, std::int32_t ya, std::int32_t yb) {
+  const std::int32_t xa = ya == l.y0 ? l.x0 : l.x_top, xb = X_At(l, yb);
+  l.x_top = xb;
+  Walk_Columns(l.dir, xa, ya, xb, yb,
+               [this, &l](std::int32_t column, std::int32_t cover, std::int32_t area) {
+                 Emit(column, l.style, cover, area);
+               });
 }
 
 void Scan_Converter::Sort_Cells() {
@@ -247,35 +258,36 @@ void Scan_Converter::Convert(Sink& sink) {
   }
 }
 
-// A row of one style whose lines each stay within one column, the commonest row of all (two lines
-// for most rows of most shapes, a few more where outlines turn): painted straight from the lines,
-// without cells. False (nothing done) when the row is not so.
+// A row of one style crossed by a few lines that cross a few columns each, the commonest row of
+// all: painted straight from the lines' cells, gathered in column order on the stack, without the
+// general sweep. False (nothing done) when the row is not so.
 template <class Sink>
 bool Scan_Converter::Simple_Row(int y, int rows, Sink& sink) {
-  constexpr std::size_t kMost = 8;
+  constexpr std::size_t kLines = 8, kCells = 48;
   const std::size_t n = active_.size();
-  if (n > kMost) return false;
+  if (n > kLines) return false;
   const std::int32_t row_top = y * kOne, row_bottom = row_top + kOne;
   struct Piece {
-    std::int32_t column, cover, area, x_bottom;
-    std::size_t line;
-  } piece[kMost];
+    std::int32_t column, cover, area;
+  } piece[kCells];
+  std::int32_t x_bottom[kLines];
   std::size_t count = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const Line& l = active_[k];
     const std::int32_t ya = std::max(l.y0, row_top), yb = std::min(l.y1, row_bottom);
-    if (ya >= yb) continue;
     const std::int32_t xa = ya == l.y0 ? l.x0 : l.x_top, xb = X_At(l, yb);
-    const std::int32_t column = Floor_Div(xa);
-    if (Floor_Div(xb) != column || column >= end_) return false;
-    const std::int32_t d = l.dir * (yb - ya);
-    // Kept in column order as they come.
-    std::size_t at = count++;
-    for (; at > 0 && piece[at - 1].column > column; --at) piece[at] = piece[at - 1];
-    piece[at] = {column, d, d * ((xa - column * kOne) + (xb - column * kOne)), xb, k};
+    x_bottom[k] = xb;
+    const std::int32_t first = Floor_Div(std::min(xa, xb)), last = Floor_Div(std::max(xa, xb));
+    if (last >= end_ || count + static_cast<std::size_t>(last - first) + 1 > kCells) return false;
+    // Each cell goes to its place in column order as it comes.
+    Walk_Columns(l.dir, xa, ya, xb, yb, [&](std::int32_t column, std::int32_t cover, std::int32_t area) {
+      std::size_t at = count++;
+      for (; at > 0 && piece[at - 1].column > column; --at) piece[at] = piece[at - 1];
+      piece[at] = {column, cover, area};
+    });
   }
   // Every line is used: they go on from where this row leaves them.
-  for (std::size_t k = 0; k < count; ++k) active_[piece[k].line].x_top = piece[k].x_bottom;
+  for (std::size_t k = 0; k < n; ++k) active_[k].x_top = x_bottom[k];
   const Fill_Rule rule = rules_[0];
   std::uint8_t* const run = run_.data();
   std::int64_t acc = 0;

@@ -170,9 +170,9 @@ TEST(Fill, Upright_Edges_Spanning_Rows_Match_Row_By_Row) {
   EXPECT_NE(whole.at(5, 4), 0xFF808080u);
 }
 
-// Rows whose lines each stay within one column take a short way; rows with a line crossing
-// several columns take the general way (here an edge there and straight back, which cancels).
-// Both give the same picture.
+// Rows crossed by a few lines take a short way; rows crossed by many take the general way (here
+// five edges left of the clip, each there and straight back, which cancel). Both give the same
+// picture.
 TEST(Fill, Simple_Rows_Match_The_General_Way) {
   for (int seed = 1; seed <= 40; ++seed) {
     Shape_Builder plain, extra;
@@ -191,7 +191,8 @@ TEST(Fill, Simple_Rows_Match_The_General_Way) {
     for (Shape_Builder* b : {&plain, &extra}) {
       const auto red = b->Fill({200, 30, 30, 255});
       b->Open(points, red, 0, 0, true);
-      if (b == &extra) b->Open({{0, 0}, {90, 32}}, red, 0, 0, true);
+      if (b == &extra)
+        for (int k = 0; k < 5; ++k) b->Open({{1 + k * 0.5, 0}, {1.2 + k * 0.5, 32}}, red, 0, 0, true);
     }
     Surface a(40, 32, 0xFFFFFFFFu), c(40, 32, 0xFFFFFFFFu);
     Shape_Renderer().Draw(plain.shape(), testing::kPixels, {}, {&a, {6, 0, 40, 32}, nullptr}, {});

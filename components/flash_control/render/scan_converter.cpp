@@ -104,7 +104,7 @@ void Scan_Converter::Add(Point from, Point to, std::uint32_t style) {
 }
 
 void Scan_Converter::Add_Clipped(double x0, double y0, double x1, double y1, std::uint32_t style) {
-  Line l{Fixed(x0), Fixed(y0), Fixed(x1), Fixed(y1), 1, style, 0, 0};
+  Line l{Fixed(x0), Fixed(y0), Fixed(x1), Fixed(y1), 1, style, 0, 0, 0};
   if (l.y0 == l.y1) return;
   if (l.y0 > l.y1) {
     std::swap(l.x0, l.x1);
@@ -112,6 +112,7 @@ void Scan_Converter::Add_Clipped(double x0, double y0, double x1, double y1, std
     l.dir = -1;
   }
   l.dx_dy = static_cast<double>(l.x1 - l.x0) / (l.y1 - l.y0);
+  l.dy_dx = l.x1 != l.x0 ? static_cast<double>(l.y1 - l.y0) / (l.x1 - l.x0) : 0;
   const double rows = static_cast<double>(l.y1 - l.y0) / kOne + 1;
   const double columns = std::abs(static_cast<double>(l.x1 - l.x0)) / kOne + 1;
   work_ += rows + columns;
@@ -126,11 +127,11 @@ std::int32_t Scan_Converter::X_At(const Line& l, std::int32_t y) {
   return l.x0 + (i > v ? i - 1 : i);
 }
 
-// Calls cell(column, cover, area) for each column a line crosses between (xa, ya) and (xb, yb),
-// within one row (ya < yb), in the order it crosses them.
+// Calls cell(column, cover, area) for each column a line of slope dy_dx crosses between (xa, ya)
+// and (xb, yb), within one row (ya < yb), in the order it crosses them.
 template <class Cell_Out>
-static void Walk_Columns(std::int32_t dir, std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t yb,
-                  Cell_Out cell) {
+static void Walk_Columns(std::int32_t dir, double dy_dx, std::int32_t xa, std::int32_t ya, std::int32_t xb,
+                         std::int32_t yb, Cell_Out cell) {
   const std::int32_t ca = Floor_Div(xa), cb = Floor_Div(xb);
   if (ca == cb) {
     const std::int32_t d = dir * (yb - ya);
@@ -138,7 +139,6 @@ static void Walk_Columns(std::int32_t dir, std::int32_t xa, std::int32_t ya, std
     return;
   }
   // The row's share of each column: y where the line crosses each column's side.
-  const double dy_dx = static_cast<double>(yb - ya) / (xb - xa);
   const auto y_at = [&](std::int32_t x) {
     return std::clamp(ya + static_cast<std::int32_t>((x - xa) * dy_dx), ya, yb);
   };
@@ -169,7 +169,7 @@ static void Walk_Columns(std::int32_t dir, std::int32_t xa, std::int32_t ya, std
 void Scan_Converter::Row_Cells(Line& l, std::int32_t ya, std::int32_t yb) {
   const std::int32_t xa = ya == l.y0 ? l.x0 : l.x_top, xb = X_At(l, yb);
   l.x_top = xb;
-  Walk_Columns(l.dir, xa, ya, xb, yb,
+  Walk_Columns(l.dir, l.dy_dx, xa, ya, xb, yb,
                [this, &l](std::int32_t column, std::int32_t cover, std::int32_t area) {
                  Emit(column, l.style, cover, area);
                });
@@ -280,7 +280,7 @@ bool Scan_Converter::Simple_Row(int y, int rows, Sink& sink) {
     const std::int32_t first = Floor_Div(std::min(xa, xb)), last = Floor_Div(std::max(xa, xb));
     if (last >= end_ || count + static_cast<std::size_t>(last - first) + 1 > kCells) return false;
     // Each cell goes to its place in column order as it comes.
-    Walk_Columns(l.dir, xa, ya, xb, yb, [&](std::int32_t column, std::int32_t cover, std::int32_t area) {
+    Walk_Columns(l.dir, l.dy_dx, xa, ya, xb, yb, [&](std::int32_t column, std::int32_t cover, std::int32_t area) {
       std::size_t at = count++;
       for (; at > 0 && piece[at - 1].column > column; --at) piece[at] = piece[at - 1];
       piece[at] = {column, cover, area};

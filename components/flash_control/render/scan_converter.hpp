@@ -52,7 +52,7 @@ class Scan_Converter {
     std::int32_t x0, y0, x1, y1;  // 24.8 fixed point, y0 < y1
     std::int32_t dir;             // +1 when the segment ran downwards
     std::uint32_t style;
-    double dx_dy;
+    double dx_dy, dy_dx;
     std::int32_t x_top;  // x where the line enters the next row it crosses
   };
   struct Cell {

@@ -25,10 +25,11 @@ struct Draw_Target {
 
 class Shape_Renderer {
  public:
-  // What one frame may take: about 30 ms of drawing on a current processor (measured by the
-  // renderer's benchmark: 0.7 to 1.1 million units a millisecond in the 32-bit player). Work is
-  // counted in pixels painted (an opaque solid pixel 1, translucent 2, gradients 3 to 5, bitmaps
-  // 5 to 12) and in the cells of scan conversion (each row and column an edge crosses, 8 each).
+  // What one frame may take: a few tens of milliseconds of drawing on a current processor
+  // (measured by the renderer's benchmark: 0.6 to 2.5 million units a millisecond in the 32-bit
+  // player, depending on the scene). Work is counted in pixels painted (an opaque solid pixel 1,
+  // translucent 2, gradients 3 to 5, bitmaps 5 to 12), in the cells of scan conversion (each row
+  // and column an edge crosses, 8 each), in straight pieces made and in gradient tables built.
   static constexpr double kFrameWork = 3e7;
 
   Shape_Renderer();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes a fresh Debian machine ready to build and test: the MinGW-w64 i686
 # cross compilers, Wine (32- and 64-bit), a virtual X display, the Chinese
-# locale and fonts, ImageMagick, the native tree's picture libraries
+# locale and fonts (with the faces and FreeType that the native tree's
+# device text uses), ImageMagick, the native tree's picture libraries
 # (libjpeg-turbo, libpng, giflib), its MP3 decoder (libmpg123) and the MP3
 # encoder the sound tests make their sounds with (lame). Safe to run again: it
 # only installs what is missing.
@@ -20,7 +21,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools
   wine wine32:i386 wine64 libwine:i386 fonts-wine
   xvfb xauth x11-utils
-  locales fonts-wqy-microhei fontconfig
+  locales fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core fontconfig libfreetype-dev
   imagemagick
   libasound2-plugins:i386 libasound2:i386
   python3

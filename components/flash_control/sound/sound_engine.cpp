@@ -237,12 +237,19 @@ void Sound_Engine::Stream_Frame(Sound_Owner timeline, const std::shared_ptr<cons
     }
     if (it == streams_.end() && streams_.size() >= limits_.timelines) return;
     Timeline_Stream& t = streams_[timeline];
-    const bool same = t.sprite == sprite && frame == t.expected;
+    // Played on from the frame before, perhaps over frames without a block
+    // (which a host need not tell).
+    const std::size_t count = index->frames.size();
+    const auto next = [count](std::size_t f) { return f + 1 < count ? f + 1 : 0; };
+    std::size_t passed = 1;
+    bool same = t.sprite == sprite && t.expected < count;
+    for (std::size_t f = t.expected; same && f != frame; f = next(f), ++passed)
+      same = !index->frames[f].has_block && passed < count;
     t.sprite = sprite;
-    t.expected = frame + 1 < index->frames.size() ? frame + 1 : 0;
+    t.expected = next(frame);
     Sound_Stream* playing = Stream_Of(t);
     if (same && playing) {
-      playing->Timeline_Advanced();
+      playing->Timeline_Advanced(passed);
       return;
     }
     if (playing) mixer_.Stop_If([&](const Voice& v) { return v.id == t.voice; });

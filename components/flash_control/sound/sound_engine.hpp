@@ -103,7 +103,9 @@ class Sound_Engine final : public Sound_Source {
 
   // A timeline entered `frame` while playing (after its tags): its stream
   // goes on, or starts there after a jump, a stop or when the frame starts
-  // a stream. The timeline's own sounds follow `timeline`'s settings.
+  // a stream. A host may tell only the frames with a block: frames between
+  // without one count as played on. The stream follows `timeline`'s
+  // settings.
   void Stream_Frame(Sound_Owner timeline, const std::shared_ptr<const Sprite>& sprite, std::size_t frame,
                     double frame_rate);
   // The timeline stopped (stop(), gotoAndStop, removed): its stream ends.

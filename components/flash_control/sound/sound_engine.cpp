@@ -3,9 +3,16 @@
 #include "sound_engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace tivolda::flash {
+
+namespace {
+
+constexpr std::chrono::milliseconds kStalled{500};
+
+}  // namespace
 
 Sound_Pointer Sound_Of(const std::shared_ptr<const Movie>& movie, std::uint16_t id) {
   if (!movie) return nullptr;
@@ -230,12 +237,19 @@ void Sound_Engine::Stream_Frame(Sound_Owner timeline, const std::shared_ptr<cons
     }
     if (it == streams_.end() && streams_.size() >= limits_.timelines) return;
     Timeline_Stream& t = streams_[timeline];
-    const bool same = t.sprite == sprite && frame == t.expected;
+    // Played on from the frame before, perhaps over frames without a block
+    // (which a host need not tell).
+    const std::size_t count = index->frames.size();
+    const auto next = [count](std::size_t f) { return f + 1 < count ? f + 1 : 0; };
+    std::size_t passed = 1;
+    bool same = t.sprite == sprite && t.expected < count;
+    for (std::size_t f = t.expected; same && f != frame; f = next(f), ++passed)
+      same = !index->frames[f].has_block && passed < count;
     t.sprite = sprite;
-    t.expected = frame + 1 < index->frames.size() ? frame + 1 : 0;
+    t.expected = next(frame);
     Sound_Stream* playing = Stream_Of(t);
     if (same && playing) {
-      playing->Timeline_Advanced();
+      playing->Timeline_Advanced(passed);
       return;
     }
     if (playing) mixer_.Stop_If([&](const Voice& v) { return v.id == t.voice; });
@@ -276,6 +290,15 @@ int Sound_Engine::Frames_To_Run() const {
   for (const auto& [owner, t] : streams_)
     if (Due(t) && (oldest == nullptr || t.started < oldest->started)) oldest = &t;
   if (oldest == nullptr) return 1;
+  // An output that stopped taking sound does not hold the pictures.
+  const auto now = std::chrono::steady_clock::now();
+  const std::uint64_t taken = output_->Frames_Taken();
+  if (taken != last_taken_) {
+    last_taken_ = taken;
+    last_taken_at_ = now;
+  } else if (now - last_taken_at_ > kStalled) {
+    return 1;
+  }
   const long due = *Due(*oldest);
   if (due < -1) return 0;
   return static_cast<int>(std::clamp<long>(due, 1, limits_.most_frames_run));

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -102,7 +103,9 @@ class Sound_Engine final : public Sound_Source {
 
   // A timeline entered `frame` while playing (after its tags): its stream
   // goes on, or starts there after a jump, a stop or when the frame starts
-  // a stream. The timeline's own sounds follow `timeline`'s settings.
+  // a stream. A host may tell only the frames with a block: frames between
+  // without one count as played on. The stream follows `timeline`'s
+  // settings.
   void Stream_Frame(Sound_Owner timeline, const std::shared_ptr<const Sprite>& sprite, std::size_t frame,
                     double frame_rate);
   // The timeline stopped (stop(), gotoAndStop, removed): its stream ends.
@@ -114,7 +117,8 @@ class Sound_Engine final : public Sound_Source {
   // For the frame clock at each tick: frames to run now, drawing only the
   // last: 1 with no stream; with one, as many as the oldest stream playing
   // has reached (at most Sound_Limits::most_frames_run), 0 when the
-  // pictures are more than a frame ahead of it.
+  // pictures are more than a frame ahead of it; 1 again when the output
+  // has taken nothing for half a second.
   int Frames_To_Run() const;
 
   // The movie is unloaded: the output stops, every voice, stream, setting
@@ -154,6 +158,8 @@ class Sound_Engine final : public Sound_Source {
   std::vector<Voice_End> ended_;
   std::unordered_map<Sound_Owner, Timeline_Stream> streams_;
   std::uint64_t streams_started_ = 0;
+  mutable std::uint64_t last_taken_ = 0;  // what the output had taken when last asked, and when
+  mutable std::chrono::steady_clock::time_point last_taken_at_{};
   struct Known_Index {
     std::weak_ptr<const Sprite> sprite;
     std::shared_ptr<const Stream_Index> index;

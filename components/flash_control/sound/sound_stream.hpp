@@ -47,8 +47,8 @@ class Sound_Stream final : public Sample_Source {
   std::size_t Fetch(std::size_t from, std::size_t count) override;
   const std::int16_t* Frame(std::size_t index) const override;
 
-  // The timeline has shown its next frame.
-  void Timeline_Advanced() { ++shown_; }
+  // The timeline has shown its next frames.
+  void Timeline_Advanced(std::size_t frames) { shown_ += static_cast<long>(frames); }
   // The stream's frames the sound has reached beyond those the timeline has
   // shown, with the mix at frame `position` of the stream and `latency`
   // output frames mixed but not yet heard.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -118,6 +119,20 @@ TEST(Sound_Engine, Starts_Its_Output_On_The_First_Sound_And_Stops_It_On_Unload) 
     EXPECT_EQ(output.starts, 2);
   }
   EXPECT_EQ(output.stops, 2);  // and when the engine ends
+}
+
+// Whether the machine has a sound device, when the test run says
+// (TIVOLDA_SOUND_DEVICE 1 or 0): the Windows tree plays through waveOut, on
+// Wine's silent device or on none.
+TEST(Sound_Thread, Plays_On_The_Device_When_There_Is_One) {
+  const char* expected = std::getenv("TIVOLDA_SOUND_DEVICE");
+  if (expected == nullptr) GTEST_SKIP() << "TIVOLDA_SOUND_DEVICE not set";
+  const std::unique_ptr<Sound_Output> output = Make_Device_Sound_Output();
+  Ramp ramp;
+  output->Start(ramp);
+  EXPECT_EQ(output->Audible(), std::string(expected) == "1");
+  EXPECT_TRUE(Eventually([&] { return output->Frames_Taken() >= 44100 / 5; }));
+  output->Stop();
 }
 
 TEST(Sound_Engine, Plays_On_The_Device_Thread) {

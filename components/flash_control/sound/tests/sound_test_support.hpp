@@ -180,18 +180,20 @@ struct Owned_Timeline {
   Sprite sprite;
 };
 
-// A clocked output and an engine on it, run as a runner runs a movie.
+// A clocked output keeping what it takes, and an engine on it, run as a
+// runner runs a movie.
 struct Engine_Run {
-  Clocked_Sound_Output output;
+  struct Kept final : Clocked_Sound_Output {
+    Samples mixed;
+    void Deliver(const std::int16_t* samples, std::size_t frames) override {
+      mixed.insert(mixed.end(), samples, samples + frames * 2);
+    }
+  };
+  Kept output;
   Sound_Engine engine{&output};
-  Samples mixed;
+  Samples& mixed = output.mixed;
 
-  // Frames of the mix, kept in `mixed`.
-  void Advance(std::size_t frames) {
-    const std::size_t at = mixed.size();
-    mixed.resize(at + frames * 2);
-    engine.Mix(mixed.data() + at, frames);
-  }
+  void Advance(std::size_t frames) { output.Advance(frames); }
   // One channel of the mix from `from` for `frames` frames.
   Samples Channel(int channel, std::size_t from = 0, std::size_t frames = SIZE_MAX) const {
     Samples s;

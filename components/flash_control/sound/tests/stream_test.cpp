@@ -4,7 +4,9 @@
 // frame clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "mp3_frames.hpp"
 #include "sound_test_support.hpp"
@@ -120,10 +122,17 @@ TEST(Stream, A_Frame_Without_A_Block_Is_Silent_And_Keeps_Time) {
   std::vector<std::optional<Byte_String>> blocks = Pcm_Blocks(sweep, 1, kRate);
   blocks[3].reset();
   const auto timeline = Stream_Timeline(Head(3, 2, false), 0, blocks);
-  Engine_Run run;
-  Play(run, timeline, 0, 6);
-  EXPECT_LT(Rms(run.Channel(0), 3 * kFrame + 4, kFrame - 8), 1.0);
-  EXPECT_GT(Correlation_At(To_Output_Rate(pieces[4], kRate), run.Channel(0, 4 * kFrame, kFrame - 8), 0), 0.999);
+  for (const bool told : {true, false}) {  // the frame without a block told to the engine, or not
+    Engine_Run run;
+    for (std::size_t f = 0; f < 6; ++f) {
+      if (f != 3 || told) run.engine.Stream_Frame(1, timeline, f, kFrameRate);
+      run.Advance(kFrame);
+    }
+    EXPECT_LT(Rms(run.Channel(0), 3 * kFrame + 4, kFrame - 8), 1.0) << told;
+    EXPECT_GT(Correlation_At(To_Output_Rate(pieces[4], kRate), run.Channel(0, 4 * kFrame, kFrame - 8), 0), 0.999)
+        << told;
+    EXPECT_EQ(*run.engine.Stream_Frames_Due(1), 1) << told;  // the sound is into the next frame
+  }
 }
 
 TEST(Stream, Goes_On_From_The_First_Frame_When_The_Timeline_Loops) {
@@ -208,6 +217,8 @@ TEST(Stream, Tells_The_Frame_Clock_Where_The_Sound_Is) {
   for (std::size_t f = 4; f <= 6; ++f) run.engine.Stream_Frame(1, timeline, f, kFrameRate);  // ahead of the sound
   EXPECT_EQ(*run.engine.Stream_Frames_Due(1), -3);
   EXPECT_EQ(run.engine.Frames_To_Run(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the output took nothing meanwhile
+  EXPECT_EQ(run.engine.Frames_To_Run(), 1);
   // The sound went on whole.
   run.Advance(21 * kFrame);
   EXPECT_GT(Correlation_At(To_Output_Rate(sweep, kRate), run.Channel(0), 0), 0.99);

@@ -3,8 +3,9 @@
 # cross compilers, Wine (32- and 64-bit), a virtual X display, the Chinese
 # locale and fonts (with the faces and FreeType that the native tree's
 # device text uses), ImageMagick, the native tree's picture libraries
-# (libjpeg-turbo, libpng, giflib). Safe to run again: it only installs what is
-# missing.
+# (libjpeg-turbo, libpng, giflib), its MP3 decoder (libmpg123) and the MP3
+# encoder the sound tests make their sounds with (lame). Safe to run again: it
+# only installs what is missing.
 set -euo pipefail
 
 need_root() {
@@ -26,6 +27,7 @@ packages=(
   python3
   zlib1g-dev libz-mingw-w64-dev
   libturbojpeg0-dev libpng-dev libgif-dev
+  libmpg123-dev lame
 )
 
 missing() {

@@ -70,7 +70,13 @@ bool Read_Fill(Bit_Reader& r, bool alpha, int states, Fill_Style* out) {
         out[s].bitmap = bitmap;
         out[s].repeat = type == 0x40 || type == 0x42;
         out[s].smooth = type == 0x40 || type == 0x41;
-        out[s].matrix = Read_Matrix(r);
+        // The file takes a bitmap pixel as one unit of the matrix, the model as 20.
+        Matrix m = Read_Matrix(r);
+        m.a /= 20;
+        m.b /= 20;
+        m.c /= 20;
+        m.d /= 20;
+        out[s].matrix = m;
       }
       return true;
     }

@@ -123,7 +123,7 @@ TEST(ShapeTags, GradientsAndBitmapFills) {
         EXPECT_EQ(f.bitmap, 9);
         EXPECT_EQ(f.repeat, c.repeat);
         EXPECT_EQ(f.smooth, c.smooth);
-        EXPECT_DOUBLE_EQ(f.matrix.a, 40);
+        EXPECT_DOUBLE_EQ(f.matrix.a, 2);  // a scale of 40 in the file: 2 stage pixels a bitmap pixel
         EXPECT_DOUBLE_EQ(f.matrix.tx, 200);
         continue;
       }

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Makes the sample games afresh into a folder and checks them as the
 generator and the players meet them: every movie reads back sound (header,
-tag lengths, shape records, placements, frame count) and has shapes that
-move; every game has its introduction page in code page 936 with CR LF
-lines and its title between 【 and 】 on the first line. The committed
-loading movie is checked too: it must say LOADING and fill its bar.
+tag lengths, shape records, fonts, texts, bitmaps, buttons, placements,
+frame count), has shapes that move, and shows curved edges, a gradient, a
+bitmap, text in its embedded font and a button; every game has its
+introduction page in code page 936 with CR LF lines and its title between
+【 and 】 on the first line. The committed loading movie is checked too: it
+must say LOADING and fill its bar.
 
     media_test.py WORK_FOLDER LOADING_MOVIE"""
 import os
@@ -32,6 +34,18 @@ def moves(frames):
     return False
 
 
+def shows_everything(name, shapes, frames, texts, buttons):
+    """Curves, a gradient, a bitmap fill, a text and a button, all on the stage."""
+    placed = set(character for frame in frames for character, _ in frame.values())
+    kinds = set(f[2] for sid, s in shapes.items() if sid in placed or sid in buttons for f in s["fills"])
+    curved = any(p[0] == "Q" for s in shapes.values() for _, _, _, points in s["paths"] for p in points)
+    expect(curved, "%s: curved edges" % name)
+    expect(kinds & {0x10, 0x12}, "%s: a gradient" % name)
+    expect(kinds & {0x40, 0x41, 0x42, 0x43}, "%s: a bitmap" % name)
+    expect(set(texts) & placed, "%s: text on the stage" % name)
+    expect(buttons & placed, "%s: a button on the stage" % name)
+
+
 def main(work, loading):
     os.makedirs(work, exist_ok=True)
     subprocess.run([sys.executable, os.path.join(here, "..", "make_sample_media.py"), work], check=True)
@@ -41,11 +55,12 @@ def main(work, loading):
         with open(os.path.join(work, game + ".swf"), "rb") as f:
             data = f.read()
         try:
-            count, shapes, frames = swf_check.check(data)
+            count, shapes, frames, texts, buttons = swf_check.check(data)
         except ValueError as e:
             failures.append("%s.swf: %s" % (game, e))
             continue
         expect(count > 1 and moves(frames), "%s.swf: shapes that move over several frames" % game)
+        shows_everything(game + ".swf", shapes, frames, texts, buttons)
         with open(os.path.join(work, game + ".htm"), "rb") as f:
             page = f.read()
         try:
@@ -60,8 +75,9 @@ def main(work, loading):
 
     with open(loading, "rb") as f:
         data = f.read()
-    count, shapes, frames = swf_check.check(data)
+    count, shapes, frames, texts, buttons = swf_check.check(data)
     expect(count > 1, "the loading movie has several frames")
+    shows_everything("the loading movie", shapes, frames, texts, buttons)
     # The bar: one depth whose horizontal scale grows frame by frame.
     growing = False
     for depth in frames[0]:
@@ -69,8 +85,8 @@ def main(work, loading):
         if len(scales) == count and scales == sorted(scales) and scales[-1] > scales[0] * 4:
             growing = True
     expect(growing, "the loading movie's bar grows")
-    # The word: one shape holding seven letters' outlines (and holes).
-    expect(any(len(s["paths"]) >= 7 + 3 for s in shapes.values()), "the loading movie spells LOADING")
+    # The word, in the movie's own font.
+    expect("LOADING" in texts.values(), "the loading movie spells LOADING")
 
     for failure in failures:
         print("FAILED:", failure, file=sys.stderr)

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "atl_container.hpp"
 #include "flash_registration.hpp"
 #include "handles.hpp"
 #include "shockwave_flash.hpp"
@@ -123,9 +124,6 @@ std::vector<std::uint8_t> Large_Movie(bool compressed) {
   return compressed ? w.Cws() : w.Fws();
 }
 
-using Atl_Init = BOOL(WINAPI*)();
-using Atl_Create = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
-using Atl_Get = HRESULT(WINAPI*)(HWND, IUnknown**);
 
 struct Host {
   HWND top = nullptr, frame = nullptr;
@@ -144,15 +142,12 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5;
   CoInitialize(nullptr);
   const tivolda::flash::testing::Registered_Flash_Control registration;
-  HMODULE atl = LoadLibraryW(L"atl.dll");
-  auto init = reinterpret_cast<Atl_Init>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit")));
-  auto create = reinterpret_cast<Atl_Create>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxCreateControl")));
-  auto get = reinterpret_cast<Atl_Get>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxGetControl")));
-  if (registration.result() != S_OK || !init || !create || !get) {
+  const tivolda::flash::testing::Atl_Container atl;
+  if (registration.result() != S_OK || !atl.ready()) {
     std::printf("the Flash control cannot be registered, or atl.dll is missing\n");
     return 1;
   }
-  init();
+  atl.init();
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::wstring movie = std::wstring(temp) + L"flash_host_bench.swf";
@@ -162,8 +157,8 @@ int main(int argc, char** argv) {
                             nullptr, nullptr, nullptr, nullptr);
     h.frame = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, 550, 400, h.top, nullptr, nullptr,
                               nullptr);
-    create(tivolda::flash::kFlashClassIdText, h.frame, nullptr, nullptr);
-    return SUCCEEDED(get(h.frame, h.unknown.out())) && h.unknown &&
+    atl.create(tivolda::flash::kFlashClassIdText, h.frame, nullptr, nullptr);
+    return SUCCEEDED(atl.get(h.frame, h.unknown.out())) && h.unknown &&
            SUCCEEDED(h.unknown->QueryInterface(tivolda::flash::kShockwaveFlashId, reinterpret_cast<void**>(h.flash.out())));
   };
   const auto load = [&](Host& h, const std::vector<std::uint8_t>& bytes) {

@@ -19,7 +19,7 @@ using display_testing::Depths;
 using display_testing::Movie_Of;
 using display_testing::Recorder;
 using display_testing::Swf_Writer;
-using swf::testing::Place_Spec;
+using namespace swf::testing;
 
 const Color kRed{255, 0, 0}, kBlue{0, 0, 255};
 

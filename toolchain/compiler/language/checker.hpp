@@ -1,11 +1,15 @@
 // The checks a program must pass before it is written out: every name it
 // uses is known, every call has the right number and kind of arguments,
-// every embedded file can be read.
+// every embedded file can be read. The same pass tells what every name
+// stands for (names.hpp), for the program's run.
 #pragma once
 
 #include "ast.hpp"
+#include "names.hpp"
+#include "windows_api.hpp"
 
 #include <string>
+#include <vector>
 
 namespace pbc {
 
@@ -20,7 +24,15 @@ class File_Probe {
   virtual std::string Shown(const std::string& path) const { return path; }
 };
 
-// Throws Compile_Error at the first fault.
-void Check_Program(const Program& program, const File_Probe& files);
+// Throws Compile_Error at the first fault. The Windows functions are those
+// of PureBasic's import lists (windows_api.def).
+Resolution Check_Program(const Program& program, const File_Probe& files);
+
+// The same pass over a program about to run: its embedded files are in
+// its data, whose labels ?Label may name; its Windows functions are the
+// ones the compiler listed (Windows_Functions_Called), a Windows_Function
+// binding's index being the place in that list. Throws Compile_Error.
+Resolution Resolve_Program(const Program& program, const std::vector<Windows_Function>& functions,
+                           const std::vector<std::string>& data_labels);
 
 }  // namespace pbc

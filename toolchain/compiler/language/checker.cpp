@@ -3,9 +3,7 @@
 #include "builtins.hpp"
 #include "constant_eval.hpp"
 #include "diagnostic.hpp"
-#include "windows_api.hpp"
 
-#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -121,24 +119,9 @@ struct Variable_Entry {
 
 using Scope = std::map<std::string, Variable_Entry>;  // by folded variable name
 
-// What the checker asks of what lies outside the program: its embedded
-// files, the Windows functions it may call, labels its data has.
-class Surroundings {
- public:
-  virtual ~Surroundings() = default;
-  virtual const File_Probe& Files() const = 0;
-  // The function of that name (without '_'), with its index, or null.
-  virtual const Windows_Function* Windows(const std::string& name, int& index) = 0;
-  // A label known outside the source's own.
-  virtual bool Data_Label(const std::string& folded) const = 0;
-  // Whether constant values must fit their types here: when compiling; a
-  // program about to run stores them as its types wrap them.
-  virtual bool Values_Checked() const = 0;
-};
-
 class Checker {
  public:
-  Checker(const Program& program, Surroundings& outside) : outside_(outside), files_(outside.Files()) {
+  Checker(const Program& program, Check_Surroundings& outside) : outside_(outside), files_(outside.Files()) {
     result_.names.resize(static_cast<std::size_t>(program.node_count));
   }
 
@@ -966,7 +949,7 @@ class Checker {
     return Kind_Of(field.name, field.type);
   }
 
-  Surroundings& outside_;
+  Check_Surroundings& outside_;
   const File_Probe& files_;
   std::set<std::string> labels_;
   std::map<std::string, std::set<std::string>> procedure_labels_;  // by folded procedure name
@@ -990,34 +973,9 @@ class Checker {
   bool explicit_ = false;
 };
 
-// At compile time: the files beside the source, PureBasic's import lists.
-class Build_Surroundings : public Surroundings {
- public:
-  explicit Build_Surroundings(const File_Probe& files) : files_(files) {}
-  const File_Probe& Files() const override { return files_; }
-  const Windows_Function* Windows(const std::string& name, int& index) override {
-    std::optional<Windows_Function> f = Find_Windows_Function(name);
-    if (!f) return nullptr;
-    for (std::size_t i = 0; i < found_.size(); ++i)
-      if (Same_Name(found_[i].name, f->name)) {
-        index = static_cast<int>(i);
-        return &found_[i];
-      }
-    index = static_cast<int>(found_.size());
-    found_.push_back(std::move(*f));
-    return &found_.back();
-  }
-  bool Data_Label(const std::string&) const override { return false; }
-  bool Values_Checked() const override { return true; }
-
- private:
-  const File_Probe& files_;
-  std::deque<Windows_Function> found_;  // the ones called, at stable places
-};
-
 // At run time: the files are in the data, the Windows functions the ones
 // the compiler listed.
-class Run_Surroundings : public Surroundings, public File_Probe {
+class Run_Surroundings : public Check_Surroundings, public File_Probe {
  public:
   Run_Surroundings(const std::vector<Windows_Function>& functions, const std::vector<std::string>& labels)
       : functions_(functions) {
@@ -1043,15 +1001,14 @@ class Run_Surroundings : public Surroundings, public File_Probe {
 
 }  // namespace
 
-Resolution Check_Program(const Program& program, const File_Probe& files) {
-  Build_Surroundings outside(files);
+Resolution Check_Program(const Program& program, Check_Surroundings& outside) {
   return Checker(program, outside).Run(program);
 }
 
 Resolution Resolve_Program(const Program& program, const std::vector<Windows_Function>& functions,
                            const std::vector<std::string>& data_labels) {
   Run_Surroundings outside(functions, data_labels);
-  return Checker(program, outside).Run(program);
+  return Check_Program(program, static_cast<Check_Surroundings&>(outside));
 }
 
 }  // namespace pbc

@@ -24,8 +24,28 @@ class File_Probe {
   virtual std::string Shown(const std::string& path) const { return path; }
 };
 
-// Throws Compile_Error at the first fault. The Windows functions are those
-// of PureBasic's import lists (windows_api.def).
+// What the checker asks of what lies outside the program: its embedded
+// files, the Windows functions it may call, labels its data has.
+class Check_Surroundings {
+ public:
+  virtual ~Check_Surroundings() = default;
+  virtual const File_Probe& Files() const = 0;
+  // The function of that name (without '_'), with its index (what a
+  // Windows_Function binding holds), or null.
+  virtual const Windows_Function* Windows(const std::string& name, int& index) = 0;
+  // A label known outside the source's own.
+  virtual bool Data_Label(const std::string& folded) const = 0;
+  // Whether constant values must fit their types here: when compiling; a
+  // program about to run stores them as its types wrap them.
+  virtual bool Values_Checked() const = 0;
+};
+
+// Throws Compile_Error at the first fault.
+Resolution Check_Program(const Program& program, Check_Surroundings& outside);
+
+// As the compiler checks: the files as the probe finds them, the Windows
+// functions of PureBasic's import lists (windows_api.def; compile_check.cpp,
+// apart, so that the runtime does not carry the lists).
 Resolution Check_Program(const Program& program, const File_Probe& files);
 
 // The same pass over a program about to run: its embedded files are in

@@ -2,10 +2,14 @@
 // building and structure fields, run natively through a host that keeps
 // what is printed. Reports the time to read the program (parse) and to run
 // it (the run includes what the runtime prepares before the first
-// statement), the best of several runs, and the script's result so that
-// two builds can be compared. Build it without the sanitizers for figures:
-//   build/release/toolchain/compiler/pbc_interpreter_bench [runs]
+// statement: the checker's pass over the names), the best of several runs,
+// and the script's result so that two builds can be compared. Given a
+// source file too (a player's), reports what the runtime does with it
+// before it runs: parse it, and resolve its names. Build it without the
+// sanitizers for figures:
+//   build/release/toolchain/compiler/pbc_interpreter_bench [runs [SOURCE.pb]]
 // Reports; asserts nothing.
+#include "checker.hpp"
 #include "interpreter.hpp"
 #include "parser.hpp"
 
@@ -13,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -127,5 +133,23 @@ int main(int argc, char** argv) {
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
   std::printf("interpreter script (best of %d): parse %.2f ms, run %.1f ms, result %s\n", runs, best_parse, best_run,
               result.c_str());
+  if (argc > 2) {
+    std::ifstream file(argv[2], std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string source = text.str();
+    double best_read = 1e300, best_resolve = 1e300;
+    for (int r = 0; r < runs; ++r) {
+      auto start = std::chrono::steady_clock::now();
+      const pbc::Program program = pbc::Parse(source);
+      best_read = std::min(best_read, Milliseconds_Since(start));
+      const std::vector<pbc::Windows_Function> functions = pbc::Windows_Functions_Called(program);
+      start = std::chrono::steady_clock::now();
+      pbc::Resolve_Program(program, functions, {});
+      best_resolve = std::min(best_resolve, Milliseconds_Since(start));
+    }
+    std::printf("%s (%zu bytes, best of %d): parse %.2f ms, resolve %.2f ms\n", argv[2], source.size(), runs, best_read,
+                best_resolve);
+  }
   return 0;
 }

@@ -174,6 +174,7 @@ class Checker {
     b.storage = v.storage;
     return b;
   }
+  // The row's place in the rows, added when it is not there yet.
   template <typename Rows, typename Row>
   static int Index_Of(Rows& rows, const Row& row) {
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -204,12 +205,7 @@ class Checker {
     slots[static_cast<std::size_t>(v.slot)].type = type;
   }
 
-  // Every #constant inside an expression known to be constant.
-  void Bind_Constants(const Expr& e) {
-    if (e.kind == Expr_Kind::Constant) Bind_Constant(e);
-    for (const auto& a : e.args) Bind_Constants(*a);
-  }
-  // The expression's value, known now: a default parameter.
+  // The expression's value, known now: a #constant, a default parameter.
   void Bind_Value(const Expr& e, const Constant_Value& v) {
     Bind(e.id, Binding(Name_Kind::Constant, static_cast<int>(result_.constants.size())));
     result_.constants.push_back(v);

@@ -565,16 +565,22 @@ class Interpreter {
    public:
     Frame_Scope(Interpreter& run, const Procedure_Run& p) : run_(run) {
       run_.frames_.push_back({&p, run_.cells_.size()});
-      for (const Type& t : p.frame) run_.cells_.push_back(reinterpret_cast<Address>(run_.memory_.Allocate(t.size)));
+      try {
+        for (const Type& t : p.frame) run_.cells_.push_back(reinterpret_cast<Address>(run_.memory_.Allocate(t.size)));
+      } catch (...) {
+        End();
+        throw;
+      }
     }
-    ~Frame_Scope() {
-      run_.Release(run_.frames_.back());
-      run_.frames_.pop_back();
-    }
+    ~Frame_Scope() { End(); }
     Frame_Scope(const Frame_Scope&) = delete;
     Frame_Scope& operator=(const Frame_Scope&) = delete;
 
    private:
+    void End() {
+      run_.Release(run_.frames_.back());
+      run_.frames_.pop_back();
+    }
     Interpreter& run_;
   };
 

@@ -134,6 +134,15 @@ class Reader:
         need(self.pos == len(self.data), "%s: %d bytes left over", what, len(self.data) - self.pos)
 
 
+def split_tag(data):
+    """(code, body) of one tag at the start of data."""
+    header = struct.unpack_from("<H", data)[0]
+    code, length, at = header >> 6, header & 0x3F, 2
+    if length == 0x3F:
+        length, at = struct.unpack_from("<I", data, 2)[0], 6
+    return code, data[at:at + length]
+
+
 # --- Styles and shapes --------------------------------------------------------
 
 def read_gradient(r, alpha, focal, morph):

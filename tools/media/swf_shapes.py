@@ -245,14 +245,29 @@ def ellipse(cx, cy, rx, ry, segments=8):
     return [points[-1]] + points[:-1]
 
 
-def star(cx, cy, outer, inner, points=5, bulge=0.0):
-    """A star; bulge > 0 bows its edges outwards as curves."""
+def arc(cx, cy, r, start, end, segments=4):
+    """Points along a circle from angle `start` to `end` (degrees, clockwise
+    on screen from the x axis), each a quadratic curve; the first point is
+    the arc's start, a plain point."""
+    a0, a1 = math.radians(start), math.radians(end)
+    step = (a1 - a0) / segments
+    k = 1 / math.cos(step / 2)
+    points = [(cx + r * math.cos(a0), cy + r * math.sin(a0))]
+    for i in range(1, segments + 1):
+        a, am = a0 + step * i, a0 + step * (i - 0.5)
+        points.append((cx + r * math.cos(a), cy + r * math.sin(a), cx + r * k * math.cos(am), cy + r * k * math.sin(am)))
+    return points
+
+
+def star(cx, cy, outer, inner, points=5, bulge=None):
+    """A star of straight edges; or, with a bulge (pixels, 0 too), of curves
+    that bow its edges outwards by that much."""
     corners = []
     for i in range(points * 2):
         r = outer if i % 2 == 0 else inner
         a = -math.pi / 2 + math.pi * i / points
         corners.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    if not bulge:
+    if bulge is None:
         return corners
     contour = []
     for i, (x, y) in enumerate(corners):

@@ -24,7 +24,7 @@ constexpr std::size_t kLongestPath = MAX_PATH - 1;
 const Make_Folder_Level kNoFolder = [](const std::string&) { return true; };
 
 Build_Paths Paths_Without_Folders(const std::string& game_file, const Build_Settings& settings) {
-  return Derive_Build_Paths(game_file, settings.output_mode, settings.output_folder, Base_Name_Of(game_file),
+  return Derive_Build_Paths(game_file, settings.Output(), settings.player.output_folder, Base_Name_Of(game_file),
                             kNoFolder);
 }
 
@@ -35,7 +35,7 @@ std::wstring Check_Game(const Game_Request& request, const Build_Settings& setti
   if (!request.unwritable_field.empty())
     return request.unwritable_field + L" 含有系统代码页无法表示的字符，此游戏未生成。";
   if (request.game_file.empty()) return L"没有指定 Flash 文件，此游戏未生成。";
-  if (settings.output_mode == Output_Mode::Output_Folder && settings.output_folder.empty())
+  if (settings.Output() == Output_Mode::Output_Folder && settings.player.output_folder.empty())
     return L"没有指定输出目录，此游戏未生成。";
   for (const std::string* path : {&paths.game_folder, &paths.player_source, &paths.resource_script, &paths.log,
                                   &paths.batch_file, &paths.program}) {
@@ -66,7 +66,7 @@ Game_Outcome Build_Game(const Game_Request& request, const Game_Build_Context& c
     context.output.Append(Lead_Of(request.mode) + request.game_file + "\r\n" + To_Ansi(outcome.problem) + "\r\n");
     return outcome;
   }
-  const Build_Paths paths = Derive_Build_Paths(request.game_file, settings.output_mode, settings.output_folder,
+  const Build_Paths paths = Derive_Build_Paths(request.game_file, settings.Output(), settings.player.output_folder,
                                                game_id, Make_Folder);
 
   const std::string intro = Prepare_Intro_File(request.mode, request.game_file, game_id,
@@ -84,14 +84,15 @@ Game_Outcome Build_Game(const Game_Request& request, const Game_Build_Context& c
       batch ? Batch_Build_Company(settings.player) : Single_Build_Company(settings.player);
   // Whether the script reached the disk is not looked at: a missing script
   // shows in the compiler's log.
-  const Write_Outcome script = Write_Version_Script(paths.resource_script, request.title, settings.version, company);
+  const Write_Outcome script =
+      Write_Version_Script(paths.resource_script, request.title, settings.player.version, company);
   if (script.refusal) {
     // Nothing of this game is compiled; its player source goes again.
     DeleteFileW(From_Ansi(paths.player_source).c_str());
     Report_Refusal(request, *script.refusal, context.output);
     return outcome;
   }
-  outcome.built = Compile_Game(paths, settings.compiler_folder, settings.icon,
+  outcome.built = Compile_Game(paths, settings.player.compiler_folder, settings.player.icon,
                                batch ? Log_Lead::Line_Break : Log_Lead::None, context.output, context.timing,
                                context.times);
   return outcome;

@@ -1,5 +1,7 @@
 #include "refusal.hpp"
 
+#include "utf8_of_ansi.hpp"
+
 namespace tivolda {
 namespace {
 
@@ -28,7 +30,7 @@ std::string_view reason_text(Refusal_Reason reason) {
 
 Refusal Refuse(std::string_view field, std::string_view label, Refusal_Reason reason) {
   // "<label> (<field>) <reason>"
-  std::string message(label);
+  std::string message = Ansi_Of_Utf8(label);
   message += " (";
   message += field;
   message += ")";

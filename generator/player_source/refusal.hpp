@@ -25,7 +25,8 @@ enum class Refusal_Reason {
   Unsafe_Version,     // digits, commas, blanks and dots only
 };
 
-// `label` is the field's caption as the user sees it (code page 936).
+// `label` is the field's caption as the user sees it (UTF-8); the message
+// holds it in the ANSI code page.
 Refusal Refuse(std::string_view field, std::string_view label, Refusal_Reason reason);
 
 // A generated text, or why it could not be generated.

@@ -9,6 +9,7 @@
 
 #include "dispatch.hpp"
 #include "module.hpp"
+#include "whole_file.hpp"
 
 namespace tivolda::flash {
 
@@ -50,14 +51,9 @@ std::wstring Path_Of(std::wstring url) {
 }
 
 bool Read_File(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
-  const Unique_Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxMovieBytes) return false;
-  bytes.resize(static_cast<std::size_t>(size.QuadPart));
-  DWORD read = 0;
-  return bytes.empty() || (ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-                           read == bytes.size());
+  auto read = Read_File_Bytes(path, {kMaxMovieBytes, true});
+  if (read) bytes = std::move(*read);
+  return read.has_value();
 }
 
 }  // namespace
@@ -72,6 +68,8 @@ HRESULT Flash_Object::Create(REFIID iid, void** out) {
 }
 
 Flash_Object::Flash_Object() {
+  wchar_t hold[2] = {};
+  hold_movie_ = GetEnvironmentVariableW(L"TIVOLDA_FLASH_HOLD_MOVIE", hold, 2) == 1 && hold[0] == L'1';
   Module_Lock();
   trace_.Write(L"Create");
 }
@@ -146,6 +144,11 @@ HRESULT Flash_Object::Load_Into(int layer, const std::wstring& url) {
   const bool loaded = Read_File(path, bytes) && stage_.Load(layer, bytes.data(), bytes.size(), error);
   if (!loaded) stage_.Unload(layer);
   if (layer == 0) movie_ = url;
+  if (layer == 0 && hold_movie_) {
+    held_movie_.reset();
+    held_movie_.emplace(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  }
   ready_state_ = loaded ? 4 : 0;
   trace_.Write(L"LoadMovie", {std::to_wstring(layer), url, std::to_wstring(ready_state_)});
   if (!loaded) trace_.Write(L"LoadFailed", {std::to_wstring(layer), std::wstring(error.begin(), error.end())});
@@ -265,32 +268,9 @@ HRESULT Flash_Object::put_BackgroundColor(long color) {
 // Targets name movie clips, which this control does not keep: the main
 // timeline answers for every target.
 HRESULT Flash_Object::TGotoFrame(BSTR, long frame) { return GotoFrame(frame); }
-HRESULT Flash_Object::TGotoLabel(BSTR, BSTR) { return S_OK; }
 HRESULT Flash_Object::TCurrentFrame(BSTR, long* frame) { return CurrentFrame(frame); }
-HRESULT Flash_Object::TCurrentLabel(BSTR, BSTR* label) { return Give(L"", label); }
 HRESULT Flash_Object::TPlay(BSTR) { return Play(); }
 HRESULT Flash_Object::TStopPlay(BSTR) { return Stop(); }
-HRESULT Flash_Object::SetVariable(BSTR, BSTR) { return S_OK; }
-HRESULT Flash_Object::GetVariable(BSTR, BSTR* value) { return Give(L"", value); }
-HRESULT Flash_Object::TSetProperty(BSTR, int, BSTR) { return S_OK; }
-HRESULT Flash_Object::TGetProperty(BSTR, int, BSTR* value) { return Give(L"", value); }
-HRESULT Flash_Object::TCallFrame(BSTR, int) { return S_OK; }
-HRESULT Flash_Object::TCallLabel(BSTR, BSTR) { return S_OK; }
-HRESULT Flash_Object::TSetPropertyNum(BSTR, int, double) { return S_OK; }
-HRESULT Flash_Object::TGetPropertyNum(BSTR, int, double* value) { return Give_Value(0.0, value); }
-HRESULT Flash_Object::TGetPropertyAsNumber(BSTR, int, double* value) { return Give_Value(0.0, value); }
-HRESULT Flash_Object::SetZoomRect(long, long, long, long) { return S_OK; }
-HRESULT Flash_Object::Zoom(int) { return S_OK; }
-HRESULT Flash_Object::Pan(long, long, int) { return S_OK; }
-HRESULT Flash_Object::EnforceLocalSecurity() { return S_OK; }
-HRESULT Flash_Object::DisableLocalSecurity() { return S_OK; }
-HRESULT Flash_Object::CallFunction(BSTR, BSTR* response) {
-  if (response) *response = nullptr;
-  return E_NOTIMPL;
-}
-HRESULT Flash_Object::SetReturnValue(BSTR) { return S_OK; }
-HRESULT Flash_Object::get_InlineData(IUnknown** value) { return Give_Value(nullptr, value); }
-HRESULT Flash_Object::put_InlineData(IUnknown*) { return S_OK; }
 
 // Properties kept as set.
 HRESULT Flash_Object::get_Quality(int* v) { return Give_Value(quality_, v); }

@@ -34,14 +34,14 @@ HRESULT Flash_Object::Activate_In_Place(IOleClientSite* site, HWND parent, LPCRE
   RECT position{0, 0, 0, 0};
   if (rect) position = *rect;
   if (site) {
-    Com_Ref<IOleInPlaceSite> in_place;
+    Com_Ptr<IOleInPlaceSite> in_place;
     if (SUCCEEDED(site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(in_place.out())))) {
       if (in_place->CanInPlaceActivate() != S_OK) return E_FAIL;
       in_place->OnInPlaceActivate();
       HWND site_window = nullptr;
       if (SUCCEEDED(in_place->GetWindow(&site_window)) && site_window) parent = site_window;
-      Com_Ref<IOleInPlaceFrame> frame;
-      Com_Ref<IOleInPlaceUIWindow> document;
+      Com_Ptr<IOleInPlaceFrame> frame;
+      Com_Ptr<IOleInPlaceUIWindow> document;
       RECT clip{};
       OLEINPLACEFRAMEINFO info{};
       info.cb = sizeof info;

@@ -14,20 +14,68 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "dispatch.hpp"
 #include "flash_registration.hpp"
+#include "handles.hpp"
 #include "shockwave_flash.hpp"
 #include "shockwave_members.hpp"
 #include "swf_writer.hpp"
-#include "win_handles.hpp"
+#include "whole_file.hpp"
 
 namespace tivolda::flash {
 namespace {
 
 using swf::testing::Color;
 using swf::testing::Swf_Writer;
+
+// Every member of the list answers S_OK and notes its name, whatever it is given.
+class Member_Probe final : public IShockwaveFlash {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define TIVOLDA_SHOCKWAVE_MEMBER(member, parameters, answer) \
+  HRESULT STDMETHODCALLTYPE member parameters override {     \
+    called = #member;                                        \
+    return S_OK;                                             \
+  }
+#include "shockwave_members.def"
+#undef TIVOLDA_SHOCKWAVE_MEMBER
+#pragma GCC diagnostic pop
+
+  const char* called = nullptr;
+};
+
+// Calls the entry of an object's vtable at a slot as a host does, taking it
+// for a member of the given type: with the object first and zero arguments.
+template <typename Member>
+struct Slot_Call;
+template <typename... Arguments>
+struct Slot_Call<HRESULT (STDMETHODCALLTYPE IShockwaveFlash::*)(Arguments...)> {
+  static HRESULT Call(IShockwaveFlash* object, std::size_t slot) {
+    using Entry = HRESULT(STDMETHODCALLTYPE*)(IShockwaveFlash*, Arguments...);
+    void* const* vtable = *reinterpret_cast<void* const* const*>(object);
+    return reinterpret_cast<Entry>(vtable[slot])(object, Arguments{}...);
+  }
+};
+
+// One a member of the list, in its order, each of that member's type.
+const std::add_pointer_t<HRESULT(IShockwaveFlash*, std::size_t)> kSlotCalls[] = {
+#define TIVOLDA_SHOCKWAVE_MEMBER(member, parameters, answer) &Slot_Call<decltype(&IShockwaveFlash::member)>::Call,
+#include "shockwave_members.def"
+#undef TIVOLDA_SHOCKWAVE_MEMBER
+};
 
 const std::wstring& Control_Path() {
   static const std::wstring path = testing::Flash_Control_Path();
@@ -44,9 +92,7 @@ std::wstring Temp_Folder() {
 
 std::wstring Write_File(const std::wstring& name, const std::vector<std::uint8_t>& bytes) {
   const std::wstring path = Temp_Folder() + name;
-  const Unique_Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-  DWORD written = 0;
-  WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  tivolda::Write_File(path, bytes.data(), bytes.size());
   return path;
 }
 
@@ -154,7 +200,7 @@ class FlashControl : public ::testing::Test {
   // control, query IShockwaveFlash.
   void Create_Control() {
     Atl_Dll().create(kFlashClassIdText, frame_, nullptr, nullptr);
-    Com_Ref<IUnknown> unknown;
+    Com_Ptr<IUnknown> unknown;
     ASSERT_EQ(Atl_Dll().get(frame_, unknown.out()), S_OK);
     ASSERT_TRUE(unknown);
     ASSERT_EQ(unknown->QueryInterface(kShockwaveFlashId, reinterpret_cast<void**>(flash_.out())), S_OK);
@@ -169,7 +215,7 @@ class FlashControl : public ::testing::Test {
   }
 
   HWND Control_Window() {
-    Com_Ref<IOleInPlaceObject> in_place;
+    Com_Ptr<IOleInPlaceObject> in_place;
     HWND window = nullptr;
     if (SUCCEEDED(flash_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(in_place.out()))))
       in_place->GetWindow(&window);
@@ -179,7 +225,7 @@ class FlashControl : public ::testing::Test {
   static std::unique_ptr<testing::Registered_Flash_Control> registration_;
   static HMODULE module_;
   HWND top_ = nullptr, frame_ = nullptr;
-  Com_Ref<IShockwaveFlash> flash_;
+  Com_Ptr<IShockwaveFlash> flash_;
 };
 
 std::unique_ptr<testing::Registered_Flash_Control> FlashControl::registration_;
@@ -203,7 +249,7 @@ TEST_F(FlashControl, RegistersAnApartmentServerForItsClass) {
   auto can_unload =
       reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllCanUnloadNow")));
   {
-    Com_Ref<IShockwaveFlash> direct;
+    Com_Ptr<IShockwaveFlash> direct;
     ASSERT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, kShockwaveFlashId,
                                reinterpret_cast<void**>(direct.out())),
               S_OK);
@@ -218,7 +264,7 @@ TEST_F(FlashControl, RegistersAnApartmentServerForItsClass) {
   auto unreg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllUnregisterServer")));
   auto reg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllRegisterServer")));
   ASSERT_EQ(unreg(), S_OK);
-  Com_Ref<IUnknown> none;
+  Com_Ptr<IUnknown> none;
   EXPECT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                              reinterpret_cast<void**>(none.out())),
             REGDB_E_CLASSNOTREG);
@@ -229,10 +275,59 @@ TEST_F(FlashControl, VtableFollowsTheMemberListSlotForSlot) {
   std::size_t count = 0;
   const Dispatch_Member* members = Dispatch_Members(count);
   ASSERT_EQ(count, kShockwaveMemberCount);
+  Member_Probe probe;
   for (std::size_t i = 0; i < count; ++i) {
     EXPECT_STREQ(members[i].name, kShockwaveMembers[i]);
-    EXPECT_EQ(members[i].slot(), kFirstShockwaveSlot + i) << members[i].name;
+    // Called by its slot, as the player's own declaration of the interface calls it.
+    probe.called = nullptr;
+    EXPECT_EQ(kSlotCalls[i](&probe, kFirstShockwaveSlot + i), S_OK);
+    EXPECT_STREQ(probe.called, kShockwaveMembers[i]) << "slot " << kFirstShockwaveSlot + i;
   }
+}
+
+TEST_F(FlashControl, MembersTheListMarksAsDoingNothingAnswerAsItSays) {
+  Create_Control();
+  EXPECT_EQ(flash_->SetZoomRect(0, 0, 1, 1), S_OK);
+  EXPECT_EQ(flash_->Zoom(50), S_OK);
+  EXPECT_EQ(flash_->Pan(1, 2, 0), S_OK);
+  const Bstr target(SysAllocString(L"/clip"));
+  EXPECT_EQ(flash_->TGotoLabel(target.get(), target.get()), S_OK);
+  EXPECT_EQ(flash_->SetVariable(target.get(), target.get()), S_OK);
+  EXPECT_EQ(flash_->TSetProperty(target.get(), 1, target.get()), S_OK);
+  EXPECT_EQ(flash_->TCallFrame(target.get(), 1), S_OK);
+  EXPECT_EQ(flash_->TCallLabel(target.get(), target.get()), S_OK);
+  EXPECT_EQ(flash_->TSetPropertyNum(target.get(), 1, 2.5), S_OK);
+  EXPECT_EQ(flash_->put_InlineData(nullptr), S_OK);
+  EXPECT_EQ(flash_->EnforceLocalSecurity(), S_OK);
+  EXPECT_EQ(flash_->SetReturnValue(target.get()), S_OK);
+  EXPECT_EQ(flash_->DisableLocalSecurity(), S_OK);
+
+  // An empty text (not a null one), zero, null; the result's pointer is needed.
+  for (auto ask : {+[](IShockwaveFlash* f, BSTR t, BSTR* r) { return f->TCurrentLabel(t, r); },
+                   +[](IShockwaveFlash* f, BSTR t, BSTR* r) { return f->GetVariable(t, r); },
+                   +[](IShockwaveFlash* f, BSTR t, BSTR* r) { return f->TGetProperty(t, 1, r); }}) {
+    Bstr text;
+    EXPECT_EQ(ask(flash_.get(), target.get(), text.out()), S_OK);
+    ASSERT_NE(text.get(), nullptr);
+    EXPECT_EQ(SysStringLen(text.get()), 0u);
+    EXPECT_EQ(ask(flash_.get(), target.get(), nullptr), E_POINTER);
+  }
+  double number = 1.5;
+  EXPECT_EQ(flash_->TGetPropertyNum(target.get(), 1, &number), S_OK);
+  EXPECT_EQ(number, 0.0);
+  number = 1.5;
+  EXPECT_EQ(flash_->TGetPropertyAsNumber(target.get(), 1, &number), S_OK);
+  EXPECT_EQ(number, 0.0);
+  EXPECT_EQ(flash_->TGetPropertyNum(target.get(), 1, nullptr), E_POINTER);
+  IUnknown* inline_data = flash_.get();
+  EXPECT_EQ(flash_->get_InlineData(&inline_data), S_OK);
+  EXPECT_EQ(inline_data, nullptr);
+  EXPECT_EQ(flash_->get_InlineData(nullptr), E_POINTER);
+
+  Bstr response(SysAllocString(L"not yet"));
+  EXPECT_EQ(flash_->CallFunction(target.get(), response.out()), E_NOTIMPL);
+  EXPECT_EQ(response.get(), nullptr);
+  EXPECT_EQ(flash_->CallFunction(target.get(), nullptr), E_NOTIMPL);
 }
 
 TEST_F(FlashControl, HostedByAtlItFillsTheFramePaintsTheMovieAndFollowsTheSize) {
@@ -476,14 +571,14 @@ TEST_F(FlashControl, TheRestAnswersQuietly) {
   EXPECT_EQ(flash_->Forward(), S_OK);
   EXPECT_EQ(flash_->GetVariable(Bstr(SysAllocString(L"x")).get(), s.out()), S_OK);
   EXPECT_EQ(flash_->get_ReadyState(nullptr), E_POINTER);
-  Com_Ref<IConnectionPointContainer> points;
+  Com_Ptr<IConnectionPointContainer> points;
   ASSERT_EQ(flash_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.out())), S_OK);
-  Com_Ref<IConnectionPoint> point;
+  Com_Ptr<IConnectionPoint> point;
   EXPECT_EQ(points->FindConnectionPoint(IID_IDispatch, point.out()), CONNECT_E_NOCONNECTION);
 
   // Drawn for the container into any device context.
   ASSERT_EQ(Load(0, Write_File(L"square.swf", Square_Movie())), 4);
-  Com_Ref<IViewObject> view;
+  Com_Ptr<IViewObject> view;
   ASSERT_EQ(flash_->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(view.out())), S_OK);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);

@@ -26,9 +26,9 @@ TEST_F(Hostile_Build, APathBeyondTheSystemsLimitIsRefusedNamingItAndNothingIsWri
   Start_Generator();
 
   dialogs.files.push_back(From_Ansi(ordinary));
-  Click(L"浏览按钮");
-  Type(L"Flash文件编辑框", From_Ansi(game));
-  Click(L"单个生成按钮");
+  Click(kBrowseButton);
+  Type(kGameFileEdit, From_Ansi(game));
+  Click(kSingleBuildButton);
   const std::wstring message = Only_Message(dialogs);
   EXPECT_TRUE(Contains(message, L"路径太长")) << To_Ansi(message);
   EXPECT_TRUE(Contains(message, From_Ansi(long_folder))) << To_Ansi(message);
@@ -53,8 +53,8 @@ TEST_F(Hostile_Build, AFileOfTheUsersOwnWhereTheBuildWritesIsKeptAndTheGameIsNot
     Write_File(own, "the user's own file");
     Start_Generator();
     dialogs.files.push_back(From_Ansi(game));
-    Click(L"浏览按钮");
-    Click(L"单个生成按钮");
+    Click(kBrowseButton);
+    Click(kSingleBuildButton);
     const std::wstring message = Only_Message(dialogs);
     EXPECT_TRUE(Contains(message, From_Ansi(own))) << To_Ansi(message);
 
@@ -73,7 +73,7 @@ TEST_F(Hostile_Build, ACompileThatMadeNoProgramFailsEvenWithAnOlderProgramThere)
   const std::string program = Paths_Of(game).program;
   Write_File(program, "an older program");
   Start_Generator();
-  Type(L"编译器目录编辑框", From_Ansi(scratch.Path() + "no such compiler\\"));
+  Type(kCompilerFolderEdit, From_Ansi(scratch.Path() + "no such compiler\\"));
   Add_Row(game);
   ASSERT_TRUE(Build_All_Rows());
   EXPECT_EQ(List().Status(0), kStatusFailed);
@@ -81,8 +81,8 @@ TEST_F(Hostile_Build, ACompileThatMadeNoProgramFailsEvenWithAnOlderProgramThere)
 
   dialogs.messages.clear();
   dialogs.files.push_back(From_Ansi(game));
-  Click(L"浏览按钮");
-  Click(L"单个生成按钮");
+  Click(kBrowseButton);
+  Click(kSingleBuildButton);
   EXPECT_EQ(Only_Message(dialogs), L"失败，请检查相关设置 ！");
   EXPECT_TRUE(Eventually([&] { return Files_In(Folder_Of(game)) ==
                                       std::set<std::string>{File_Name_Of(game), File_Name_Of(program)}; }));
@@ -93,8 +93,8 @@ TEST_F(Hostile_Build, TwoGamesOfOneBatchWithOneProgramPathBuildTheFirstOnly) {
   const std::string second = Place_Game(L"b", L"x");
   const std::string output_folder = scratch.Path() + "release";
   Start_Generator();
-  Click(L"指定目录单选框");
-  Type(L"输出目录编辑框", From_Ansi(output_folder));
+  Click(kOutputFolderRadio);
+  Type(kOutputFolderEdit, From_Ansi(output_folder));
   Add_Row(first);
   Add_Row(second);
   Add_Row(first);  // the same game again builds again
@@ -113,17 +113,17 @@ TEST_F(Hostile_Build, EmptyGamePathAndEmptyOutputFolderAreRefused) {
   const std::string game = Place_Game(L"games", L"empty folder");
   Start_Generator();
   dialogs.files.push_back(From_Ansi(game));
-  Click(L"浏览按钮");
-  Type(L"Flash文件编辑框", L"");
-  Click(L"单个生成按钮");
+  Click(kBrowseButton);
+  Type(kGameFileEdit, L"");
+  Click(kSingleBuildButton);
   EXPECT_TRUE(Contains(Only_Message(dialogs), L"没有指定 Flash 文件"));
 
   dialogs.messages.clear();
-  Click(L"指定目录单选框");
-  Type(L"输出目录编辑框", L"");
+  Click(kOutputFolderRadio);
+  Type(kOutputFolderEdit, L"");
   dialogs.files.push_back(From_Ansi(game));
-  Click(L"浏览按钮");
-  Click(L"单个生成按钮");
+  Click(kBrowseButton);
+  Click(kSingleBuildButton);
   EXPECT_TRUE(Contains(Only_Message(dialogs), L"没有指定输出目录"));
   EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
   EXPECT_EQ(Output().find("Arg:"), std::string::npos);
@@ -132,24 +132,24 @@ TEST_F(Hostile_Build, EmptyGamePathAndEmptyOutputFolderAreRefused) {
 TEST_F(Hostile_Build, TextWithoutAnAnsiFormIsRefusedNamingItsField) {
   const std::string game = Place_Game(L"games", L"emoji");
   struct Case {
-    const wchar_t* control;
+    Form_Name control;
     const wchar_t* field;
   };
   const Case cases[] = {
-      {L"生成标题编辑框", L"生成标题"},
-      {L"游戏介绍编辑框", L"游戏介绍"},
-      {L"网站名称编辑框", L"网站名称"},
-      {L"最新游戏URL编辑框", L"最新游戏URL"},
+      {kTitleEdit, L"生成标题"},
+      {kIntroEdit, L"游戏介绍"},
+      {kWebsiteNameEdit, L"网站名称"},
+      {kNewGameUrlEdit, L"最新游戏URL"},
   };
   Start_Generator();
   for (const Case& c : cases) {
     SCOPED_TRACE(To_Ansi(c.field));
     dialogs.messages.clear();
     dialogs.files.push_back(From_Ansi(game));
-    Click(L"浏览按钮");
+    Click(kBrowseButton);
     const std::wstring before = Text(c.control);
     Type(c.control, L"游戏😀");
-    Click(L"单个生成按钮");
+    Click(kSingleBuildButton);
     const std::wstring message = Only_Message(dialogs);
     EXPECT_TRUE(Contains(message, std::wstring(c.field) + L" 含有系统代码页无法表示的字符")) << To_Ansi(message);
     EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
@@ -166,10 +166,10 @@ TEST_F(Hostile_Build, TextWithoutAnAnsiFormIsRefusedNamingItsField) {
 TEST_F(Hostile_Build, ANegativeWaitTimeIsRefused) {
   const std::string game = Place_Game(L"games", L"negative");
   Start_Generator();
-  Type(L"广告过度时间编辑框", L"-5000");
+  Type(kWaitTimeEdit, L"-5000");
   dialogs.files.push_back(From_Ansi(game));
-  Click(L"浏览按钮");
-  Click(L"单个生成按钮");
+  Click(kBrowseButton);
+  Click(kSingleBuildButton);
   EXPECT_EQ(Only_Message(dialogs), L"失败，请检查相关设置 ！");
   EXPECT_NE(Output().find("(Wait_Time)"), std::string::npos) << Output();
   EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});

@@ -112,28 +112,9 @@ class Player_Test : public Jobs_Test {
 
   // A single build of the game through the real window; the program's path.
   std::string Build(const Player_Build& build) {
-    Start_Generator();
-    Type(L"编译器目录编辑框", From_Ansi(Windows_Path(TIVOLDA_COMPILER_FOLDER "/")));
-    Type(L"LOGO图片编辑框", From_Ansi(media + "Logo.jpg"));
-    Type(L"鼠标点击声音编辑框", From_Ansi(build.click_sound.empty() ? media + "Click.wav" : build.click_sound));
-    Type(L"过度广告Flash编辑框",
-         From_Ansi(build.advertisement.empty() ? media + "Loading.swf" : build.advertisement));
-    Type(L"广告过度时间编辑框", std::to_wstring(build.wait_ms));
-    Type(L"游戏评论URL编辑框", L"http://portal.example/discuss.asp");
-    Type(L"游戏评论参数名编辑框", L"FlashID");
-    Type(L"LOGO图片链接编辑框", build.home_page);
-    if (build.variant == Variant::Skin) {
-      Type(L"皮肤库文件编辑框", From_Ansi(media + "SkinMagic.dll"));
-      if (!Checked(L"使用皮肤选择框")) Click(L"使用皮肤选择框");
-      dialogs.folders.push_back(From_Ansi(skins.substr(0, skins.size() - 1)));
-      Click(L"选择皮肤目录按钮");
-      Select_List_Entry(L"皮肤列表框", 0);
-    }
-    dialogs.files.push_back(From_Ansi(game));
-    Click(L"浏览按钮");
-    Type(L"生成标题编辑框", L"示例游戏");
+    Fill_Page(build);
     dialogs.message_answers.push_back(IDNO);
-    Click(L"单个生成按钮");
+    Click(kSingleBuildButton);
     const std::string program = Paths_Of(game).program;
     EXPECT_TRUE(File_Exists(program)) << Output();
     Close();
@@ -147,6 +128,30 @@ class Player_Test : public Jobs_Test {
     return Build(build);
   }
 
+  // Starts the generator and fills its pages for a single build of the game.
+  void Fill_Page(const Player_Build& build) {
+    Start_Generator();
+    Type(kCompilerFolderEdit, From_Ansi(Windows_Path(TIVOLDA_COMPILER_FOLDER "/")));
+    Type(kLogoFileEdit, From_Ansi(media + "Logo.jpg"));
+    Type(kClickSoundEdit, From_Ansi(build.click_sound.empty() ? media + "Click.wav" : build.click_sound));
+    Type(kAdMovieEdit,
+         From_Ansi(build.advertisement.empty() ? media + "Loading.swf" : build.advertisement));
+    Type(kWaitTimeEdit, std::to_wstring(build.wait_ms));
+    Type(kDiscussUrlEdit, L"http://portal.example/discuss.asp");
+    Type(kRequestNameEdit, L"FlashID");
+    Type(kLogoLinkEdit, build.home_page);
+    if (build.variant == Variant::Skin) {
+      Type(kSkinLibraryEdit, From_Ansi(media + "SkinMagic.dll"));
+      if (!Checked(kUseSkinCheck)) Click(kUseSkinCheck);
+      dialogs.folders.push_back(From_Ansi(skins.substr(0, skins.size() - 1)));
+      Click(kPickSkinFolderButton);
+      Select_List_Entry(kSkinList, 0);
+    }
+    dialogs.files.push_back(From_Ansi(game));
+    Click(kBrowseButton);
+    Type(kTitleEdit, L"示例游戏");
+  }
+
   // Starts the player without waiting for anything: some failures speak
   // before the window opens.
   Running_Player& Start_Player(const std::string& program,
@@ -155,10 +160,9 @@ class Player_Test : public Jobs_Test {
     return *players.back();
   }
 
-  // Starts the player and waits until its window is built and laid out by
-  // the first size event.
-  Running_Player& Run(const std::string& program) {
-    Running_Player& player = Start_Player(program);
+  // Starts the player and waits until its window is built and laid out.
+  Running_Player& Run(const std::string& program, const std::map<std::wstring, std::wstring>& environment = {}) {
+    Running_Player& player = Start_Player(program, environment);
     EXPECT_TRUE(player.Main_Window()) << "no player window";
     EXPECT_TRUE(Within(std::chrono::seconds(20), [&] {
       // The advertisement strip is the last gadget that the size rule places.

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.hpp"
+#include "compile_game.hpp"
+#include "game_build.hpp"
 #include "player_fixture.hpp"
+#include "player_source.hpp"
+#include "version_script.hpp"
 
 namespace tivolda::testing {
 namespace {
@@ -42,7 +47,41 @@ std::vector<std::pair<int, Rect_Of>> Panel_Views_For(int h) {
   return {{Web_Game_HowTo, {4, 4, 186, view_height}}, {Web_Game_List, {4, 4, 186, view_height}}};
 }
 
-class Player_Run : public Player_Test, public ::testing::WithParamInterface<Variant> {};
+class Player_Run : public Player_Test, public ::testing::WithParamInterface<Variant> {
+ protected:
+  // A player that never lays itself out on a size event, as under a runtime
+  // that sends none when the window opens: the source that the generator
+  // writes for the page as Fill_Page leaves it, with the size rule taken out
+  // of the event loop, compiled by the compiler of this tree.
+  std::string Build_Without_Size_Events(Variant variant) {
+    Player_Build build;
+    build.variant = variant;
+    Fill_Page(build);
+    const Build_Settings settings = Read_Build_Settings(main->Context().form);
+    EXPECT_TRUE(settings.unwritable_field.empty());
+    const std::string intro = scratch.Path() + "intro.htm";
+    Write_File(intro, "<p>intro</p>");
+    Generated_Text source = Player_Source_Text(settings.player, Player_Game{game, "sample", intro});
+    EXPECT_FALSE(source.refusal.has_value());
+    const std::string size_rule = "      Case #PB_Event_SizeWindow\r\n        If Fullscreen = #False\r\n"
+                                  "          ReSize()\r\n        EndIf\r\n";
+    const std::size_t at = source.text.find(size_rule);
+    EXPECT_NE(at, std::string::npos) << "the event loop's size rule";
+    if (at != std::string::npos) source.text.replace(at, size_rule.size(), "      Case #PB_Event_SizeWindow\r\n");
+    const Build_Paths paths = Planned_Paths_Of(game, settings);
+    Write_File(paths.player_source, source.text);
+    EXPECT_TRUE(Write_Version_Script(paths.resource_script, "sample", settings.player.version, "portal").written);
+    struct Log : Compiler_Output {
+      void Append(std::string_view text) override { all += text; }
+      std::string all;
+    } log;
+    EXPECT_TRUE(Compile_Game(paths, settings.player.compiler_folder, settings.player.icon, Log_Lead::None, log, kQuick))
+        << log.all;
+    Close();
+    main.reset();
+    return paths.program;
+  }
+};
 
 TEST_P(Player_Run, ShowsTheAdvertisementThenTheGameAndLeavesNothingBehind) {
   const std::string program = Build(GetParam(), 2000);
@@ -78,6 +117,31 @@ TEST_P(Player_Run, ShowsTheAdvertisementThenTheGameAndLeavesNothingBehind) {
   EXPECT_EQ(p.Wait_For_Exit(), 0u);
   for (const std::string& file : {ad, intro, movie, temp + "MagicSkin.dll", temp + "Ocean.smf"})
     EXPECT_FALSE(File_Exists(file)) << file;
+}
+
+// A control that keeps its movie's file open, as one that streams it does:
+// the window goes, and the control with it, before the files are deleted.
+TEST_P(Player_Run, LeavesNoTemporaryFileBehindThoughTheControlHoldsItsMovieOpen) {
+  const std::string ad = temp + "Loading.swf", movie = temp + Id() + ".swf";
+  // Closed during the advertisement and after the switch to the game.
+  for (const int wait_ms : {60000, 1000}) {
+    SCOPED_TRACE("wait " + std::to_string(wait_ms));
+    Running_Player& p = Run(Build(GetParam(), wait_ms), {{L"TIVOLDA_FLASH_HOLD_MOVIE", L"1"}});
+    const std::size_t loads = wait_ms < 60000 ? 2 : 1;
+    ASSERT_TRUE(Within(15s, [&] { return Loads_Of(p.Flash_Trace()).size() == loads; }));
+    // The movie shown is held: nothing may write it meanwhile.
+    const std::string held = loads == 2 ? movie : ad;
+    const Unique_Handle writer(CreateFileW(From_Ansi(held).c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_FALSE(writer) << held << " is not held open";
+    p.Close_Window();
+    ASSERT_TRUE(p.Answer(p.Wait_For_Message(), IDYES));
+    EXPECT_EQ(p.Wait_For_Exit(), 0u);
+    for (const std::string& file : {ad, temp + Id() + ".htm", movie, temp + "MagicSkin.dll", temp + "Ocean.smf"})
+      EXPECT_FALSE(File_Exists(file)) << file;
+    players.clear();
+  }
 }
 
 TEST_P(Player_Run, ClosedDuringTheAdvertisementLeavesNoGameFile) {
@@ -124,6 +188,26 @@ TEST_P(Player_Run, LaysItsGadgetsOutOnTheFirstSizeEventAndAfterEveryResize) {
   expect_layout(p.Client_Size().cx, p.Client_Size().cy);
 }
 
+TEST_P(Player_Run, LaysItsGadgetsOutBeforeAnySizeEvent) {
+  Running_Player& p = Start_Player(Build_Without_Size_Events(GetParam()));
+  ASSERT_TRUE(p.Main_Window());
+  ASSERT_TRUE(Within(20s, [&] { return p.Gadget(Web_Game_List) != nullptr; })) << p.Describe_Windows();
+  ASSERT_EQ(p.Client_Size().cx, 924);
+  ASSERT_EQ(p.Client_Size().cy, 550);
+  // The size rule's places for the window as it opens: the panel 336 high,
+  // the frame 568 x 422, the advertisement strip at 770, 0.
+  EXPECT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Web_AD)) == (Rect_Of{770, 0, 154, 548}); }))
+      << Place(p.Gadget_Rect(Web_AD));
+  for (const auto& [gadget, place] : Layout_For(924, 550)) {
+    SCOPED_TRACE("gadget " + std::to_string(gadget));
+    EXPECT_EQ(Place(p.Gadget_Rect(gadget)), place);
+  }
+  for (const auto& [gadget, place] : Panel_Views_For(550)) {
+    SCOPED_TRACE("panel view " + std::to_string(gadget));
+    EXPECT_EQ(Place(p.Gadget_Rect(gadget)).height, place.height);
+  }
+}
+
 TEST_P(Player_Run, ShowsThePortalPagesItWasBuiltWith) {
   Running_Player& p = Run(Build(GetParam(), 60000));
   SCOPED_TRACE(p.Describe_Windows());
@@ -168,28 +252,37 @@ TEST_P(Player_Run, VolumeButtonsSendTheirApplicationCommands) {
   EXPECT_EQ(sent[2], "top 2100912 524288");
 }
 
-TEST_P(Player_Run, FullScreenFillsTheWindowWithTheMovieAndEscapeLeavesIt) {
+TEST_P(Player_Run, FullScreenShowsTheMovieAloneAndEscapeBringsBackTheViewThatWasShown) {
   Running_Player& p = Run(Build(GetParam(), 60000));
-  p.Click_Gadget(Button_New);  // a portal page shown stays shown
-  ASSERT_TRUE(Within(5s, [&] { return p.Gadget_Visible(WebGadget_New); }));
-  p.Click_Gadget(Button_FullScreen);
-  Player_Message hint = p.Wait_For_Message();
-  EXPECT_EQ(hint.title, L"提示");
-  EXPECT_EQ(hint.text, L"如果退出全屏显示模式，请按 ESC 键 ！");
-  ASSERT_TRUE(p.Answer(hint, IDOK));
-  ASSERT_TRUE(Within(5s, [&] { return IsZoomed(p.Main_Window()) != FALSE; }));
-  ASSERT_TRUE(Within(5s, [&] { return !p.Gadget_Visible(Button_Reload); }));
-  for (int side = Image_Logo; side <= Button_Reload; ++side) EXPECT_FALSE(p.Gadget_Visible(side)) << side;
-  const SIZE full = p.Client_Size();
-  EXPECT_EQ(Place(p.Gadget_Rect(Frame3D_Main)), (Rect_Of{0, 0, full.cx, full.cy}));
-  EXPECT_TRUE(p.Gadget_Visible(Frame3D_Main));
-  EXPECT_TRUE(p.Gadget_Visible(WebGadget_New));
+  // The middle column's view before full screen, by the button that chose it.
+  struct Case {
+    int button, view;
+  };
+  for (const Case& c : {Case{Button_New, WebGadget_New}, Case{Button_Hot, WebGadget_Hot},
+                        Case{Button_Begin, Frame3D_Main}}) {
+    SCOPED_TRACE("view " + std::to_string(c.view));
+    p.Click_Gadget(c.button);
+    ASSERT_TRUE(Within(5s, [&] { return p.Gadget_Visible(c.view); }));
+    p.Click_Gadget(Button_FullScreen);
+    Player_Message hint = p.Wait_For_Message();
+    EXPECT_EQ(hint.title, L"提示");
+    EXPECT_EQ(hint.text, L"如果退出全屏显示模式，请按 ESC 键 ！");
+    ASSERT_TRUE(p.Answer(hint, IDOK));
+    ASSERT_TRUE(Within(5s, [&] { return IsZoomed(p.Main_Window()) != FALSE; }));
+    ASSERT_TRUE(Within(5s, [&] { return !p.Gadget_Visible(Button_Reload); }));
+    // Nothing but the movie: the side gadgets and both portal views are hidden.
+    for (int other = WebGadget_New; other <= Button_Reload; ++other) EXPECT_FALSE(p.Gadget_Visible(other)) << other;
+    const SIZE full = p.Client_Size();
+    EXPECT_EQ(Place(p.Gadget_Rect(Frame3D_Main)), (Rect_Of{0, 0, full.cx, full.cy}));
+    EXPECT_TRUE(p.Gadget_Visible(Frame3D_Main));
 
-  p.Press_Key(VK_ESCAPE);
-  ASSERT_TRUE(Within(5s, [&] { return !IsZoomed(p.Main_Window()) && p.Gadget_Visible(Button_Reload); }));
-  for (int side = Image_Logo; side <= Button_Reload; ++side) EXPECT_TRUE(p.Gadget_Visible(side)) << side;
-  EXPECT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Frame3D_Main)) == Layout_For(924, 550)[1].second; }));
-  EXPECT_TRUE(p.Gadget_Visible(WebGadget_New));
+    p.Press_Key(VK_ESCAPE);
+    ASSERT_TRUE(Within(5s, [&] { return !IsZoomed(p.Main_Window()) && p.Gadget_Visible(Button_Reload); }));
+    for (int side = Image_Logo; side <= Button_Reload; ++side) EXPECT_TRUE(p.Gadget_Visible(side)) << side;
+    EXPECT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Frame3D_Main)) == Layout_For(924, 550)[1].second; }));
+    // The middle column shows the one view it showed before.
+    for (int view : {Frame3D_Main, WebGadget_New, WebGadget_Hot}) EXPECT_EQ(p.Gadget_Visible(view), view == c.view) << view;
+  }
 }
 
 TEST_P(Player_Run, ReloadRestartsTheMovieAsItsVariantDoes) {

@@ -27,7 +27,7 @@ enum class Expr_Kind {
   Variable_Address,   // @name, @*name
   Call,               // name(args): built-in, procedure, import or name_() API
   Method_Call,        // args[0]\name(args[1..])
-  Member,             // args[0]\name
+  Member,             // args[0]\name, args[1] the element of an array field
   Unary, Binary,
 };
 
@@ -108,7 +108,11 @@ enum class Stmt_Kind {
   Data_Section,    // blocks[0]
   Data,            // keyword: the type letter; exprs: values
   Include_Binary,  // name: the file path as written
-  Enable_Explicit,
+  Enable_Explicit,  // keyword: EnableExplicit or DisableExplicit
+  Debugger,        // Debug and the other debugger keywords: not compiled without the debugger
+  Compiler_If,     // CompilerIf: exprs, one condition per branch; blocks, one more with CompilerElse
+  Compiler_Select, // CompilerSelect: exprs[0] subject; cases[i] one value (empty: CompilerDefault), blocks[i]
+  Compiler_Error,  // keyword CompilerError or CompilerWarning; exprs[0] the message
 };
 
 struct Stmt;

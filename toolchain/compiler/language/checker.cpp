@@ -3,8 +3,10 @@
 #include "builtins.hpp"
 #include "constant_eval.hpp"
 #include "diagnostic.hpp"
+#include "windows_api.hpp"
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace pbc {
@@ -24,10 +26,11 @@ bool Is_Pseudo_Type(const std::string& type) {
   return false;
 }
 
-// What kind of value a name of this type and spelling holds.
+// What kind of value a name of this type and spelling holds; .p-variant
+// acts as a number, the other pseudotypes as strings.
 Value_Kind Kind_Of(const std::string& name, const std::string& type) {
   if (!name.empty() && name.back() == '$') return Value_Kind::String;
-  if (Same_Name(type, "s") || Is_Pseudo_Type(type)) return Value_Kind::String;
+  if (Same_Name(type, "s") || (Is_Pseudo_Type(type) && !Same_Name(type, "p-variant"))) return Value_Kind::String;
   if (Same_Name(type, "f") || Same_Name(type, "d")) return Value_Kind::Float;
   return Value_Kind::Number;
 }
@@ -46,8 +49,48 @@ struct Interface_Info {
 };
 
 struct Structure_Info {
-  std::map<std::string, std::string> fields;  // folded name -> type
+  std::map<std::string, Field> fields;  // by folded name
 };
+
+// The range a constant value must fit in for a sized type, as the
+// compiler's overflow check has it (signed and unsigned values both fit).
+struct Sized_Range {
+  const char* type;
+  std::int64_t least, most;
+  const char* message;
+};
+const Sized_Range kSizedRanges[] = {
+    {"b", -128, 255, "Overflow error: a 'byte' value (.b) must be between -128 and +255."},
+    {"a", 0, 255, "Overflow error: a 'character' value (.c) or 'ascii' (.a) must be between 0 and 255."},
+    {"c", 0, 65535, "Overflow error: a 'character' value (.c) or 'unicode' (.u) must be between 0 and 65535."},
+    {"u", 0, 65535, "Overflow error: a 'character' value (.c) or 'unicode' (.u) must be between 0 and 65535."},
+    {"w", -32768, 65535, "Overflow error: a 'word' value (.w) must be between -32768 and +65535."},
+    {"l", -2147483648LL, 4294967295LL, "Overflow error: a 'long' value (.l) must be between -2147483648 and +4294967295."},
+};
+
+bool Is_Comparison(const Expr& e) {
+  if (e.kind != Expr_Kind::Binary) return false;
+  switch (e.binary) {
+    case Binary_Op::Equal: case Binary_Op::Not_Equal: case Binary_Op::Less:
+    case Binary_Op::Less_Equal: case Binary_Op::Greater: case Binary_Op::Greater_Equal:
+      return true;
+    default:
+      return false;
+  }
+}
+bool Is_Logical(const Expr& e) {
+  return (e.kind == Expr_Kind::Binary &&
+          (e.binary == Binary_Op::And || e.binary == Binary_Op::Or || e.binary == Binary_Op::Xor)) ||
+         (e.kind == Expr_Kind::Unary && e.unary == Unary_Op::Not);
+}
+
+// The type a declaration means: '' and '.i' are one, '$' is '.s', a
+// pointer is a pointer whatever it points at.
+std::string Declared_Type(const std::string& name, const std::string& type) {
+  if (!name.empty() && name[0] == '*') return "*";
+  if (!name.empty() && name.back() == '$') return "s";
+  return type.empty() ? "i" : Fold_Name(type);
+}
 
 struct Callable {
   std::string name;
@@ -63,7 +106,7 @@ class Checker {
   explicit Checker(const File_Probe& files) : files_(files) {}
 
   void Run(const Program& program) {
-    Collect_Labels(program.statements);
+    Collect_Labels(program.statements, labels_);
     for (const Stmt& s : program.statements) Statement(s);
     for (const auto& [name, proto] : declared_)
       if (!defined_.count(name))
@@ -72,15 +115,29 @@ class Checker {
 
  private:
   // ---- pre-pass: labels may be used before they are defined ----------------
-  void Collect_Labels(const Block& block) {
+  // A label inside a procedure is that procedure's own.
+  void Collect_Labels(const Block& block, std::set<std::string>& labels) {
     for (const Stmt& s : block) {
       if (s.kind == Stmt_Kind::Label) {
         const std::string key = Fold_Name(s.name);
-        if (labels_.count(key)) throw Compile_Error(s.line, "Label '" + s.name + "' is already declared.");
-        labels_.insert(key);
+        if (labels.count(key)) throw Compile_Error(s.line, "Label '" + s.name + "' is already declared.");
+        labels.insert(key);
       }
-      for (const Block& inner : s.blocks) Collect_Labels(inner);
+      if (s.kind == Stmt_Kind::Procedure) {
+        Collect_Labels(s.blocks[0], procedure_labels_[Fold_Name(s.proto.name)]);
+        continue;
+      }
+      for (const Block& inner : s.blocks) Collect_Labels(inner, labels);
     }
+  }
+
+  bool Label_Known(const std::string& name) const {
+    const std::string key = Fold_Name(name);
+    if (proc_ != nullptr) {
+      auto it = procedure_labels_.find(Fold_Name(proc_->name));
+      if (it != procedure_labels_.end() && it->second.count(key)) return true;
+    }
+    return labels_.count(key) > 0;
   }
 
   // ---- statements ------------------------------------------------------------
@@ -94,9 +151,11 @@ class Checker {
         Expression(*s.exprs[0], true);
         break;
       case Stmt_Kind::Assign: Assign(s); break;
-      case Stmt_Kind::Label:
-        if (proc_ != nullptr) throw Compile_Error(s.line, "Labels inside procedures are not supported.");
-        break;
+      case Stmt_Kind::Label: break;
+      case Stmt_Kind::Debugger: break;  // not compiled without the debugger
+      case Stmt_Kind::Compiler_If:
+      case Stmt_Kind::Compiler_Select:
+      case Stmt_Kind::Compiler_Error: break;  // taken by the parser (compiler_directives)
       case Stmt_Kind::If:
         for (const auto& c : s.exprs) Condition(*c);
         for (const Block& b : s.blocks) Body(b);
@@ -122,6 +181,10 @@ class Checker {
         if (loops_ == 0)
           throw Compile_Error(s.line, std::string("'") + (s.kind == Stmt_Kind::Break ? "Break" : "Continue") +
                                           "' outside a loop.");
+        if (!s.exprs.empty() && s.exprs[0]->integer < 1)
+          throw Compile_Error(s.line, "'Break' level has to be above or equal to 1.");
+        if (!s.exprs.empty() && s.exprs[0]->integer > loops_)
+          throw Compile_Error(s.line, "'Break' level is too high (higher than loop number).");
         break;
       case Stmt_Kind::Procedure_Return: Procedure_Return(s); break;
       case Stmt_Kind::End:
@@ -141,7 +204,7 @@ class Checker {
         break;
       case Stmt_Kind::Data:
       case Stmt_Kind::Include_Binary: Data_Entry(s); break;
-      case Stmt_Kind::Enable_Explicit: explicit_ = true; break;
+      case Stmt_Kind::Enable_Explicit: explicit_ = Same_Name(s.keyword, "EnableExplicit"); break;
     }
   }
 
@@ -149,6 +212,27 @@ class Checker {
     const Value_Kind value = Expression(*s.exprs[0], false);
     const Value_Kind target = Expression(*s.target, false);
     Same_Kind(target, value, s.line, "assigned");
+    if (s.target->kind == Expr_Kind::Variable) Fits_Type(Variable(*s.target), *s.exprs[0], s.line);
+    else if (s.target->kind == Expr_Kind::Member) Fits_Type(member_type_, *s.exprs[0], s.line);
+  }
+
+  // A constant value given to a sized type must fit in it.
+  void Fits_Type(const std::string& type, const Expr& value, int line) {
+    for (const Sized_Range& r : kSizedRanges) {
+      if (!Same_Name(type, r.type)) continue;
+      std::optional<Constant_Value> v = Try_Constant(value);
+      if (v && !v->is_string && !v->is_float && (v->number < r.least || v->number > r.most))
+        throw Compile_Error(line, r.message);
+    }
+  }
+
+  // The value of a constant expression, or nothing when it is not one.
+  std::optional<Constant_Value> Try_Constant(const Expr& e) const {
+    try {
+      return constants_.Evaluate(e);
+    } catch (const Compile_Error&) {
+      return std::nullopt;
+    }
   }
 
   void Same_Kind(Value_Kind target, Value_Kind value, int line, const char* what) {
@@ -159,9 +243,28 @@ class Checker {
                                     " to " + (target_string ? "a string" : "a numeric") + " variable.");
   }
 
+  // The expression of If, ElseIf, While, Until and Bool(): the one place
+  // where comparisons, joined by And, Or, XOr and Not, give a value.
   void Condition(const Expr& e) {
+    if (Is_Logical(e)) {
+      for (const auto& a : e.args) Condition(*a);
+      return;
+    }
+    if (Is_Comparison(e)) {
+      Compared(e);
+      return;
+    }
     if (Expression(e, false) == Value_Kind::String)
       throw Compile_Error(e.line, "A string can't be used as a condition; compare it with '=' or '<>'.");
+  }
+
+  void Compared(const Expr& e) {
+    const Value_Kind a = Expression(*e.args[0], false);
+    const Value_Kind b = Expression(*e.args[1], false);
+    if (a == Value_Kind::None || b == Value_Kind::None)
+      throw Compile_Error(e.line, "A function that returns no value can't be used in an expression.");
+    if ((a == Value_Kind::String) != (b == Value_Kind::String))
+      throw Compile_Error(e.line, "A string can't be compared with a number.");
   }
 
   void Number_Expected(const Expr& e, const char* where) {
@@ -170,11 +273,13 @@ class Checker {
   }
 
   void Case_Value(const Expr& v, Value_Kind subject) {
-    if (v.kind == Expr_Kind::Binary && v.binary == Binary_Op::Range) {
+    if (v.kind == Expr_Kind::Binary && v.binary == Binary_Op::Range) {  // numbers only
+      if (subject == Value_Kind::String) throw Compile_Error(v.line, "'To' in a 'Case' takes numeric values only.");
       Case_Value(*v.args[0], subject);
       Case_Value(*v.args[1], subject);
       return;
     }
+    if (Is_Logical(v)) throw Compile_Error(v.line, "Logic operands (And, Or, Xor, Not) can't be used with 'Case'.");
     const Value_Kind k = Expression(v, false);
     if ((k == Value_Kind::String) != (subject == Value_Kind::String))
       throw Compile_Error(v.line, "The 'Case' value and the 'Select' value must both be strings or both numbers.");
@@ -201,16 +306,27 @@ class Checker {
 
   void Variables(const Stmt& s) {
     const bool global = Same_Name(s.keyword, "Global");
+    const bool local = Same_Name(s.keyword, "Protected") || Same_Name(s.keyword, "Static");
     if (!global && proc_ == nullptr && !Same_Name(s.keyword, "Define"))
       throw Compile_Error(s.line, "'" + s.keyword + "' is only allowed inside a procedure.");
     for (const Var_Decl& v : s.vars) {
       Check_Type(v.type, v.line, false);
+      const std::string key = Fold_Name(v.name);
       if (Same_Name(s.keyword, "Shared")) {
         const std::string* type = Find_Main_Variable(v.name);
         Declare_In(*locals_, v.name, type != nullptr ? *type : v.type, v.line);
         continue;
       }
-      if (v.init) Same_Kind(Kind_Of(v.name, v.type), Expression(*v.init, false), v.line, "assigned");
+      if (v.init) {
+        Same_Kind(Kind_Of(v.name, v.type), Expression(*v.init, false), v.line, "assigned");
+        if (Same_Name(s.keyword, "Static") && !Try_Constant(*v.init))
+          throw Compile_Error(v.line, "Only literal expressions are valid for 'Static' or 'Threaded'.");
+        Fits_Type(v.type, *v.init, v.line);
+      }
+      if (local && !local_names_.insert(key).second)
+        throw Compile_Error(v.line, "Local variable already declared: " + v.name + ".");
+      if (global && proc_ == nullptr && main_.count(key))
+        throw Compile_Error(v.line, "Variable already declared with a different scope: " + v.name + ".");
       Scope& scope = global ? globals_ : proc_ != nullptr ? *locals_ : main_;
       Declare_In(scope, v.name, v.type, v.line);
     }
@@ -235,7 +351,9 @@ class Checker {
   void Check_Type(const std::string& type, int line, bool parameter) {
     if (type.empty() || Is_Basic_Type(type)) return;
     if (Is_Pseudo_Type(type)) {
-      if (!parameter) throw Compile_Error(line, "Pseudo-type '." + type + "' is only allowed for parameters.");
+      if (!parameter)
+        throw Compile_Error(line, "The pseudotype '." + type +
+                                      "' can only be used for the parameters of prototypes, interfaces and imported functions.");
       return;
     }
     const std::string key = Fold_Name(type);
@@ -244,12 +362,39 @@ class Checker {
     throw Compile_Error(line, "Unknown type '." + type + "'.");
   }
 
+  // The rules every parameter list follows: known types (pseudotypes only
+  // where allow_pseudo), each name once, the optional parameters last,
+  // constant defaults, 0 for a pseudotype.
   void Check_Prototype(const Prototype& p, bool allow_pseudo) {
     Check_Type(p.return_type, p.line, false);
+    std::set<std::string> names;
+    bool optional = false;
     for (const Param& param : p.params) {
       Check_Type(param.type, p.line, allow_pseudo);
-      if (param.default_value) Evaluate(*param.default_value);
+      if (!names.insert(Fold_Name(param.name)).second)
+        throw Compile_Error(p.line, "Procedure parameter can't be declared twice: " + param.name + ".");
+      if (param.default_value) {
+        optional = true;
+        const Constant_Value v = Evaluate(*param.default_value);
+        if (Is_Pseudo_Type(param.type) && (v.is_string || v.As_Float() != 0.0))
+          throw Compile_Error(p.line, "Default value for pseudotype has to be 0.");
+      } else if (optional) {
+        throw Compile_Error(p.line, "All optional parameters must be grouped at the end.");
+      }
     }
+  }
+
+  // A Declare and its procedure, or two Declares of one name, say the same.
+  static bool Same_Prototype(const Prototype& a, const Prototype& b) {
+    if (Declared_Type(a.name, a.return_type) != Declared_Type(b.name, b.return_type)) return false;
+    if (a.params.size() != b.params.size()) return false;
+    for (std::size_t i = 0; i < a.params.size(); ++i) {
+      const Param& x = a.params[i];
+      const Param& y = b.params[i];
+      if (Declared_Type(x.name, x.type) != Declared_Type(y.name, y.type)) return false;
+      if (static_cast<bool>(x.default_value) != static_cast<bool>(y.default_value)) return false;
+    }
+    return true;
   }
 
   void Declare(const Prototype& p) {
@@ -257,12 +402,19 @@ class Checker {
     const std::string key = Fold_Name(p.name);
     Reject_Taken_Name(p.name, p.line);
     auto it = declared_.find(key);
-    if (it != declared_.end() && it->second->params.size() != p.params.size())
-      throw Compile_Error(p.line, "Procedure '" + p.name + "()' is declared with a different number of parameters.");
+    if (it != declared_.end() && !Same_Prototype(*it->second, p))
+      throw Compile_Error(p.line, "Declare doesn't match with real Procedure.");
     declared_[key] = &p;
   }
 
+  // Structures, interfaces and prototypes name types: none may be named as a native one.
+  static void Not_A_Native_Type_Name(const std::string& name, int line) {
+    if (Is_Basic_Type(name))
+      throw Compile_Error(line, "A 'Structure', 'Interface' or 'Prototype' can't have a native type name: " + name + ".");
+  }
+
   void Prototype_Type(const Prototype& p) {
+    Not_A_Native_Type_Name(p.name, p.line);
     Check_Prototype(p, true);
     const std::string key = Fold_Name(p.name);
     if (prototypes_.count(key) || Find_Interface(p.name) != nullptr || structures_.count(key) ||
@@ -284,7 +436,11 @@ class Checker {
     Declare(s.proto);
     defined_.insert(key);
     Scope locals;
-    for (const Param& param : s.proto.params) Declare_In(locals, param.name, param.type, s.line);
+    local_names_.clear();
+    for (const Param& param : s.proto.params) {
+      Declare_In(locals, param.name, param.type, s.line);
+      local_names_.insert(Fold_Name(param.name));
+    }
     locals_ = &locals;
     proc_ = &s.proto;
     Body(s.blocks[0]);
@@ -295,6 +451,8 @@ class Checker {
   void Import(const Stmt& s) {
     for (const Prototype& p : s.protos) {
       Check_Prototype(p, true);
+      if (Kind_Of("", p.return_type) == Value_Kind::String)
+        throw Compile_Error(p.line, "'String' return type can't be used in Import/EndImport section.");
       if (Find_Builtin_Function(p.name) != nullptr)
         throw Compile_Error(p.line, "'" + p.name + "()' is already a built-in function.");
       imports_[Fold_Name(p.name)] = &p;
@@ -314,6 +472,7 @@ class Checker {
   }
 
   void Interface(const Stmt& s) {
+    Not_A_Native_Type_Name(s.name, s.line);
     const std::string key = Fold_Name(s.name);
     if (interfaces_.count(key) || Find_Builtin_Interface(s.name) != nullptr)
       throw Compile_Error(s.line, "Interface '" + s.name + "' is already declared.");
@@ -346,6 +505,7 @@ class Checker {
   }
 
   void Structure(const Stmt& s) {
+    Not_A_Native_Type_Name(s.name, s.line);
     const std::string key = Fold_Name(s.name);
     if (structures_.count(key) || Find_Builtin_Structure(s.name) != nullptr)
       throw Compile_Error(s.line, "Structure '" + s.name + "' is already declared.");
@@ -357,7 +517,8 @@ class Checker {
     }
     for (const Field& f : s.fields) {
       Check_Type(f.type, s.line, false);
-      info.fields[Fold_Name(f.name)] = f.type;
+      if (!info.fields.emplace(Fold_Name(f.name), f).second)
+        throw Compile_Error(s.line, "This structure field has already been declared.");
     }
     structures_[key] = std::move(info);
   }
@@ -368,10 +529,7 @@ class Checker {
     const Builtin_Structure* b = Find_Builtin_Structure(name);
     if (b == nullptr) return nullptr;
     Structure_Info info;
-    for (const std::string& f : b->fields) {
-      const auto dot = f.find('.');
-      info.fields[Fold_Name(f.substr(0, dot))] = f.substr(dot + 1);
-    }
+    for (const Field& f : b->fields) info.fields[Fold_Name(f.name)] = f;
     return &(structures_[Fold_Name(name)] = std::move(info));
   }
 
@@ -392,6 +550,7 @@ class Checker {
       if (v.is_string != strings)
         throw Compile_Error(d.line, std::string("'Data.") + d.keyword + "' needs " +
                                         (strings ? "strings." : "numbers, not strings."));
+      Fits_Type(d.keyword, *e, d.line);
     }
   }
 
@@ -403,9 +562,12 @@ class Checker {
       case Expr_Kind::Float: return Value_Kind::Float;
       case Expr_Kind::String: return Value_Kind::String;
       case Expr_Kind::Constant:
-        return Constant(e.name, e.line).is_string ? Value_Kind::String : Value_Kind::Number;
+      {
+        const Constant_Value c = Constant(e.name, e.line);
+        return c.is_string ? Value_Kind::String : c.is_float ? Value_Kind::Float : Value_Kind::Number;
+      }
       case Expr_Kind::Label_Address:
-        if (!labels_.count(Fold_Name(e.name))) throw Compile_Error(e.line, "Label not found: " + e.name + ".");
+        if (!Label_Known(e.name)) throw Compile_Error(e.line, "Label not found: " + e.name + ".");
         return Value_Kind::Number;
       case Expr_Kind::Procedure_Address:
         if (!declared_.count(Fold_Name(e.name)))
@@ -424,7 +586,10 @@ class Checker {
       case Expr_Kind::Unary: {
         const Value_Kind k = Expression(*e.args[0], false);
         if (k == Value_Kind::String) throw Compile_Error(e.line, "This operator can't be used with strings.");
-        return e.unary == Unary_Op::Not ? Value_Kind::Number : k;
+        if (e.unary == Unary_Op::Not) return Value_Kind::Number;
+        if (k == Value_Kind::Float && e.unary == Unary_Op::Bit_Not)
+          throw Compile_Error(e.line, "Binary not operand '~' can not be used with floats.");
+        return k;
       }
       case Expr_Kind::Binary: return Binary(e);
     }
@@ -432,6 +597,9 @@ class Checker {
   }
 
   Value_Kind Binary(const Expr& e) {
+    if (Is_Comparison(e))
+      throw Compile_Error(e.line, "Comparisons (=, <, >, =< and >=) are only supported with keyword like If, While, "
+                                  "Until or within Bool().");
     const Value_Kind a = Expression(*e.args[0], false);
     const Value_Kind b = Expression(*e.args[1], false);
     if (a == Value_Kind::None || b == Value_Kind::None)
@@ -441,18 +609,30 @@ class Checker {
       case Binary_Op::Add:
         if (sa || sb) return Value_Kind::String;
         return a == Value_Kind::Float || b == Value_Kind::Float ? Value_Kind::Float : Value_Kind::Number;
-      case Binary_Op::Equal: case Binary_Op::Not_Equal: case Binary_Op::Less:
-      case Binary_Op::Less_Equal: case Binary_Op::Greater: case Binary_Op::Greater_Equal:
       case Binary_Op::Range:
         if (sa != sb) throw Compile_Error(e.line, "A string can't be compared with a number.");
         return Value_Kind::Number;
+      case Binary_Op::And: case Binary_Op::Or: case Binary_Op::Xor:
+        if (sa || sb) throw Compile_Error(e.line, "This operator can't be used with strings.");
+        return Value_Kind::Number;
       case Binary_Op::Subtract: case Binary_Op::Multiply: case Binary_Op::Divide:
         if (sa || sb) throw Compile_Error(e.line, "This operator can't be used with strings.");
+        if (e.binary == Binary_Op::Divide) Divisor(*e.args[1]);
         return a == Value_Kind::Float || b == Value_Kind::Float ? Value_Kind::Float : Value_Kind::Number;
       default:
         if (sa || sb) throw Compile_Error(e.line, "This operator can't be used with strings.");
+        if (a == Value_Kind::Float || b == Value_Kind::Float)
+          throw Compile_Error(e.line, "Can't use any of the following operands with floats: <<, >>, &, |, !, %.");
+        if (e.binary == Binary_Op::Modulo) Divisor(*e.args[1]);
         return Value_Kind::Number;
     }
+  }
+
+  // A constant divisor must not be zero.
+  void Divisor(const Expr& e) const {
+    const bool zero_float = e.kind == Expr_Kind::Float && e.real == 0.0;
+    const std::optional<Constant_Value> v = Try_Constant(e);
+    if (zero_float || (v && !v->is_string && v->As_Float() == 0.0)) throw Compile_Error(e.line, "Division by 0 forbidden.");
   }
 
   // The type of a variable visible here, without declaring it.
@@ -488,6 +668,11 @@ class Checker {
   }
 
   Value_Kind Call(const Expr& e, bool statement) {
+    if (Same_Name(e.name, "Bool")) {  // the compiler's own: a condition as 1 or 0
+      if (e.args.size() != 1) throw Compile_Error(e.line, "Bool(): Incorrect number of parameters.");
+      Condition(*e.args[0]);
+      return Value_Kind::Number;
+    }
     Callable c = Resolve(e);
     Arguments(e, c, 0);
     if (c.returns == Value_Kind::None && !statement)
@@ -516,9 +701,10 @@ class Checker {
       return c;
     }
     if (e.name.size() > 1 && e.name.back() == '_') {
-      if (const Api_Function* api = Find_Api_Function(e.name.substr(0, e.name.size() - 1))) {
-        c.params.assign(static_cast<std::size_t>(api->params), Value_Kind::None);
-        c.required = api->params;
+      if (const std::optional<Windows_Function> f = Find_Windows_Function(e.name.substr(0, e.name.size() - 1))) {
+        c.params.assign(f->params.size(), Value_Kind::None);
+        c.required = static_cast<int>(f->params.size());
+        c.returns = f->Returns_Float() ? Value_Kind::Float : Value_Kind::Number;
         return c;
       }
       throw Compile_Error(e.line, "'" + e.name + "()' is not a known Windows function.");
@@ -600,12 +786,18 @@ class Checker {
     auto it = s->fields.find(Fold_Name(e.name));
     if (it == s->fields.end())
       throw Compile_Error(e.line, "'" + e.name + "' is not a field of structure '" + type + "'.");
-    member_type_ = it->second;
-    return Kind_Of(e.name, it->second);
+    if (e.args.size() > 1) {
+      if (it->second.count < 2) throw Compile_Error(e.line, "The field '" + e.name + "' is not an array: it has no '[ ]'.");
+      Number_Expected(*e.args[1], "'[ ]'");
+    }
+    member_type_ = it->second.type;
+    return Kind_Of(it->second.name, it->second.type);
   }
 
   const File_Probe& files_;
   std::set<std::string> labels_;
+  std::map<std::string, std::set<std::string>> procedure_labels_;  // by folded procedure name
+  std::set<std::string> local_names_;  // the parameters, Protected and Static of the procedure
   Constant_Table constants_;
   std::map<std::string, const Prototype*> declared_;
   std::set<std::string> defined_;

@@ -20,7 +20,7 @@ void Web_Navigate(Gadget_Object& gadget, const std::wstring& url) {
   gadget.text = url;
   SetWindowTextW(gadget.handle.get(), url.c_str());
   if (!gadget.web || url.empty()) return;
-  const Unique_Bstr address(SysAllocStringLen(url.data(), static_cast<UINT>(url.size())));
+  const Bstr address(SysAllocStringLen(url.data(), static_cast<UINT>(url.size())));
   VARIANT none;
   VariantInit(&none);
   gadget.web->Navigate(address.get(), &none, &none, &none, &none);
@@ -46,8 +46,8 @@ Number Library::Web_Gadget(Number gadget, Number x, Number y, Number width, Numb
   Gadget_Object& g = s.Gadget(n);
   const auto get_control = hosted ? Module_Function<Get_Control_Function>(s.atl, "AtlAxGetControl") : nullptr;
   Com_Ptr<IUnknown> control;
-  if (get_control != nullptr && SUCCEEDED(get_control(g.handle.get(), control.Put())) && control &&
-      SUCCEEDED(control->QueryInterface(IID_IWebBrowser2, g.web.Put_Void())))
+  if (get_control != nullptr && SUCCEEDED(get_control(g.handle.get(), control.out())) && control &&
+      SUCCEEDED(control->QueryInterface(IID_IWebBrowser2, g.web.out_void())))
     g.web->put_Silent(VARIANT_TRUE);  // no dialog boxes of its own
   Web_Navigate(g, url);
   return s.Result(gadget, n, g.handle.get());

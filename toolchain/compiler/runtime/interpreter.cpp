@@ -1,5 +1,6 @@
 #include "interpreter.hpp"
 
+#include "builtin_values.hpp"
 #include "builtins.hpp"
 #include "constant_eval.hpp"
 #include "diagnostic.hpp"
@@ -59,6 +60,12 @@ struct Native_Function {
   const Prototype* proto = nullptr;
 };
 
+// A Windows function called as Name_(), resolved when the program starts.
+struct Windows_Entry {
+  std::uintptr_t address = 0;
+  Prototype proto;  // its parameters' types, as for an imported function
+};
+
 bool Is_One_Of(const std::string& folded, std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (folded == n) return true;
@@ -68,7 +75,7 @@ bool Is_One_Of(const std::string& folded, std::initializer_list<const char*> nam
 class Interpreter {
  public:
   Interpreter(const Program& program, const Program_Data& data, Runtime_Host& host)
-      : program_(program), host_(host) {
+      : program_(program), host_(host), functions_(data.functions) {
     for (const Data_Label& l : data.labels)
       labels_[Fold_Name(l.name)] = reinterpret_cast<Address>(data.bytes) + static_cast<Address>(l.offset);
     memory_.Add_View(data.bytes, static_cast<std::size_t>(data.size));
@@ -87,6 +94,7 @@ class Interpreter {
 
   int Run() {
     Collect(program_.statements);
+    Resolve_Windows_Functions();
     Execute(program_.statements);
     return 0;
   }
@@ -126,6 +134,38 @@ class Interpreter {
       if (!dll_found) Fail(s.line, "The library '" + dll + "' can't be found.");
       if (address == 0) Fail(p.line, "The function '" + name + "' can't be found in '" + dll + "'.");
       imports_[Fold_Name(p.name)] = {address, &p};
+    }
+  }
+
+  // Like imported functions, the Windows functions are found when the
+  // program starts; a missing one ends it, naming its first call.
+  void Resolve_Windows_Functions() {
+    for (const Windows_Function& f : functions_) {
+      bool dll_found = false;
+      const std::uintptr_t address = host_.Resolve(f.dll, f.Export_Name(), dll_found);
+      if (!dll_found) Fail(f.line, "The library '" + f.dll + "' can't be found.");
+      if (address == 0) Fail(f.line, "The function '" + f.Export_Name() + "' can't be found in '" + f.dll + "'.");
+      Windows_Entry& entry = windows_[Fold_Name(f.name)];
+      entry.address = address;
+      entry.proto.name = f.name;
+      entry.proto.return_type = Type_Word(f.returns);
+      for (char letter : f.params) {
+        Param param;
+        param.type = Type_Word(letter);
+        entry.proto.params.push_back(std::move(param));
+      }
+    }
+  }
+
+  // The type of the language that a letter of the Windows function table stands for.
+  static std::string Type_Word(char letter) {
+    switch (letter) {
+      case 'l': return "l";
+      case 'q': return "q";
+      case 'd': return "d";
+      case 'f': return "f";
+      case 'v': return "p-variant";
+      default: return "";  // an integer or a pointer: a string goes as its address
     }
   }
 
@@ -436,7 +476,9 @@ class Interpreter {
       if (layout == nullptr) Fail(e.line, "'" + object.name + "' has no structure, so it has no field '" + e.name + "'.");
       auto it = layout->fields.find(Fold_Name(e.name));
       if (it == layout->fields.end()) Fail(e.line, "'" + e.name + "' is not a field of its structure.");
-      return {start + it->second.offset, it->second.type};
+      Address element = 0;  // field[element]: as unchecked as the language has it; memory checks the address
+      if (e.args.size() > 1) element = static_cast<Address>(Evaluate(*e.args[1]).As_Number());
+      return {start + it->second.offset + element * it->second.type.size, it->second.type};
     }
     Fail(e.line, "Only a variable or a field can be assigned.");
   }
@@ -478,6 +520,7 @@ class Interpreter {
       case Expr_Kind::String: return Value::Of_Text(Literal(e.text));
       case Expr_Kind::Constant: {
         const Constant_Value c = constants_.Lookup(e.name, e.line);
+        if (c.is_float) return Value::Of_Float(c.real);
         return c.is_string ? Value::Of_Text(Literal(c.text)) : Value::Of(c.number);
       }
       case Expr_Kind::Label_Address: {
@@ -575,6 +618,7 @@ class Interpreter {
   // ---- calls ----------------------------------------------------------------------------
   Value Call(const Expr& e) {
     const std::string key = Fold_Name(e.name);
+    if (key == "bool") return Value::Of(Truth(*e.args[0]) ? 1 : 0);
     auto proc = procedures_.find(key);
     if (proc != procedures_.end()) return Call_Procedure(*proc->second, e);
     auto import = imports_.find(key);
@@ -590,8 +634,10 @@ class Interpreter {
       for (const auto& a : e.args) args.push_back(Evaluate(*a));
       return Builtin(*b, key, e, args);
     }
-    if (e.name.size() > 1 && e.name.back() == '_')
-      if (const Api_Function* api = Find_Api_Function(e.name.substr(0, e.name.size() - 1))) return Call_Api(*api, e);
+    if (e.name.size() > 1 && e.name.back() == '_') {
+      auto windows = windows_.find(Fold_Name(e.name.substr(0, e.name.size() - 1)));
+      if (windows != windows_.end()) return Call_Native(windows->second.address, windows->second.proto, e, 0, 0);
+    }
     Fail(e.line, "'" + e.name + "()' is not a function, a procedure or an imported function.");
   }
 
@@ -652,22 +698,6 @@ class Interpreter {
   }
 
   // ---- native code ----------------------------------------------------------------------------
-  Value Call_Api(const Api_Function& api, const Expr& e) {
-    const std::string key = std::string(api.dll) + "!" + api.Export_Name();
-    auto it = api_addresses_.find(key);
-    if (it == api_addresses_.end()) {
-      bool dll_found = false;
-      const std::uintptr_t address = host_.Resolve(api.dll, api.Export_Name(), dll_found);
-      if (!dll_found) Fail(e.line, "The library '" + std::string(api.dll) + "' can't be found.");
-      if (address == 0) Fail(e.line, "The function '" + api.Export_Name() + "' can't be found in '" + api.dll + "'.");
-      it = api_addresses_.emplace(key, address).first;
-    }
-    Native_Arguments args(host_);
-    for (const auto& a : e.args) args.Add("", Evaluate(*a));
-    return Value::Of(static_cast<std::int64_t>(static_cast<std::intptr_t>(
-        static_cast<std::uintptr_t>(host_.Call_Native(it->second, args.Words(), false, e.line).integer))));
-  }
-
   // Calls a function of native code declared by proto; the arguments are
   // e.args[first_arg...], after 'this' when there is one.
   Value Call_Native(std::uintptr_t address, const Prototype& proto, const Expr& e, std::size_t first_arg,
@@ -680,6 +710,10 @@ class Interpreter {
       const Value v = at < e.args.size() ? Evaluate(*e.args[at])
                       : param.default_value ? Evaluate(*param.default_value)
                                             : Value::Of(0);
+      if (at < e.args.size() && Is_Null_String(*e.args[at])) {
+        args.Add_Word(0);  // #Null$: no string at all
+        continue;
+      }
       if (!args.Add(param.type, v)) Fail(e.line, "The parameter '" + param.name + "' of type ." + param.type + " can't be passed to native code by this runtime.");
     }
     const Type result = types_.Of("", proto.return_type);
@@ -691,6 +725,8 @@ class Interpreter {
     const std::size_t size = result.base == Base::String || result.base == Base::Structure ? sizeof(void*) : result.size;
     return Value::Of(Read_Integer(bytes, size, Is_Signed(result.base)));
   }
+
+  static bool Is_Null_String(const Expr& e) { return e.kind == Expr_Kind::Constant && Same_Name(e.name, "Null$"); }
 
   // obj\Method(...): the method's slot in the vtable of the interface,
   // counting the methods of its bases first.
@@ -897,9 +933,9 @@ class Interpreter {
         static_cast<std::uintptr_t>(host_.Call_Native(address, args.Words(), false, line).integer))));
   }
 
-  static constexpr std::int64_t kAny = -1;
-  static constexpr std::int64_t kUnicode = 2;
-  static constexpr std::int64_t kUtf8 = 1;
+  static constexpr std::int64_t kAny = values::kPB_Any;
+  static constexpr std::int64_t kUnicode = values::kPB_Unicode;
+  static constexpr std::int64_t kUtf8 = values::kPB_UTF8;
 
   const Program& program_;
   Runtime_Host& host_;
@@ -910,7 +946,8 @@ class Interpreter {
   std::map<std::string, const Prototype*> prototypes_;
   std::map<std::string, Interface_Info> interfaces_;
   std::map<std::string, Native_Function> imports_;
-  std::map<std::string, std::uintptr_t> api_addresses_;
+  const std::vector<Windows_Function>& functions_;
+  std::map<std::string, Windows_Entry> windows_;
   std::map<std::int64_t, std::uintptr_t> libraries_;
   std::int64_t next_object_ = 100000;
   Scope globals_, main_;

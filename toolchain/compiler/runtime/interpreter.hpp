@@ -9,6 +9,7 @@
 #include "ast.hpp"
 #include "data_layout.hpp"
 #include "host.hpp"
+#include "windows_api.hpp"
 
 #include <cstdint>
 #include <stdexcept>
@@ -30,6 +31,9 @@ struct Program_Data {
   const std::uint8_t* bytes = nullptr;  // read-only: the data section where it lies
   std::uint64_t size = 0;
   std::vector<Data_Label> labels;
+  // The Windows functions the program calls (Windows_Functions_Called):
+  // resolved before it runs.
+  std::vector<Windows_Function> functions;
 };
 
 // Runs the program; returns its exit code. Throws Runtime_Error.

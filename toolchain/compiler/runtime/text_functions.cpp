@@ -1,5 +1,7 @@
 #include "text_functions.hpp"
 
+#include "builtin_values.hpp"
+
 #include "utf_text.hpp"
 
 #include <algorithm>
@@ -96,10 +98,10 @@ std::optional<Value> Text_Function(const std::string& n, const std::vector<Value
   if (n == "valf" || n == "vald") return Value::Of_Float(std::strtod(Narrow(text(0)).c_str(), nullptr));
   if (n == "hex" || n == "bin") {
     std::uint64_t v = static_cast<std::uint64_t>(num(0));
-    const std::int64_t kind = num(1, 2);  // the size of the value: #PB_Quad by default
-    if (kind == 0) v &= 0xFF;
-    else if (kind == 1) v &= 0xFFFF;
-    else if (kind == 3) v &= 0xFFFFFFFF;
+    const std::int64_t type = num(1, values::kPB_Quad);  // the type whose bits are shown
+    if (type == values::kPB_Byte || type == values::kPB_Ascii) v &= 0xFF;
+    else if (type == values::kPB_Word || type == values::kPB_Unicode || type == values::kPB_Character) v &= 0xFFFF;
+    else if (type == values::kPB_Long || (type == values::kPB_Integer && sizeof(void*) == 4)) v &= 0xFFFFFFFF;
     return Value::Of_Text(Radix_Text(v, n == "hex" ? 16 : 2));
   }
   if (n == "len") return Value::Of(static_cast<std::int64_t>(text(0).size()));

@@ -118,9 +118,6 @@ const Binding kBindings[] = {
     {"FrameGadget", +[](pblib::Library& l, const Args& a) {
        return N(l.Frame_Gadget(a.n(0), a.n(1), a.n(2), a.n(3), a.n(4), a.s(5), a.n(6)));
      }},
-    {"Frame3DGadget", +[](pblib::Library& l, const Args& a) {
-       return N(l.Frame_Gadget(a.n(0), a.n(1), a.n(2), a.n(3), a.n(4), a.s(5), a.n(6)));
-     }},
     {"ImageGadget", +[](pblib::Library& l, const Args& a) {
        return N(l.Image_Gadget(a.n(0), a.n(1), a.n(2), a.n(3), a.n(4), a.n(5), a.n(6)));
      }},
@@ -161,7 +158,7 @@ const Binding kBindings[] = {
     {"CatchImage", +[](pblib::Library& l, const Args& a) {
        std::size_t size = 0;
        const void* bytes = a.Read(1, 2, size);
-       return N(l.Catch_Image(a.n(0), bytes, size, a.n(3)));
+       return N(l.Catch_Image(a.n(0), bytes, size));
      }},
     {"LoadImage", +[](pblib::Library& l, const Args& a) { return N(l.Load_Image(a.n(0), a.s(1), a.n(2))); }},
     {"ImageID", +[](pblib::Library& l, const Args& a) { return N(l.Image_ID(a.n(0))); }},

@@ -2,6 +2,7 @@
 // native calls on x86, BSTRs, DLLs, and the PureBasic library.
 #pragma once
 
+#include "handles.hpp"
 #include "host.hpp"
 #include "library.hpp"
 
@@ -33,10 +34,7 @@ class Windows_Host : public Runtime_Host {
   std::optional<Value> Call_Library(const Library_Call& call) override;
 
  private:
-  struct Module_Free {
-    void operator()(HMODULE m) const { FreeLibrary(m); }
-  };
-  using Module = std::unique_ptr<std::remove_pointer_t<HMODULE>, Module_Free>;
+  using Module = tivolda::Unique_Module;
 
   pblib::Library& library_;
   HANDLE out_ = nullptr;

@@ -102,12 +102,12 @@ TEST(Checker, RefusesFaultsWithTheirLine) {
       {"DataSection\n  Data.z 1\nEndDataSection", 2, "Unknown type"},
       {"EnableExplicit\nundeclared = 1", 2, "Variable not declared: undeclared"},
       {"Global a.l\na.s = \"x\"", 2, "another type"},
-      {"Global a.p-unicode", 1, "only allowed for parameters"},
-      {"Interface I Extends INothing\nEndInterface", 1, "Unknown interface"},
+      {"Global a.p-unicode", 1, "can only be used for the parameters of prototypes, interfaces and imported functions"},
+      {"Interface IThing Extends INothing\nEndInterface", 1, "Unknown interface"},
       {"Prototype Proto(a)\nGlobal F.Proto\nF(1, 2)", 3, "1 expected"},
       {"Prototype Proto(a$)\nGlobal F.Proto\nF(1)", 3, "must be a string"},
       {"Prototype Proto()\nPrototype Proto()", 2, "already declared"},
-      {"Interface I Extends IUnknown\n  Load(layer.l, url.p-bstr)\nEndInterface\nGlobal *o.I\n*o\\Load(0, 5)", 5,
+      {"Interface IThing Extends IUnknown\n  Load(layer.l, url.p-bstr)\nEndInterface\nGlobal *o.IThing\n*o\\Load(0, 5)", 5,
        "parameter 2 must be a string"},
   };
   for (const Case& c : cases) {

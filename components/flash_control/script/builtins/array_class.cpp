@@ -1,0 +1,363 @@
+// Array: the constructor and the prototype's methods; sort and sortOn with
+// their flags (CASEINSENSITIVE, DESCENDING, UNIQUESORT, RETURNINDEXEDARRAY,
+// NUMERIC). Elements are the properties "0".."length-1".
+#include <algorithm>
+#include <cmath>
+
+#include "builtins.hpp"
+
+namespace tivolda::flash::script {
+
+namespace {
+
+enum Sort_Flag : std::uint32_t {
+  Case_Insensitive = 1,
+  Descending = 2,
+  Unique_Sort = 4,
+  Return_Indexed_Array = 8,
+  Numeric = 16,
+};
+
+std::uint32_t Length_Of(Vm& vm, Object* a) {
+  if (!a) return 0;
+  if (a->kind() == Object::Kind::Array || a->kind() == Object::Kind::Arguments) return a->length;
+  const double n = vm.To_Number(vm.Get(a, u"length"));
+  if (!(n > 0)) return 0;
+  return static_cast<std::uint32_t>(std::min(n, 4294967294.0));
+}
+
+Text Index(std::uint32_t i) { return Number_To_String(static_cast<double>(i)); }
+
+Value Element(Vm& vm, Object* a, std::uint32_t i) { return vm.Get(a, Index(i)); }
+
+void Set_Element(Vm& vm, Object* a, std::uint32_t i, const Value& v) { vm.Set(a, Index(i), v); }
+
+void Set_Length(Vm& vm, Object* a, std::uint32_t n) {
+  if (a->kind() != Object::Kind::Array && a->kind() != Object::Kind::Arguments) {
+    vm.Set(a, u"length", Value::Number(n));
+    return;
+  }
+  vm.Set_Array_Length(a, n);
+}
+
+Object* This_Array(const Call& call) { return call.this_object(); }
+
+// Reads all elements into a rooted vector.
+std::vector<Value> Elements(Vm& vm, Object* a) {
+  std::vector<Value> out;
+  const std::uint32_t n = Length_Of(vm, a);
+  out.reserve(std::min<std::uint32_t>(n, 1u << 20));
+  for (std::uint32_t i = 0; i < n; ++i) out.push_back(Element(vm, a, i));
+  return out;
+}
+
+void Replace_Elements(Vm& vm, Object* a, const std::vector<Value>& items) {
+  Set_Length(vm, a, 0);
+  for (std::uint32_t i = 0; i < items.size(); ++i) Set_Element(vm, a, i, items[i]);
+  Set_Length(vm, a, static_cast<std::uint32_t>(items.size()));
+}
+
+Value Array_Ctor(Vm& vm, Call& call) {
+  Object* a = call.constructing ? call.this_object() : nullptr;
+  if (!a) a = vm.New_Array();
+  a->set_kind(Object::Kind::Array);
+  if (call.count() == 1 && call.arg(0).is_number()) {
+    const double n = call.arg(0).number();
+    const std::int32_t len = To_Int32(n);
+    Set_Length(vm, a, len > 0 ? static_cast<std::uint32_t>(len) : 0);
+  } else {
+    Replace_Elements(vm, a, call.args);
+  }
+  return Value::Of(a);
+}
+
+Value Push(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  if (!a) return {};
+  std::uint32_t n = Length_Of(vm, a);
+  for (const Value& v : call.args) Set_Element(vm, a, n++, v);
+  Set_Length(vm, a, n);
+  return Value::Number(n);
+}
+
+Value Pop(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  if (!a) return {};
+  const std::uint32_t n = Length_Of(vm, a);
+  if (n == 0) return {};
+  Value v = Element(vm, a, n - 1);
+  a->Remove(Index(n - 1));
+  Set_Length(vm, a, n - 1);
+  return v;
+}
+
+Value Shift(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  if (!a) return {};
+  std::vector<Value> items = Elements(vm, a);
+  Vm::Root_Scope keep(vm, items);
+  if (items.empty()) return {};
+  Value first = items.front();
+  items.erase(items.begin());
+  Replace_Elements(vm, a, items);
+  return first;
+}
+
+Value Unshift(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  if (!a) return {};
+  std::vector<Value> items = call.args;
+  std::vector<Value> rest = Elements(vm, a);
+  items.insert(items.end(), rest.begin(), rest.end());
+  Vm::Root_Scope keep(vm, items);
+  Replace_Elements(vm, a, items);
+  return Value::Number(static_cast<double>(items.size()));
+}
+
+Value Reverse(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  if (!a) return {};
+  std::vector<Value> items = Elements(vm, a);
+  Vm::Root_Scope keep(vm, items);
+  std::reverse(items.begin(), items.end());
+  Replace_Elements(vm, a, items);
+  return call.this_value;
+}
+
+// A relative index of slice/splice: negative from the end, clamped to [0, n].
+std::uint32_t Clamp_Index(double d, std::uint32_t n) {
+  if (std::isnan(d)) return 0;
+  d = std::trunc(d);
+  if (d < 0) d += n;
+  if (d < 0) return 0;
+  if (d > n) return n;
+  return static_cast<std::uint32_t>(d);
+}
+
+Value Slice(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  if (!a) return {};
+  const std::uint32_t n = Length_Of(vm, a);
+  const std::uint32_t from = Clamp_Index(call.count() > 0 ? Arg_Number(vm, call, 0) : 0, n);
+  const std::uint32_t to = call.count() > 1 ? Clamp_Index(Arg_Number(vm, call, 1), n) : n;
+  std::vector<Value> items;
+  for (std::uint32_t i = from; i < to; ++i) items.push_back(Element(vm, a, i));
+  return Value::Of(vm.New_Array(items));
+}
+
+Value Splice(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  if (!a || call.count() == 0) return {};
+  std::vector<Value> items = Elements(vm, a);
+  Vm::Root_Scope keep(vm, items);
+  const auto n = static_cast<std::uint32_t>(items.size());
+  const std::uint32_t from = Clamp_Index(Arg_Number(vm, call, 0), n);
+  std::uint32_t count = n - from;
+  if (call.count() > 1) {
+    const double c = Arg_Number(vm, call, 1);
+    if (std::isnan(c) || c < 0) return {};
+    count = static_cast<std::uint32_t>(std::min<double>(std::trunc(c), n - from));
+  }
+  std::vector<Value> removed(items.begin() + from, items.begin() + from + count);
+  items.erase(items.begin() + from, items.begin() + from + count);
+  if (call.count() > 2) items.insert(items.begin() + from, call.args.begin() + 2, call.args.end());
+  Replace_Elements(vm, a, items);
+  return Value::Of(vm.New_Array(removed));
+}
+
+Value Concat(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  std::vector<Value> items = a ? Elements(vm, a) : std::vector<Value>{};
+  Vm::Root_Scope keep(vm, items);
+  for (const Value& v : call.args) {
+    if (v.is_object() && v.object()->kind() == Object::Kind::Array) {
+      std::vector<Value> more = Elements(vm, v.object());
+      items.insert(items.end(), more.begin(), more.end());
+    } else {
+      items.push_back(v);
+    }
+  }
+  return Value::Of(vm.New_Array(items));
+}
+
+Value Join_Method(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  if (!a) return {};
+  const Text sep = call.count() > 0 && !call.arg(0).is_undefined() ? Arg_String(vm, call, 0) : Text(u",");
+  return Value::String(Join(vm, a, sep));
+}
+
+Value To_String(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  if (!a) return {};
+  return Value::String(Join(vm, a, u","));
+}
+
+// --- sorting ---
+
+int Compare_Texts(const Text& x, const Text& y, bool fold) {
+  if (!fold) return x < y ? -1 : (y < x ? 1 : 0);
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    char16_t a = x[i], b = y[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char16_t>(a - 32);
+    if (b >= 'a' && b <= 'z') b = static_cast<char16_t>(b - 32);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+}
+
+int Compare_Default(Vm& vm, const Value& x, const Value& y, std::uint32_t flags) {
+  if (flags & Numeric) {
+    if (x.is_number() && y.is_number()) {
+      const double a = x.number(), b = y.number();
+      if (std::isnan(a) || std::isnan(b)) return std::isnan(a) ? (std::isnan(b) ? 0 : 1) : -1;
+      return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    // Not both numbers: as texts.
+  }
+  return Compare_Texts(vm.To_String(x), vm.To_String(y), flags & Case_Insensitive);
+}
+
+// Merge sort of indices: holds for any comparator, even an inconsistent one.
+template <class Less>
+void Merge_Sort(std::vector<std::uint32_t>& order, Less&& less) {
+  std::vector<std::uint32_t> tmp(order.size());
+  for (std::size_t width = 1; width < order.size(); width *= 2) {
+    for (std::size_t lo = 0; lo < order.size(); lo += 2 * width) {
+      const std::size_t mid = std::min(lo + width, order.size());
+      const std::size_t hi = std::min(lo + 2 * width, order.size());
+      std::size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) tmp[k++] = less(order[j], order[i]) ? order[j++] : order[i++];
+      while (i < mid) tmp[k++] = order[i++];
+      while (j < hi) tmp[k++] = order[j++];
+    }
+    order.swap(tmp);
+  }
+}
+
+// Sorts `keys` (one per element) with a three-way comparison; applies the
+// flags; writes back or returns the index array.
+template <class Compare>
+Value Sort_With(Vm& vm, Object* a, std::vector<Value>& items, std::uint32_t flags, Compare&& compare) {
+  std::vector<std::uint32_t> order(items.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  bool equal_seen = false;
+  const bool descending = flags & Descending;
+  Merge_Sort(order, [&](std::uint32_t x, std::uint32_t y) {
+    int c = compare(items[x], items[y]);
+    if (c == 0) equal_seen = true;
+    if (descending) c = -c;
+    return c < 0;
+  });
+  if ((flags & Unique_Sort) && equal_seen) return Value::Number(0);
+  if (flags & Return_Indexed_Array) {
+    std::vector<Value> indices;
+    for (std::uint32_t i : order) indices.push_back(Value::Number(i));
+    return Value::Of(vm.New_Array(indices));
+  }
+  std::vector<Value> sorted;
+  sorted.reserve(items.size());
+  for (std::uint32_t i : order) sorted.push_back(items[i]);
+  Vm::Root_Scope keep(vm, sorted);
+  Replace_Elements(vm, a, sorted);
+  return Value::Of(a);
+}
+
+Value Sort(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  if (!a) return {};
+  Value fn;
+  std::uint32_t flags = 0;
+  std::size_t next = 0;
+  if (call.arg(0).is_object() && call.arg(0).object()->callable()) {
+    fn = call.arg(0);
+    next = 1;
+  }
+  if (call.count() > next) flags = To_Uint32(Arg_Number(vm, call, next));
+  std::vector<Value> items = Elements(vm, a);
+  Vm::Root_Scope keep(vm, items);
+  if (fn.is_object()) {
+    return Sort_With(vm, a, items, flags, [&](const Value& x, const Value& y) {
+      const double r = vm.To_Number(vm.Call_Function(fn, Value::Null(), {x, y}));
+      return std::isnan(r) ? 0 : (r < 0 ? -1 : (r > 0 ? 1 : 0));
+    });
+  }
+  return Sort_With(vm, a, items, flags,
+                   [&](const Value& x, const Value& y) { return Compare_Default(vm, x, y, flags); });
+}
+
+Value Sort_On(Vm& vm, Call& call) {
+  Object* a = This_Array(call);
+  if (!a || call.count() == 0) return call.this_value;
+  std::vector<Text> fields;
+  std::vector<std::uint32_t> field_flags;
+  const Value& names = call.arg(0);
+  if (names.is_object() && names.object()->kind() == Object::Kind::Array) {
+    for (const Value& v : Elements(vm, names.object())) fields.push_back(vm.To_String(v));
+  } else {
+    fields.push_back(vm.To_String(names));
+  }
+  std::uint32_t flags = 0;
+  const Value& f = call.arg(1);
+  if (f.is_object() && f.object()->kind() == Object::Kind::Array) {
+    for (const Value& v : Elements(vm, f.object())) field_flags.push_back(To_Uint32(vm.To_Number(v)));
+    if (field_flags.size() != fields.size()) field_flags.clear();
+    if (!field_flags.empty()) flags = field_flags[0] & (Unique_Sort | Return_Indexed_Array);
+  } else if (call.count() > 1) {
+    flags = To_Uint32(vm.To_Number(f));
+  }
+  std::vector<Value> items = Elements(vm, a);
+  Vm::Root_Scope keep(vm, items);
+  return Sort_With(vm, a, items, flags & ~Descending, [&](const Value& x, const Value& y) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      const std::uint32_t fl = field_flags.empty() ? flags : field_flags[k];
+      const Value vx = x.is_object() ? vm.Get(x, fields[k]) : Value{};
+      const Value vy = y.is_object() ? vm.Get(y, fields[k]) : Value{};
+      int c = Compare_Default(vm, vx, vy, fl);
+      if (fl & Descending) c = -c;
+      if (c != 0) return c;
+    }
+    return 0;
+  });
+}
+
+}  // namespace
+
+Text Join(Vm& vm, Object* array, const Text& separator) {
+  Text out;
+  const std::uint32_t n = Length_Of(vm, array);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (i) out += separator;
+    const Value v = Element(vm, array, i);
+    out += vm.To_String(v);
+  }
+  return out;
+}
+
+void Install_Array_Class(Vm& vm) {
+  Realm& r = vm.realm();
+  r.array_proto = vm.New_Object();
+  r.array_ctor = Make_Class(vm, Array_Ctor, r.array_proto, u"Array");
+  Install(vm, r.array_proto,
+          {{u"concat", Concat},
+           {u"join", Join_Method},
+           {u"pop", Pop},
+           {u"push", Push},
+           {u"reverse", Reverse},
+           {u"shift", Shift},
+           {u"slice", Slice},
+           {u"sort", Sort},
+           {u"sortOn", Sort_On},
+           {u"splice", Splice},
+           {u"toString", To_String},
+           {u"unshift", Unshift}});
+  Object* ctor = r.array_ctor;
+  ctor->Put(u"CASEINSENSITIVE", Value::Number(Case_Insensitive), 0);
+  ctor->Put(u"DESCENDING", Value::Number(Descending), 0);
+  ctor->Put(u"NUMERIC", Value::Number(Numeric), 0);
+  ctor->Put(u"RETURNINDEXEDARRAY", Value::Number(Return_Indexed_Array), 0);
+  ctor->Put(u"UNIQUESORT", Value::Number(Unique_Sort), 0);
+}
+
+}  // namespace tivolda::flash::script

@@ -1,0 +1,61 @@
+// Installs the built-ins and holds their shared helpers.
+#include "builtins.hpp"
+
+#include <cmath>
+
+namespace tivolda::flash::script {
+
+void Install(Vm& vm, Object* o, std::initializer_list<Builtin> table) {
+  for (const Builtin& b : table) vm.Define_Method(o, b.name, b.fn, b.id, b.flags);
+}
+
+Object* Make_Class(Vm& vm, Native_Function ctor, Object* proto, std::u16string_view global_name,
+                   std::uint16_t flags) {
+  Object* f = vm.New_Function(ctor);
+  f->Put(u"prototype", Value::Of(proto), Dont_Enum | Dont_Delete);
+  proto->Put(u"constructor", Value::Of(f), Dont_Enum | Dont_Delete);
+  if (!global_name.empty()) vm.realm().global->Put(global_name, Value::Of(f), flags);
+  return f;
+}
+
+double Arg_Number(Vm& vm, const Call& call, std::size_t i) { return vm.To_Number(call.arg(i)); }
+
+Text Arg_String(Vm& vm, const Call& call, std::size_t i) { return vm.To_String(call.arg(i)); }
+
+std::int32_t Arg_Int(Vm& vm, const Call& call, std::size_t i) { return To_Int32(vm.To_Number(call.arg(i))); }
+
+Value This_Primitive(const Call& call) {
+  if (Object* o = call.this_object()) {
+    if (o->kind() == Object::Kind::String || o->kind() == Object::Kind::Number ||
+        o->kind() == Object::Kind::Boolean)
+      return o->primitive();
+  }
+  return call.this_value;
+}
+
+void Install_Builtins(Vm& vm) {
+  Realm& r = vm.realm();
+  // The two objects everything else hangs from.
+  r.object_proto = vm.heap().Make(Object::Kind::Object);
+  r.function_proto = vm.New_Object(r.object_proto);
+  r.global = vm.New_Object(r.object_proto);
+  r.registered_classes = vm.heap().Make(Object::Kind::Object);
+  Install_Object_Class(vm);
+  Install_Function_Class(vm);
+  Install_Array_Class(vm);
+  Install_String_Class(vm);
+  Install_Number_Classes(vm);
+  Install_Math(vm);
+  Install_Date_Class(vm);
+  Install_Error_Class(vm);
+  Install_Global_Functions(vm);
+  Install_Broadcaster(vm);
+  // Display objects: the classes the host's clips are made with.
+  Install_Movie_Clip_Class(vm);
+  r.button_proto = vm.New_Object();
+  Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.button_proto, u"Button");
+  r.textfield_proto = vm.New_Object();
+  Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.textfield_proto, u"TextField");
+}
+
+}  // namespace tivolda::flash::script

@@ -1,0 +1,54 @@
+// The built-in classes and global functions, installed into a machine's
+// _global. Each class declares its methods once, in a table of names.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "vm.hpp"
+
+namespace tivolda::flash::script {
+
+// One built-in method or function of a table.
+struct Builtin {
+  std::u16string_view name;
+  Native_Function fn;
+  std::uint16_t flags = Dont_Enum | Dont_Delete;
+  int id = 0;
+};
+
+// Puts every entry of a table on `o` as a native function.
+void Install(Vm& vm, Object* o, std::initializer_list<Builtin> table);
+// A constructor function with its prototype object linked both ways.
+Object* Make_Class(Vm& vm, Native_Function ctor, Object* proto, std::u16string_view global_name,
+                   std::uint16_t flags = Dont_Enum);
+
+// Argument helpers.
+double Arg_Number(Vm& vm, const Call& call, std::size_t i);
+Text Arg_String(Vm& vm, const Call& call, std::size_t i);
+std::int32_t Arg_Int(Vm& vm, const Call& call, std::size_t i);
+
+void Install_Builtins(Vm& vm);
+
+// Per class (builtins.cpp calls them in order).
+void Install_Object_Class(Vm& vm);
+void Install_Function_Class(Vm& vm);
+void Install_Array_Class(Vm& vm);
+void Install_String_Class(Vm& vm);
+void Install_Number_Classes(Vm& vm);  // Number, Boolean
+void Install_Math(Vm& vm);
+void Install_Date_Class(Vm& vm);
+void Install_Error_Class(Vm& vm);
+void Install_Global_Functions(Vm& vm);
+void Install_Broadcaster(Vm& vm);
+void Install_Movie_Clip_Class(Vm& vm);
+
+// Shared by classes: the text of an array joined (Array.join, toString).
+Text Join(Vm& vm, Object* array, const Text& separator);
+// The class a linkage name was registered with (Object.registerClass); undefined if none.
+Value Registered_Class(Vm& vm, Text_View linkage_name);
+// `this` as the number / string a wrapper class method works on.
+Value This_Primitive(const Call& call);
+
+}  // namespace tivolda::flash::script

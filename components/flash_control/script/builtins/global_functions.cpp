@@ -1,0 +1,227 @@
+// The global functions: trace, escape/unescape, parseInt/parseFloat,
+// isNaN/isFinite, setInterval/clearInterval/setTimeout, ASSetPropFlags,
+// updateAfterEvent.
+#include <cmath>
+#include <limits>
+
+#include "builtins.hpp"
+
+namespace tivolda::flash::script {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+Value Trace(Vm& vm, Call& call) {
+  const Value& v = call.arg(0);
+  vm.Trace_Line(v.is_undefined() ? Text(u"undefined") : vm.To_String(v));
+  return {};
+}
+
+bool Unreserved(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+Value Escape(Vm& vm, Call& call) {
+  const Text s = Arg_String(vm, call, 0);
+  const std::string bytes = vm.version() >= 6 ? To_Utf8(s) : std::string();
+  Text out;
+  const auto put = [&out](unsigned b) {
+    static const char hex[] = "0123456789ABCDEF";
+    out += u'%';
+    out += static_cast<char16_t>(hex[(b >> 4) & 15]);
+    out += static_cast<char16_t>(hex[b & 15]);
+  };
+  if (vm.version() >= 6) {
+    for (char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80 && Unreserved(b)) out += static_cast<char16_t>(b);
+      else put(b);
+    }
+  } else {
+    for (char16_t c : s) {
+      if (Unreserved(c)) out += c;
+      else if (c < 0x100) put(c);
+      else put(c >> 8), put(c & 0xFF);
+    }
+  }
+  return Value::String(std::move(out));
+}
+
+int Hex(char16_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Value Unescape(Vm& vm, Call& call) {
+  const Text s = Arg_String(vm, call, 0);
+  std::string bytes;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && Hex(s[i + 1]) >= 0 && Hex(s[i + 2]) >= 0) {
+      bytes += static_cast<char>(Hex(s[i + 1]) * 16 + Hex(s[i + 2]));
+      i += 2;
+    } else if (s[i] < 0x80) {
+      bytes += static_cast<char>(s[i]);
+    } else {
+      bytes += To_Utf8(Text_View(&s[i], 1));
+    }
+  }
+  return Value::String(vm.version() >= 6 ? From_Utf8(bytes) : From_Bytes(bytes));
+}
+
+Value Parse_Int(Vm& vm, Call& call) {
+  const Text s = Arg_String(vm, call, 0);
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+  bool negative = false;
+  int radix = call.count() > 1 && !call.arg(1).is_undefined() ? Arg_Int(vm, call, 1) : 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  if (radix == 0) {
+    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+      radix = 16;
+      i += 2;
+    } else if (i + 1 < s.size() && s[i] == '0' && !negative) {
+      radix = 8;  // a leading zero: octal, when every digit is one
+      for (std::size_t k = i; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k)
+        if (s[k] > '7') radix = 10;
+    } else {
+      radix = 10;
+    }
+  } else if (radix == 16 && i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    i += 2;
+  }
+  if (radix < 2 || radix > 36) return Value::Number(kNaN);
+  double value = 0;
+  std::size_t digits = 0;
+  for (; i < s.size(); ++i, ++digits) {
+    const char16_t c = s[i];
+    int d = 99;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'z') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
+    if (d >= radix) break;
+    value = value * radix + d;
+  }
+  if (digits == 0) return Value::Number(kNaN);
+  return Value::Number(negative ? -value : value);
+}
+
+Value Parse_Float(Vm& vm, Call& call) {
+  const Text s = Arg_String(vm, call, 0);
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+  // The longest prefix that reads as a number.
+  std::size_t j = i;
+  if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
+  std::size_t digits = 0;
+  while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j, ++digits;
+  if (j < s.size() && s[j] == '.') {
+    ++j;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j, ++digits;
+  }
+  if (digits == 0) return Value::Number(kNaN);
+  if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+    std::size_t k = j + 1;
+    if (k < s.size() && (s[k] == '-' || s[k] == '+')) ++k;
+    std::size_t exp_digits = 0;
+    while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k, ++exp_digits;
+    if (exp_digits) j = k;
+  }
+  return Value::Number(String_To_Number(Text_View(s).substr(i, j - i), 7));
+}
+
+Value Is_NaN(Vm& vm, Call& call) { return Value::Boolean(std::isnan(Arg_Number(vm, call, 0))); }
+
+Value Is_Finite(Vm& vm, Call& call) { return Value::Boolean(std::isfinite(Arg_Number(vm, call, 0))); }
+
+// setInterval(function, ms, args...) or setInterval(object, "method", ms, args...).
+Value Start_Timer(Vm& vm, Call& call, bool repeat) {
+  Vm::Timer t;
+  t.repeat = repeat;
+  std::size_t next;
+  const Value& first = call.arg(0);
+  if (first.is_object() && first.object()->callable()) {
+    t.function = first;
+    next = 1;
+  } else if (first.is_object() && call.count() >= 2) {
+    t.object = first;
+    t.method = vm.To_Shared_String(call.arg(1));
+    next = 2;
+  } else {
+    return {};
+  }
+  if (call.count() <= next) return {};
+  t.interval_ms = vm.To_Number(call.arg(next));
+  t.args.assign(call.args.begin() + static_cast<std::ptrdiff_t>(next + 1), call.args.end());
+  return Value::Number(vm.Add_Timer(std::move(t)));
+}
+
+Value Set_Interval(Vm& vm, Call& call) { return Start_Timer(vm, call, true); }
+Value Set_Timeout(Vm& vm, Call& call) { return Start_Timer(vm, call, false); }
+
+Value Clear_Interval(Vm& vm, Call& call) {
+  if (call.count() > 0) vm.Remove_Timer(Arg_Int(vm, call, 0));
+  return {};
+}
+
+// ASSetPropFlags(object, names, set, clear): names null for all, a
+// comma-separated text or an array.
+Value As_Set_Prop_Flags(Vm& vm, Call& call) {
+  Object* o = call.arg(0).is_object() ? call.arg(0).object() : nullptr;
+  if (!o || call.count() < 3) return {};
+  if (o->kind() == Object::Kind::Clip)
+    if (const Clip_Id id = vm.Live_Clip(o)) o = vm.Clip_Object(id);
+  const auto set = static_cast<std::uint16_t>(To_Uint32(vm.To_Number(call.arg(2))));
+  const auto clear = call.count() > 3 ? static_cast<std::uint16_t>(To_Uint32(vm.To_Number(call.arg(3)))) : 0;
+  const auto apply = [&](Property& p) { p.flags = static_cast<std::uint16_t>((p.flags & ~clear) | set); };
+  const Value& names = call.arg(1);
+  if (names.is_null() || names.is_undefined()) {
+    if (names.is_undefined() && call.count() > 1) return {};
+    for (auto& slot : o->slots()) apply(slot.prop);
+    return {};
+  }
+  std::vector<Text> list;
+  if (names.is_object() && names.object()->kind() == Object::Kind::Array) {
+    Object* a = names.object();
+    for (std::uint32_t i = 0; i < a->length; ++i) list.push_back(vm.To_String(vm.Get(a, Number_To_String(i))));
+  } else {
+    const Text s = vm.To_String(names);
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t comma = s.find(u',', start);
+      list.push_back(s.substr(start, comma == Text::npos ? Text::npos : comma - start));
+      if (comma == Text::npos) break;
+      start = comma + 1;
+    }
+  }
+  for (const auto& name : list)
+    if (Property* p = o->Find(name)) apply(*p);
+  return {};
+}
+
+Value Nothing(Vm&, Call&) { return {}; }
+
+}  // namespace
+
+void Install_Global_Functions(Vm& vm) {
+  Object* g = vm.realm().global;
+  Install(vm, g,
+          {{u"ASSetPropFlags", As_Set_Prop_Flags},
+           {u"clearInterval", Clear_Interval},
+           {u"escape", Escape},
+           {u"isFinite", Is_Finite},
+           {u"isNaN", Is_NaN},
+           {u"parseFloat", Parse_Float},
+           {u"parseInt", Parse_Int},
+           {u"setInterval", Set_Interval},
+           {u"setTimeout", Set_Timeout},
+           {u"trace", Trace},
+           {u"unescape", Unescape},
+           {u"updateAfterEvent", Nothing}});
+  // clearTimeout is clearInterval itself.
+  g->Put(u"clearTimeout", g->Find(u"clearInterval")->value, Dont_Enum | Dont_Delete);
+  g->Put(u"NaN", Value::Number(kNaN), Dont_Enum | Dont_Delete);
+  g->Put(u"Infinity", Value::Number(std::numeric_limits<double>::infinity()), Dont_Enum | Dont_Delete);
+}
+
+}  // namespace tivolda::flash::script

@@ -1,0 +1,164 @@
+// What the script machine needs from the rest of the engine: the display
+// tree (clips by name, their properties, timelines, creation and removal,
+// depths, geometry, dragging), the outside world (addresses, fscommand,
+// loading, trace output) and the clock, random seed and input.
+//
+// The display tree implements Script_Host; the machine never sees its
+// types. Display objects are named by Clip_Id, a number the host never
+// reuses (0: none). Every member has a harmless default, so a host
+// implements what it has and the rest answers "none".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "characters.hpp"
+
+namespace tivolda::flash::script {
+
+using Clip_Id = std::uint64_t;
+
+// The properties GetProperty/SetProperty number, in the format's order.
+#define TIVOLDA_AVM1_CLIP_PROPERTIES(P) \
+  P(X, "_x")                            \
+  P(Y, "_y")                            \
+  P(X_Scale, "_xscale")                 \
+  P(Y_Scale, "_yscale")                 \
+  P(Current_Frame, "_currentframe")     \
+  P(Total_Frames, "_totalframes")       \
+  P(Alpha, "_alpha")                    \
+  P(Visible, "_visible")                \
+  P(Width, "_width")                    \
+  P(Height, "_height")                  \
+  P(Rotation, "_rotation")              \
+  P(Target, "_target")                  \
+  P(Frames_Loaded, "_framesloaded")     \
+  P(Name, "_name")                      \
+  P(Drop_Target, "_droptarget")         \
+  P(Url, "_url")                        \
+  P(High_Quality, "_highquality")       \
+  P(Focus_Rect, "_focusrect")           \
+  P(Sound_Buf_Time, "_soundbuftime")    \
+  P(Quality, "_quality")                \
+  P(X_Mouse, "_xmouse")                 \
+  P(Y_Mouse, "_ymouse")
+
+enum class Clip_Property : std::uint8_t {
+#define TIVOLDA_AVM1_PROP_ENUM(id, name) id,
+  TIVOLDA_AVM1_CLIP_PROPERTIES(TIVOLDA_AVM1_PROP_ENUM)
+#undef TIVOLDA_AVM1_PROP_ENUM
+  Count
+};
+
+enum class Clip_Kind : std::uint8_t { Movie_Clip, Button, Text_Field, Other };
+
+// A value the host gives or takes: nothing, a boolean, a number, a text.
+using Host_Value = std::variant<std::monostate, bool, double, std::u16string>;
+
+struct Host_Rect {
+  double x_min = 0, y_min = 0, x_max = 0, y_max = 0;  // pixels
+};
+
+enum class Url_Method : std::uint8_t { None, Get, Post };
+
+class Script_Host {
+ public:
+  virtual ~Script_Host() = default;
+
+  // --- the tree ---
+  virtual Clip_Id Level(int /*n*/) { return 0; }                 // _levelN
+  virtual std::optional<int> Level_Number(Clip_Id) { return std::nullopt; }  // for a level's root
+  virtual Clip_Id Parent(Clip_Id) { return 0; }                   // 0 for a level's root
+  virtual Clip_Id Child(Clip_Id /*parent*/, std::u16string_view /*name*/, bool /*case_sensitive*/) { return 0; }
+  virtual std::vector<Clip_Id> Children(Clip_Id) { return {}; }  // named children, bottom first
+  virtual bool Exists(Clip_Id) { return false; }
+  virtual Clip_Kind Kind(Clip_Id) { return Clip_Kind::Movie_Clip; }
+  virtual std::u16string Name(Clip_Id) { return {}; }
+  virtual void Set_Name(Clip_Id, std::u16string_view) {}
+  virtual int Swf_Version(Clip_Id) { return 0; }                // of the movie the clip comes from; 0 unknown
+  // The linkage name its definition was exported with (Object.registerClass), if any.
+  virtual std::u16string Export_Name(Clip_Id) { return {}; }
+  virtual double Bytes_Loaded(Clip_Id) { return 0; }
+  virtual double Bytes_Total(Clip_Id) { return 0; }
+
+  // --- properties (GetProperty numbering; _target and _name are the machine's) ---
+  virtual Host_Value Get_Property(Clip_Id, Clip_Property) { return {}; }
+  virtual void Set_Property(Clip_Id, Clip_Property, const Host_Value&) {}
+  // Named properties of a host's own (a text field's text, a button's enabled...).
+  virtual std::optional<Host_Value> Get_Field(Clip_Id, std::u16string_view /*name*/) { return std::nullopt; }
+  virtual bool Set_Field(Clip_Id, std::u16string_view /*name*/, const Host_Value&) { return false; }
+
+  // --- timelines (frames from 1) ---
+  virtual void Goto_Frame(Clip_Id, std::uint32_t /*frame*/, bool /*play*/) {}
+  virtual std::optional<std::uint32_t> Frame_Of_Label(Clip_Id, std::u16string_view /*label*/) { return std::nullopt; }
+  virtual void Play(Clip_Id) {}
+  virtual void Stop(Clip_Id) {}
+  // The action lists of a frame (the Call action runs them without moving the play head).
+  virtual std::vector<Span> Frame_Actions(Clip_Id, std::uint32_t /*frame*/) { return {}; }
+
+  // --- making and removing display objects (depths as ActionScript gives them) ---
+  virtual Clip_Id Duplicate(Clip_Id, std::u16string_view /*name*/, std::int32_t /*depth*/) { return 0; }
+  virtual Clip_Id Attach(Clip_Id /*parent*/, std::u16string_view /*export_name*/, std::u16string_view /*name*/,
+                         std::int32_t /*depth*/) {
+    return 0;
+  }
+  virtual Clip_Id Create_Empty(Clip_Id /*parent*/, std::u16string_view /*name*/, std::int32_t /*depth*/) { return 0; }
+  virtual Clip_Id Create_Text_Field(Clip_Id /*parent*/, std::u16string_view /*name*/, std::int32_t /*depth*/,
+                                    const Host_Rect&) {
+    return 0;
+  }
+  virtual void Remove(Clip_Id) {}
+  virtual std::int32_t Depth(Clip_Id) { return 0; }
+  virtual void Swap_Depth(Clip_Id, std::int32_t /*depth*/) {}
+  virtual Clip_Id At_Depth(Clip_Id /*parent*/, std::int32_t /*depth*/) { return 0; }
+  virtual std::int32_t Next_Highest_Depth(Clip_Id) { return 0; }
+
+  // --- geometry (pixels) ---
+  virtual bool Hit_Test_Point(Clip_Id, double /*x*/, double /*y*/, bool /*shape*/) { return false; }
+  virtual bool Hit_Test(Clip_Id, Clip_Id) { return false; }
+  virtual std::optional<Host_Rect> Bounds(Clip_Id, Clip_Id /*space*/) { return std::nullopt; }
+  virtual void Local_To_Global(Clip_Id, double& /*x*/, double& /*y*/) {}
+  virtual void Global_To_Local(Clip_Id, double& /*x*/, double& /*y*/) {}
+  virtual void Start_Drag(Clip_Id, bool /*lock_center*/, const std::optional<Host_Rect>& /*constraint*/) {}
+  virtual void Stop_Drag() {}
+  virtual void Set_Mask(Clip_Id /*clip*/, Clip_Id /*mask: 0 for none*/) {}
+
+  // --- the drawing API (moveTo, lineTo, beginFill...) ---
+  struct Draw_Command {
+    enum class Kind : std::uint8_t { Clear, Line_Style, Begin_Fill, End_Fill, Move_To, Line_To, Curve_To } kind;
+    double x = 0, y = 0, control_x = 0, control_y = 0;  // pixels
+    double width = 0;                                    // Line_Style: thickness (pixels)
+    std::uint32_t rgb = 0;
+    double alpha = 100;  // 0..100
+  };
+  virtual void Draw(Clip_Id, const Draw_Command&) {}
+
+  // --- the outside ---
+  virtual void Get_Url(std::u16string_view /*url*/, std::u16string_view /*target*/, Url_Method) {}
+  virtual void Fs_Command(std::u16string_view /*command*/, std::u16string_view /*arguments*/) {}
+  virtual void Load_Movie(Clip_Id /*target*/, std::u16string_view /*url*/, Url_Method) {}
+  virtual void Load_Movie_Level(int /*level*/, std::u16string_view /*url*/, Url_Method) {}
+  virtual void Unload_Movie(Clip_Id) {}
+  virtual void Unload_Level(int /*level*/) {}
+  // loadVariables: the variables of a file into a clip.
+  virtual void Load_Variables(Clip_Id /*target*/, std::u16string_view /*url*/, Url_Method) {}
+  // One line of trace(), UTF-8, without its line end.
+  virtual void Trace(std::string_view /*utf8*/) {}
+
+  // --- time, chance, input ---
+  virtual double Timer_Ms() { return 0; }          // since the movie started (getTimer)
+  virtual double Now_Utc_Ms() { return 0; }        // Date: milliseconds since 1970 UTC
+  virtual double Local_Offset_Min(double /*utc_ms*/) { return 0; }  // local time minus UTC
+  virtual std::uint32_t Random_Seed() { return 1; }
+  virtual bool Key_Is_Down(int /*code*/) { return false; }
+  virtual int Last_Key_Code() { return 0; }
+  virtual int Last_Key_Ascii() { return 0; }
+  virtual double Stage_Width() { return 0; }
+  virtual double Stage_Height() { return 0; }
+};
+
+}  // namespace tivolda::flash::script

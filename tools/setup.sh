@@ -6,8 +6,7 @@
 # (libjpeg-turbo, libpng, giflib), its MP3 decoder (libmpg123), the MP3
 # encoder the sound tests and the sample movies make their sounds with
 # (lame) and the JPEG encoder of the sample movies' pictures (cjpeg). Safe to
-# run again: it
-# only installs what is missing.
+# run again: it only installs what is missing.
 set -euo pipefail
 
 need_root() {

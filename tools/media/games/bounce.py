@@ -183,7 +183,7 @@ def make():
                                                                                  scale_x=0.7, scale_y=0.7),
                place(4, ids["floor"])]
     menu = kit.menu_frame(g, "BOUNCE", "弹跳小球", ("#FFD34A", "#FF7A00"),
-                          [place(60, ids["bouncer"], tx=70, ty=FLOOR_Y), place(61, ids["bouncer"], tx=330, ty=FLOOR_Y),
+                          [place(60, ids["bouncer"], tx=56, ty=FLOOR_Y), place(61, ids["bouncer"], tx=344, ty=FLOOR_Y),
                            start_sound(ids["tune"], loops=1000, no_multiple=True)])
     play = kit.leave_menu(g) + [remove(60), remove(61), frame_label("play"),
         place(100, ids["shadow"], tx=200, ty=FLOOR_Y - 2, name="shadow", filters=[swf_filters.blur(3, 2)]),

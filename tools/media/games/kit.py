@@ -24,10 +24,11 @@ SOUND_RATE = 22050
 BUTTONS = {"start": (200, 212, 150, 40), "again": (130, 240, 110, 36), "menu": (270, 240, 110, 36)}
 ENTER = 13
 
-# Depths: the screens' pieces below 100; games place theirs from 100 up and
-# their scripts attach clips from 1000 up.
+# Depths: the menu's pieces below 100; games place theirs from 100 up, the
+# game-over screen's go above them from 900, and scripts attach clips from
+# 1000 up.
 MENU_DEPTHS = range(10, 30)
-OVER_DEPTHS = range(30, 50)
+OVER_DEPTHS = range(900, 920)
 
 
 class Game:
@@ -176,12 +177,12 @@ def menu_frame(game, title, caption, title_colours, extra_tags=(), extra_script=
     d = iter(MENU_DEPTHS)
     game.menu_depths = list(MENU_DEPTHS)[:5]
     return [frame_label("menu"),
-            place(next(d), t, ty=92, filters=[swf_filters.glow(glow, 200, blur=8, strength=2),
+            place(next(d), t, ty=84, filters=[swf_filters.glow(glow, 200, blur=8, strength=2),
                                              swf_filters.drop_shadow(alpha=140, blur=2, distance=3)]),
-            place(next(d), c, ty=110),
-            place(next(d), best, ty=150),
+            place(next(d), c, ty=96),
+            place(next(d), best, ty=128),
             game.place_button("start", next(d)),
-            place(next(d), hint, ty=264, color=cxform((1, 1, 1, 0.7)))] + list(extra_tags) + \
+            place(next(d), hint, ty=174, color=cxform((1, 1, 1, 0.7)))] + list(extra_tags) + \
         [do_action(compile_script(MENU_SCRIPT % {"name": game.name} + extra_script))]
 
 

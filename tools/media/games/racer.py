@@ -228,8 +228,9 @@ def make():
                place(3, ids["far hills"], name="far"), place(4, ids["near hills"], name="near"),
                place(5, ids["road"]), place(6, ids["stripes"], ty=266, name="stripes")]
     menu = kit.menu_frame(g, "RACER", "小车快跑", ("#FFFFFF", "#E0202A"),
-                          [place(60, ids["flag"], tx=34, ty=176), place(61, ids["car"], tx=300, ty=GROUND,
-                                                                      filters=[swf_filters.drop_shadow(alpha=110, blur=4, distance=4, angle=90)])],
+                          [place(60, ids["flag"], tx=34, ty=176),
+                           place(61, ids["car"], tx=340, ty=GROUND, scale_x=0.8, scale_y=0.8,
+                                 filters=[swf_filters.drop_shadow(alpha=110, blur=4, distance=4, angle=90)])],
                           MENU_EXTRA)
     play = kit.leave_menu(g) + [remove(60), remove(61), frame_label("play"),
         place(100, ids["cone"], tx=480, ty=GROUND + 2, name="cone"),

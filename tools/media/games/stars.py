@@ -250,7 +250,7 @@ def make():
                place(3, ids["hills"]), place(5, ids["music"], name="music")]
     menu = kit.menu_frame(g, "STARS", "旋转星星", ("#FFF3A0", "#6CB8FF"),
                           [place(60, ids["comet"]), place(61, ids["star"], tx=60, ty=200, name="menuStar1"),
-                           place(62, ids["star"], tx=345, ty=175, scale_x=1.4, scale_y=1.4, name="menuStar2")])
+                           place(62, ids["star"], tx=345, ty=222, scale_x=1.4, scale_y=1.4, name="menuStar2")])
     play = kit.leave_menu(g) + [remove(60), remove(61), remove(62), frame_label("play"),
         place(100, ids["ring"], tx=200, ty=160, name="ring"),
         place(101, score),

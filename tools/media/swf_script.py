@@ -251,12 +251,16 @@ class Parser:
         return params, self.block()
 
     # Expressions
-    def expression(self):
-        e = self.assignment()
-        while self.at(","):
+    def chain(self, op, kind, operand):
+        """Operands joined by an operator that groups to the left."""
+        e = operand()
+        while self.at(op):
             self.take()
-            e = ("comma", e, self.assignment())
+            e = (kind, e, operand())
         return e
+
+    def expression(self):
+        return self.chain(",", "comma", self.assignment)
 
     def assignment(self):
         target = self.conditional()
@@ -281,18 +285,10 @@ class Parser:
         return cond
 
     def logical_or(self):
-        e = self.logical_and()
-        while self.at("||"):
-            self.take()
-            e = ("or", e, self.logical_and())
-        return e
+        return self.chain("||", "or", self.logical_and)
 
     def logical_and(self):
-        e = self.binary(0)
-        while self.at("&&"):
-            self.take()
-            e = ("and", e, self.binary(0))
-        return e
+        return self.chain("&&", "and", lambda: self.binary(0))
 
     def binary(self, level):
         if level == len(BINARY):

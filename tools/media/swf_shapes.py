@@ -123,6 +123,11 @@ class Line:
         if version < 4:
             assert self.plain(), "caps, joins and filled lines need DefineShape4"
             return width + _rgba(self.rgb, self.alpha, version)
+        return width + self.style_bits() + (self.fill.encode(version) if self.fill is not None
+                                            else colour(self.rgb, self.alpha))
+
+    def style_bits(self):
+        """LINESTYLE2's caps, join and flags, and the miter limit for a miter join."""
         b = Bits()
         b.unsigned(CAPS[self.cap], 2)
         b.unsigned(JOINS[self.join], 2)
@@ -133,10 +138,7 @@ class Line:
         b.unsigned(0, 5)
         b.flag(self.no_close)
         b.unsigned(CAPS[self.end_cap], 2)
-        out = width + b.to_bytes()
-        if self.join == "miter":
-            out += struct.pack("<H", fixed8(self.miter))
-        return out + (self.fill.encode(version) if self.fill is not None else colour(self.rgb, self.alpha))
+        return b.to_bytes() + (struct.pack("<H", fixed8(self.miter)) if self.join == "miter" else b"")
 
 
 # --- Contours ---------------------------------------------------------------
@@ -491,19 +493,7 @@ class Morph_Line:
         if version == 1:
             assert s.plain() and e.plain()
             return widths + colour(s.rgb, s.alpha) + colour(e.rgb, e.alpha)
-        b = Bits()
-        b.unsigned(CAPS[s.cap], 2)
-        b.unsigned(JOINS[s.join], 2)
-        b.flag(s.fill is not None)
-        b.flag(s.no_hscale)
-        b.flag(s.no_vscale)
-        b.flag(s.pixel_hinting)
-        b.unsigned(0, 5)
-        b.flag(s.no_close)
-        b.unsigned(CAPS[s.end_cap], 2)
-        out = widths + b.to_bytes()
-        if s.join == "miter":
-            out += struct.pack("<H", fixed8(s.miter))
+        out = widths + s.style_bits()
         if s.fill is not None:
             return out + Morph_Fill(s.fill, e.fill).encode()
         return out + colour(s.rgb, s.alpha) + colour(e.rgb, e.alpha)

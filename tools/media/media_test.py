@@ -170,6 +170,29 @@ def record_cases():
     def listing(source):
         return [(name, args) for _, name, args in swf_check.disassemble(compile_script(source, pool=False), "script")]
 
+    def adpcm_error(bits):
+        """The largest difference between a tone and its ADPCM decoded, as
+        the format describes decoding (two packets and a bit)."""
+        source = swf_sound.tone(440, 0.4, 22050, 0.5, "sine")
+        r = swf_check.Reader(swf_sound.adpcm(source, bits))
+        need_bits = r.ub(2) + 2
+        out = []
+        while len(out) < len(source):
+            sample, index = r.sb(16), r.ub(6)
+            out.append(sample)
+            for _ in range(min(4095, len(source) - len(out))):
+                code = r.ub(need_bits)
+                step = swf_sound.ADPCM_STEPS[index]
+                diff = step >> (need_bits - 1)
+                for i in range(need_bits - 1):
+                    if code & (1 << (need_bits - 2 - i)):
+                        diff += step >> i
+                sign = 1 << (need_bits - 1)
+                sample = max(-32768, min(32767, sample - diff if code & sign else sample + diff))
+                index = max(0, min(88, index + swf_sound.ADPCM_INDEX[need_bits][code & (sign - 1)]))
+                out.append(sample)
+        return need_bits, max(abs(a - b * 32767) for a, b in zip(out, source)) < 32767 * {2: 0.3, 3: 0.12, 4: 0.05, 5: 0.03}[bits]
+
     box = (0, 0, 100, 100)
     stops = [(0, "#FF0000"), (255, "#0000FF", 128)]
     return [
@@ -195,6 +218,10 @@ def record_cases():
          ("'a'", "1", "-7", "2.5", "true", "null", "undefined", "r3", "0.5f")),
         ("sound info", sound_info(loops=3, no_multiple=True, in_point=10, out_point=20, envelope=[(0, 32768, 0)]),
          {"stop": False, "no_multiple": True, "loops": 3, "in": 10, "out": 20}),
+        ("ADPCM, 2 bits", adpcm_error(2), (2, True)),
+        ("ADPCM, 3 bits", adpcm_error(3), (3, True)),
+        ("ADPCM, 4 bits", adpcm_error(4), (4, True)),
+        ("ADPCM, 5 bits", adpcm_error(5), (5, True)),
         ("a loop", listing("for (i = 0; i < 3; i++) { trace(i); }"),
          [("Push", ("'i'", "0")), ("SetVariable", ()), ("Push", ("'i'",)), ("GetVariable", ()), ("Push", ("3",)),
           ("Less2", ()), ("Not", ()), ("If", (59,)), ("Push", ("'i'",)), ("GetVariable", ()), ("Trace", ()),

@@ -760,6 +760,12 @@ def read_sound(body):
         sound["frames"] = frames
     else:
         need(fmt == 1, "%s: sound format %d", what, fmt)
+        need(data, "%s: no ADPCM data", what)
+        bits = (data[0] >> 6) + 2
+        channels = 1 + stereo
+        packets = -(-count // 4096)
+        needed = 2 + packets * channels * 22 + (count - packets) * channels * bits
+        need(needed <= len(data) * 8 < needed + 8, "%s: %d bytes of ADPCM for %d samples", what, len(data), count)
     return sound_id, sound
 
 

@@ -1,6 +1,7 @@
 """Sounds: samples made in code (tones, chirps, noise bursts, melodies),
-DefineSound in uncompressed PCM (8 or 16 bit) and in MP3 (encoded by
-Debian's lame, which tools/setup.sh installs), the sound info of StartSound
+DefineSound in uncompressed PCM (8 or 16 bit), in SWF ADPCM (2 to 5 bits,
+by an encoder of our own) and in MP3 (encoded by Debian's lame, which
+tools/setup.sh installs), the sound info of StartSound
 and button sounds (loops, in and out points, envelopes, no-multiple, stop),
 and streamed sound (SoundStreamHead2 with a SoundStreamBlock a frame, MP3
 or PCM).
@@ -14,7 +15,7 @@ import struct
 import subprocess
 import tempfile
 
-from swf_writer import tag
+from swf_writer import Bits, tag
 
 RATE_CODES = {5512: 0, 11025: 1, 22050: 2, 44100: 3}
 FORMATS = {"pcm": 3, "adpcm": 1, "mp3": 2}
@@ -141,6 +142,50 @@ def mp3_frames(data):
     return frames
 
 
+# SWF ADPCM: the step sizes, and how the step index moves for each code's
+# magnitude, by code size.
+ADPCM_STEPS = [7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50, 55, 60, 66, 73,
+               80, 88, 97, 107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449, 494,
+               544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499,
+               2749, 3024, 3327, 3660, 4026, 4428, 4871, 5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487,
+               12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767]
+ADPCM_INDEX = {2: [-1, 2], 3: [-1, -1, 2, 4], 4: [-1, -1, -1, -1, 2, 4, 6, 8],
+               5: [-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16]}
+ADPCM_PACKET = 4096  # samples a packet: its first sample as it is, then codes
+
+
+def adpcm(samples, bits=4):
+    """Mono SWF ADPCM of `bits` bits a code: each packet an initial 16-bit
+    sample and 6-bit step index, then one code a sample; the encoder keeps
+    the decoder's own state, so what it decodes follows the samples."""
+    values = [max(-32768, min(32767, int(round(v * 32767)))) for v in samples]
+    out = Bits()
+    out.unsigned(bits - 2, 2)
+    sign = 1 << (bits - 1)
+    index = 0  # a packet starts with the step index the one before ended with
+    for start in range(0, len(values), ADPCM_PACKET):
+        packet = values[start:start + ADPCM_PACKET]
+        predicted = packet[0]
+        out.signed(predicted, 16)
+        out.unsigned(index, 6)
+        for target in packet[1:]:
+            step = ADPCM_STEPS[index]
+            delta, code = target - predicted, 0
+            if delta < 0:
+                code, delta = sign, -delta
+            diff = step >> (bits - 1)
+            for i in range(bits - 2, -1, -1):
+                part = step >> (bits - 2 - i)
+                if delta >= part:
+                    code |= 1 << i
+                    delta -= part
+                    diff += part
+            predicted = max(-32768, min(32767, predicted - diff if code & sign else predicted + diff))
+            index = max(0, min(88, index + ADPCM_INDEX[bits][code & (sign - 1)]))
+            out.unsigned(code, bits)
+    return out.to_bytes()
+
+
 def sound_info(loops=1, no_multiple=False, stop=False, in_point=None, out_point=None, envelope=None):
     """SOUNDINFO: envelope as (position in 44 kHz samples, left, right) levels 0..32768."""
     flags = ((0x20 if stop else 0) | (0x10 if no_multiple else 0) | (0x08 if envelope else 0)
@@ -163,9 +208,13 @@ def _flags(fmt, rate, sixteen, stereo):
 
 
 def define_sound(sound_id, samples, rate, encoding="pcm16", kbps=32):
-    """DefineSound of mono samples: 'pcm16', 'pcm8' or 'mp3'."""
+    """DefineSound of mono samples: 'pcm16', 'pcm8', 'adpcm' (4-bit; 'adpcm2'
+    to 'adpcm5' for the other sizes) or 'mp3'."""
     count = len(samples)
-    if encoding == "mp3":
+    if encoding.startswith("adpcm"):
+        body = adpcm(samples, int(encoding[5:] or 4))
+        flags = _flags("adpcm", rate, True, False)
+    elif encoding == "mp3":
         body = struct.pack("<h", 0) + mp3(samples, rate, kbps)
         flags = _flags("mp3", rate, True, False)
     elif encoding == "pcm8":

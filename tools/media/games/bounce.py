@@ -3,7 +3,7 @@
 The paddle follows the arrow keys (left, right) or the mouse; each catch
 scores a point and sends the ball up again, a little faster; a ball that
 falls past the paddle costs one of three lives. Music: an MP3 tune looped
-by StartSound; a boing (MP3) on each catch and a low tone (PCM) on a miss,
+by StartSound; a boing (MP3) on each catch and a low tone (ADPCM) on a miss,
 played by Sound objects from the library."""
 from games import kit
 from swf_bitmaps import lossless
@@ -175,7 +175,7 @@ def make():
     g.define(define_sound(ids["boing"], tone(620, 0.16, kit.SOUND_RATE, 0.6, "triangle", decay=0.08, sweep=-300),
                           kit.SOUND_RATE, "mp3"),
              define_sound(ids["miss"], tone(180, 0.35, kit.SOUND_RATE, 0.5, "square", decay=0.15, sweep=-90),
-                          kit.SOUND_RATE),
+                          kit.SOUND_RATE, "adpcm"),
              define_sound(ids["tune"], melody(TUNE, kit.SOUND_RATE, beat=0.2), kit.SOUND_RATE, "mp3"),
              export_assets({ids["boing"]: "boing", ids["miss"]: "miss"}))
 

@@ -22,6 +22,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 import swf_actions  # noqa: E402
 import swf_check  # noqa: E402
+import swf_read  # noqa: E402
 import swf_shapes  # noqa: E402
 import swf_sound  # noqa: E402
 import swf_writer  # noqa: E402
@@ -145,7 +146,7 @@ def check_loading(movie):
 # The writer's records read back: (what, bytes, reader, expected).
 def record_cases():
     def read(shape):
-        return swf_check.read_shape(swf_check.split_tag(shape.define(1))[1], shape.version)[1]["groups"][0]
+        return swf_read.read_shape(swf_read.split_tag(shape.define(1))[1], shape.version)[1]["groups"][0]
 
     def shape_fill(fill, version=4):
         s = swf_shapes.Shape(version)
@@ -158,23 +159,23 @@ def record_cases():
         return read(s)[1][0]
 
     def pushed(*values):
-        listing = swf_check.disassemble(swf_actions.Assembler(pool=False).push(*values).assemble(), "push")
+        listing = swf_read.disassemble(swf_actions.Assembler(pool=False).push(*values).assemble(), "push")
         return listing[0][2]
 
     def matrix(**m):
-        return [round(v, 3) for v in swf_check.Reader(swf_writer.matrix(**m)).matrix()]
+        return [round(v, 3) for v in swf_read.Reader(swf_writer.matrix(**m)).matrix()]
 
     def sound_info(**info):
-        return swf_check.read_sound_info(swf_check.Reader(swf_sound.sound_info(**info)), "info")
+        return swf_read.read_sound_info(swf_read.Reader(swf_sound.sound_info(**info)), "info")
 
     def listing(source):
-        return [(name, args) for _, name, args in swf_check.disassemble(compile_script(source, pool=False), "script")]
+        return [(name, args) for _, name, args in swf_read.disassemble(compile_script(source, pool=False), "script")]
 
     def adpcm_error(bits):
         """The largest difference between a tone and its ADPCM decoded, as
         the format describes decoding (two packets and a bit)."""
         source = swf_sound.tone(440, 0.4, 22050, 0.5, "sine")
-        r = swf_check.Reader(swf_sound.adpcm(source, bits))
+        r = swf_read.Reader(swf_sound.adpcm(source, bits))
         need_bits = r.ub(2) + 2
         out = []
         while len(out) < len(source):
@@ -247,7 +248,7 @@ def main(work, loading):
             data = f.read()
         try:
             check_game(game, swf_check.check(data))
-        except swf_check.Bad as e:
+        except swf_read.Bad as e:
             failures.append("%s.swf: %s" % (game, e))
         with open(os.path.join(work, game + ".htm"), "rb") as f:
             check_page(game, f.read())

@@ -168,8 +168,9 @@ def record_cases():
     def sound_info(**info):
         return swf_read.read_sound_info(swf_read.Reader(swf_sound.sound_info(**info)), "info")
 
-    def listing(source):
-        return [(name, args) for _, name, args in swf_read.disassemble(compile_script(source, pool=False), "script")]
+    def listing(source, version=8):
+        return [(name, args) for _, name, args in
+                swf_read.disassemble(compile_script(source, pool=False, version=version), "script")]
 
     def adpcm_error(bits):
         """The largest difference between a tone and its ADPCM decoded, as
@@ -234,6 +235,9 @@ def record_cases():
         ("a function with registers", [(n, a) for n, a in listing("function f(a, b) { var c = a * b; return c; }")
                                        if n == "DefineFunction2"],
          [("DefineFunction2", ("f", [(1, "a"), (2, "b")], 5, 0x2A00))]),
+        ("a function before SWF 7", listing("function f(a) { var c = a; return c; }", version=6),
+         [("DefineFunction", ("f", ["a"])), ("Push", ("'c'", "'a'")), ("GetVariable", ()), ("DefineLocal", ()),
+          ("Push", ("'c'",)), ("GetVariable", ()), ("Return", ()), ("End", ())]),
     ]
 
 

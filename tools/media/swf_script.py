@@ -10,7 +10,8 @@ fscommand, getTimer, random, int, stopAllSounds, removeMovieClip,
 duplicateMovieClip, startDrag, stopDrag) into those actions. Functions
 become DefineFunction2 with their parameters and locals in registers
 (by name instead when a function holds another function, whose scope
-chain must see them). No classes, switch, with or try.
+chain must see them), or DefineFunction for movies before SWF 7. No
+classes, switch, with or try.
 
     compile_script(source) -> bytes for DoAction, button or clip actions"""
 import re
@@ -464,10 +465,11 @@ class Scope:
 
 
 class Compiler:
-    def __init__(self, asm, scope):
+    def __init__(self, asm, scope, registers=True):
         self.a, self.scope = asm, scope
         self.loops = []  # (continue label, break label, for-in?)
         self.labels = 0
+        self.registers = registers  # DefineFunction2 (SWF 7 on); else DefineFunction
 
     def new_label(self):
         self.labels += 1
@@ -584,7 +586,15 @@ class Compiler:
         self.loops.pop()
 
     def function(self, name, params, body):
-        """DefineFunction2 for a function (a value on the stack when name is '')."""
+        """DefineFunction2 for a function (a value on the stack when name is
+        ''); DefineFunction, its locals by name, for players before SWF 7."""
+        if not self.registers:
+            inner = Compiler(Assembler(), Scope(scratch=0), registers=False)
+            inner.labels = self.labels
+            inner.statements(body)
+            self.labels = inner.labels
+            self.a.define_function(name, params, inner.a)
+            return
         nested = _has_function(body)
         registers, params_out, flags = {}, [], {"suppress_super": True}
         next_register = 1
@@ -613,7 +623,7 @@ class Compiler:
                     registers[local] = next_register
                     next_register += 1
         scratch = next_register
-        inner = Compiler(Assembler(), Scope(registers, scratch))
+        inner = Compiler(Assembler(), Scope(registers, scratch), registers=True)
         inner.labels = self.labels
         inner.statements(body)
         self.labels = inner.labels
@@ -893,13 +903,13 @@ class Compiler:
             a.push(scratch)
 
 
-def compile_to(asm, source):
+def compile_to(asm, source, version=8):
     """Appends the compiled script to an Assembler (for scripts that add
-    hand-written actions)."""
-    Compiler(asm, Scope(scratch=0, top=True)).statements(Parser(source).program())
+    hand-written actions); functions for the SWF version given."""
+    Compiler(asm, Scope(scratch=0, top=True), registers=version >= 7).statements(Parser(source).program())
     return asm
 
 
-def compile_script(source, pool=True):
+def compile_script(source, pool=True, version=8):
     """The script's actions, with a ConstantPool and the end byte."""
-    return compile_to(Assembler(pool=pool), source).assemble()
+    return compile_to(Assembler(pool=pool), source, version).assemble()

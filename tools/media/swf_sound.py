@@ -241,18 +241,21 @@ def button_sounds(button_id, roll_out=None, roll_over=None, press=None, release=
     return tag("DefineButtonSound", body)
 
 
-def stream(samples, rate, frame_rate, encoding="mp3", kbps=32):
-    """A streamed sound: (SoundStreamHead2, one SoundStreamBlock per frame
-    or None for a frame without one). MP3 blocks hold the frames that end
-    within their movie frame, with the samples to skip to its start."""
+def stream(samples, rate, frame_rate, encoding="mp3", kbps=32, head=2):
+    """A streamed sound: (SoundStreamHead2, or SoundStreamHead with head=1
+    for MP3; one SoundStreamBlock per frame or None for a frame without
+    one). MP3 blocks hold the frames that end within their movie frame,
+    with the samples to skip to its start; PCM blocks (16-bit) the frame's
+    own samples."""
+    assert head == 2 or encoding == "mp3", "SoundStreamHead takes compressed streams only"
     per_frame = rate / frame_rate
     count = int(math.ceil(len(samples) / per_frame))
     fmt = "mp3" if encoding == "mp3" else "pcm"
     playback = (RATE_CODES[rate] << 2) | 0x02
-    head = struct.pack("<BBH", playback, _flags(fmt, rate, True, False), int(round(per_frame)))
+    head_data = struct.pack("<BBH", playback, _flags(fmt, rate, True, False), int(round(per_frame)))
     blocks = []
     if encoding == "mp3":
-        head += struct.pack("<h", 0)
+        head_data += struct.pack("<h", 0)
         frames = mp3_frames(mp3(samples, rate, kbps, reservoir=False))
         size = MP3_FRAME[rate]
         sent = 0  # MP3 frames sent so far
@@ -272,4 +275,4 @@ def stream(samples, rate, frame_rate, encoding="mp3", kbps=32):
         for i in range(count):
             a, b = int(round(i * per_frame)), min(len(samples), int(round((i + 1) * per_frame)))
             blocks.append(tag("SoundStreamBlock", data[2 * a:2 * b], long=True))
-    return tag("SoundStreamHead2", head), blocks
+    return tag("SoundStreamHead2" if head == 2 else "SoundStreamHead", head_data), blocks

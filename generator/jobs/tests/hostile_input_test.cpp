@@ -163,16 +163,26 @@ TEST_F(Hostile_Build, TextWithoutAnAnsiFormIsRefusedNamingItsField) {
   EXPECT_EQ(Output().find("Arg:"), std::string::npos);
 }
 
-TEST_F(Hostile_Build, ANegativeWaitTimeIsRefused) {
-  const std::string game = Place_Game(L"games", L"negative");
+// A wait time the player cannot hold: below zero, or above its 32-bit
+// integer (where it would wrap and skip the advertisement, or not compile).
+TEST_F(Hostile_Build, AWaitTimeThePlayerCannotHoldIsRefusedByItsName) {
+  const std::string game = Place_Game(L"games", L"wait");
   Start_Generator();
-  Type(kWaitTimeEdit, L"-5000");
   dialogs.files.push_back(From_Ansi(game));
   Click(kBrowseButton);
-  Click(kSingleBuildButton);
-  EXPECT_EQ(Only_Message(dialogs), L"失败，请检查相关设置 ！");
-  EXPECT_NE(Output().find("(Wait_Time)"), std::string::npos) << Output();
-  EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+  for (const wchar_t* typed : {L"-5000", L"2147483648", L"4294972296", L"99999999999999999999"}) {
+    SCOPED_TRACE(To_Ansi(typed));
+    const std::size_t before = Output().size();
+    dialogs.messages.clear();
+    Type(kWaitTimeEdit, typed);
+    Click(kSingleBuildButton);
+    EXPECT_EQ(Only_Message(dialogs), L"失败，请检查相关设置 ！");
+    const std::string output = Output();
+    const std::string added = output.size() >= before ? output.substr(before) : output;
+    EXPECT_NE(added.find(Ansi(L"广告过度时间 (Wait_Time) ")), std::string::npos) << output;
+    EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+  }
+  EXPECT_NE(Output().find(Ansi(L"的值大于 2147483647，此游戏未生成。")), std::string::npos) << Output();
 }
 
 }  // namespace

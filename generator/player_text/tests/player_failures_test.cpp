@@ -3,6 +3,7 @@
 // file or folder it cannot write, a read-only file, a planted library), what
 // it hands to the shell, and two players of one portal at once. The players are built through the generator's real window by
 // the compiler of this tree, run under Wine and watched from outside.
+#include <winsock2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -242,6 +243,101 @@ TEST_P(Player_Failure_Both, ItsOwnReadOnlyFilesAreDeletedAtTheEnd) {
   Close_And_Expect_Clean_End(p);
   for (const std::string& file : Temporary_Files(own, GetParam())) EXPECT_FALSE(File_Exists(file)) << file;
   EXPECT_FALSE(Folder_Exists(own));
+}
+
+// A temporary folder whose name the ANSI code page cannot hold (a user name
+// in another script): the player works there all the same, and the skin
+// library, which reads ANSI paths only, is handed its skin file by a path it
+// can open (the short form).
+TEST_P(Player_Failure_Both, WorksInATemporaryFolderNamedOutsideTheCodePage) {
+  const std::string program = Build(GetParam(), 1000);
+  const std::wstring folder = From_Ansi(temp) + L"\u0e17\u0e14\u0e2a\u0e2d\u0e1a";  // Thai: no form in code page 936
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  Running_Player& p = Run(program, {{L"TEMP", folder}, {L"TMP", folder}});
+  const auto own_folder = [&] {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"\\Tivolda-" + std::to_wstring(p.Process_Id()) + L"-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return std::wstring();
+    FindClose(search);
+    return folder + L"\\" + found.cFileName + L"\\";
+  };
+  const std::wstring own = own_folder();
+  ASSERT_FALSE(own.empty());
+  ASSERT_TRUE(Within(15s, [&] { return Loads_Of(p.Flash_Trace()).size() >= 2; }));
+  const std::vector<std::string> loads = Loads_Of(p.Flash_Trace());
+  EXPECT_NE(loads[0].find("LoadMovie\t0\t" + Utf8(own + L"Loading.swf") + "\t4"), std::string::npos) << loads[0];
+  EXPECT_NE(loads[1].find("LoadMovie\t0\t" + Utf8(own + From_Ansi(Id()) + L".swf") + "\t4"), std::string::npos)
+      << loads[1];
+  if (GetParam() == Variant::Skin) {
+    const std::string window = std::to_string(reinterpret_cast<std::uintptr_t>(p.Main_Window()));
+    EXPECT_TRUE(Within(10s, [&] { return Contains(p.Skin_Trace(), "\tSetWindowSkin\t" + window + "\tMainFrame\t=1"); }))
+        << ::testing::PrintToString(p.Skin_Trace());
+    EXPECT_TRUE(Contains(p.Skin_Trace(), "Ocean.smf\t=1")) << "the skin file is read";
+    EXPECT_FALSE(Contains(p.Skin_Trace(), "?")) << ::testing::PrintToString(p.Skin_Trace());
+  }
+  EXPECT_FALSE(p.Message_Now().window) << To_Ansi(p.Message_Now().text);
+  Close_And_Expect_Clean_End(p);
+  EXPECT_EQ(GetFileAttributesW(own.c_str()), INVALID_FILE_ATTRIBUTES) << "its folder goes with its files";
+  EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << "nothing else is left there";
+}
+
+// Portal addresses that cannot be reached: host names that do not resolve,
+// and a server on this machine that never takes the connection. The window
+// answers from the moment it is shown, waiting on no look-up and no
+// connection, and the close question comes at once.
+TEST_P(Player_Failure_Both, UnreachablePortalAddressesNeverHoldUpTheWindow) {
+  WSADATA winsock;
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &winsock), 0);
+  // A listener whose backlog is full: further connections hang unanswered.
+  const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  std::vector<SOCKET> waiting;
+  for (int i = 0; i < 4; ++i) {
+    waiting.push_back(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    u_long non_blocking = 1;
+    ioctlsocket(waiting.back(), FIONBIO, &non_blocking);
+    connect(waiting.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  const std::wstring held = L"http://127.0.0.1:" + std::to_wstring(ntohs(address.sin_port));
+  for (const std::wstring& portal : {std::wstring(L"http://portal.invalid"), held}) {
+    SCOPED_TRACE(To_Ansi(portal));
+    Player_Build build;
+    build.variant = GetParam();
+    build.portal = portal;
+    build.home_page = portal + L"/";
+    Running_Player& p = Start_Player(Build(build));
+    ASSERT_TRUE(p.Main_Window());
+    // Asked every 50 ms for five seconds from its showing, it answers within
+    // a second each time, its gadgets being made meanwhile.
+    const DWORD start = GetTickCount();
+    DWORD slowest = 0;
+    while (GetTickCount() - start < 5000) {
+      DWORD_PTR answer = 0;
+      const DWORD asked = GetTickCount();
+      if (SendMessageTimeoutW(p.Main_Window(), WM_NULL, 0, 0, SMTO_NORMAL, 1000, &answer) == 0) slowest = 1000;
+      slowest = std::max(slowest, GetTickCount() - asked);
+      Sleep(50);
+    }
+    EXPECT_LT(slowest, 1000u) << "the window did not answer for " << slowest << " ms";
+    EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Gadget(Web_Discuss))), To_Ansi(portal) + "/discuss.asp?FlashID=" + Id());
+    const DWORD asked = GetTickCount();
+    p.Close_Window();
+    const Player_Message question = p.Wait_For_Message(5s);
+    EXPECT_LT(GetTickCount() - asked, 1000u);
+    EXPECT_EQ(question.title, L"询问");
+    ASSERT_TRUE(p.Answer(question, IDYES));
+    EXPECT_EQ(p.Wait_For_Exit(), 0u);
+    players.clear();
+  }
+  for (const SOCKET s : waiting) closesocket(s);
+  closesocket(listener);
+  WSACleanup();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, Player_Failure_Both, ::testing::Values(Variant::Plain, Variant::Skin),

@@ -2,6 +2,7 @@
 // system's limit, the user's own files where a build writes, compilers that
 // make no program, two games with one program, empty fields, text without
 // an ANSI form. Nothing is lost and no failure counts as done.
+#include "game_build.hpp"
 #include "jobs_fixture.hpp"
 
 namespace tivolda::testing {
@@ -161,6 +162,41 @@ TEST_F(Hostile_Build, TextWithoutAnAnsiFormIsRefusedNamingItsField) {
   ASSERT_TRUE(Build_All_Rows());
   EXPECT_EQ(List().Status(0), kStatusFailed);
   EXPECT_EQ(Output().find("Arg:"), std::string::npos);
+}
+
+// A game above what a player can carry and play (a sparse file of that
+// size) is refused before anything is written, naming the file, its size
+// and the limit; in a batch its row fails and the next one is built.
+TEST_F(Hostile_Build, AGameAboveWhatAPlayerCanPlayIsRefusedBeforeBuilding) {
+  const std::string game = Place_Game(L"big games", L"huge");
+  const std::uint64_t size = kLargestGameBytes + 1;
+  {
+    const Unique_Handle file(CreateFileW(From_Ansi(game).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file.get()));
+  }
+  const std::string ordinary = Place_Game(L"games", L"ordinary");
+  Start_Generator();
+  dialogs.files.push_back(From_Ansi(game));
+  Click(kBrowseButton);
+  Click(kSingleBuildButton);
+  const std::wstring message = Only_Message(dialogs);
+  EXPECT_TRUE(Contains(message, L"Flash 文件 " + From_Ansi(game) + L" 有 " + std::to_wstring(size) +
+                                    L" 字节，超过播放器能播放的 268435456 字节（256 MB），此游戏未生成。"))
+      << To_Ansi(message);
+  EXPECT_EQ(Output().find("Arg:"), std::string::npos) << "the compiler never ran";
+  EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+
+  Add_Row(game);
+  Add_Row(ordinary);
+  ASSERT_TRUE(Build_All_Rows());
+  EXPECT_EQ(List().Status(0), kStatusFailed);
+  EXPECT_EQ(List().Status(1), kStatusDone);
+  EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
 }
 
 // A wait time the player cannot hold: below zero, or above its 32-bit

@@ -229,13 +229,19 @@ void Serve(Library& lib, int milliseconds) {
   for (int i = 0; i < milliseconds / 100; ++i) lib.Wait_Window_Event(100);
 }
 
-// The bench has no browser engine: the view is made, stays blank, and
-// nothing asks the user anything.
-TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
-  std::wstring page = lib.Get_Temporary_Directory() + L"pblib_web_" + std::to_wstring(GetCurrentProcessId()) + L".htm";
+// A small page in the temporary folder, named after `stem`; its path.
+std::wstring Write_Page(Library& lib, const std::wstring& stem) {
+  const std::wstring page = lib.Get_Temporary_Directory() + stem + std::to_wstring(GetCurrentProcessId()) + L".htm";
   lib.Create_File(0, page);
   lib.Write_String(0, L"<html><body>x</body></html>");
   lib.Close_File(0);
+  return page;
+}
+
+// The bench has no browser engine: the view is made, stays blank, and
+// nothing asks the user anything.
+TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
+  const std::wstring page = Write_Page(lib, L"pblib_web_");
   lib.Web_Gadget(Web_New, 202, 0, 567, 425, kLoopback);
   lib.Panel_Gadget(Panel, 1, 212, 197, 367);
   lib.Add_Gadget_Item(Panel, -1, L"  游戏介绍  ");
@@ -269,10 +275,7 @@ TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
 // A web gadget goes to its address from the message loop, never while it
 // is made: the window is shown and answering first.
 TEST_F(Gadgets, WebViewGoesToItsAddressOnlyOnceTheMessagesAreServed) {
-  std::wstring page = lib.Get_Temporary_Directory() + L"pblib_late_" + std::to_wstring(GetCurrentProcessId()) + L".htm";
-  lib.Create_File(0, page);
-  lib.Write_String(0, L"<html><body>x</body></html>");
-  lib.Close_File(0);
+  const std::wstring page = Write_Page(lib, L"pblib_late_");
   lib.Web_Gadget(Web_New, 202, 0, 567, 425, kLoopback);
   lib.Web_Gadget(How_To, 4, 4, 186, 336, page);
   Sleep(1000);  // long enough for a look-up of a literal address

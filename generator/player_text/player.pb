@@ -204,7 +204,8 @@ Prototype Proto_ExitSkinMagicLib()
 ; Files and sounds
 ; ---------------------------------------------------------------------------
 
-; Windows values that the folder and path procedures below pass.
+; How many names of its own folder a run tries, and the Windows values that
+; the folder and path procedures below pass.
 #Own_Folder_Attempts = 100
 #Attribute_Normal = $80
 #Ansi_Code_Page = 0
@@ -223,7 +224,7 @@ Procedure Write_Block(Path$, *Start, *Finish)
   ProcedureReturn #False
 EndProcedure
 
-; This run's own folder in the temporary folder, made new, ending with "":
+; This run's own folder in the temporary folder, made new, ending with "\":
 ; "Tivolda-", the process number, "-" and the first number from 1 whose
 ; folder could be made, so that a folder of another player or of an earlier
 ; run is never taken. "" when none could be made.

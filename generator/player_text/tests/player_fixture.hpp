@@ -93,7 +93,9 @@ struct Player_Build {
   std::string advertisement;  // ANSI path; empty: the default advertisement
   std::string click_sound;    // ANSI path; empty: the default click sound
   std::wstring home_page = L"http://portal.example/home";
-  std::wstring portal;  // the portal's pages under this address; empty: the page's own
+  // The portal's pages under this address: a name that never resolves, so
+  // that a running player's web views reach no other machine.
+  std::wstring portal = L"http://portal.example";
 };
 
 class Player_Test : public Jobs_Test {
@@ -177,16 +179,13 @@ class Player_Test : public Jobs_Test {
     Type(kAdMovieEdit,
          From_Ansi(build.advertisement.empty() ? media + "Loading.swf" : build.advertisement));
     Type(kWaitTimeEdit, std::to_wstring(build.wait_ms));
-    Type(kDiscussUrlEdit, L"http://portal.example/discuss.asp");
     Type(kRequestNameEdit, L"FlashID");
     Type(kLogoLinkEdit, build.home_page);
-    if (!build.portal.empty()) {
-      Type(kNewGameUrlEdit, build.portal + L"/NewGame.asp");
-      Type(kHotGameUrlEdit, build.portal + L"/HotGame.asp");
-      Type(kGameListUrlEdit, build.portal + L"/GameList.asp");
-      Type(kAdUrlEdit, build.portal + L"/AD/AD.asp");
-      Type(kDiscussUrlEdit, build.portal + L"/discuss.asp");
-    }
+    Type(kNewGameUrlEdit, build.portal + L"/NewGame.asp");
+    Type(kHotGameUrlEdit, build.portal + L"/HotGame.asp");
+    Type(kGameListUrlEdit, build.portal + L"/GameList.asp");
+    Type(kAdUrlEdit, build.portal + L"/AD/AD.asp");
+    Type(kDiscussUrlEdit, build.portal + L"/discuss.asp");
     if (build.variant == Variant::Skin) {
       Type(kSkinLibraryEdit, From_Ansi(media + "SkinMagic.dll"));
       if (!Checked(kUseSkinCheck)) Click(kUseSkinCheck);

@@ -21,6 +21,10 @@ namespace {
 // temporary file: a large movie adds little to the process's memory.
 constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
 
+// What one picture may take, so that the window answers its user soon
+// whatever the movie.
+constexpr double kPictureMs = 40;
+
 VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 HRESULT Give(const std::wstring& text, BSTR* out) {

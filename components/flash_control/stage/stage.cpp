@@ -31,6 +31,7 @@ bool Stage::Load(int layer, std::shared_ptr<const Bytes> file, std::string& erro
   }
   auto added = std::make_unique<Layer>(std::move(read.movie), *decoder_, *fonts_);
   added->tree.loop = loop_;
+  added->drawer.set_time_limit_ms(time_limit_ms_);
   layers_.emplace(layer, std::move(added));
   playing_ = true;
   return true;
@@ -59,6 +60,11 @@ Rgba Stage::shown_background() const {
   return layers_.empty() ? Rgba{255, 255, 255, 255} : layers_.begin()->second->tree.background();
 }
 
+void Stage::set_time_limit_ms(double ms) {
+  time_limit_ms_ = ms;
+  for (auto& [index, layer] : layers_) layer->drawer.set_time_limit_ms(ms);
+}
+
 void Stage::set_loop(bool loop) {
   loop_ = loop;
   for (auto& [index, layer] : layers_) layer->tree.loop = loop;
@@ -67,6 +73,13 @@ void Stage::set_loop(bool loop) {
 void Stage::Advance() {
   if (!playing_) return;
   for (auto& [index, layer] : layers_) layer->tree.Advance();
+}
+
+bool Stage::Still() const {
+  if (!playing_) return true;
+  for (const auto& [index, layer] : layers_)
+    if (!layer->tree.Still()) return false;
+  return true;
 }
 
 void Stage::Draw(Surface& surface, std::uint32_t empty_argb) {

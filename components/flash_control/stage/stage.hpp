@@ -53,8 +53,14 @@ class Stage {
 
   // One frame on for every layer, when playing.
   void Advance();
+  // Whether frames to come would change nothing (not playing, or every
+  // layer's tree still): a host may then wait for input instead.
+  bool Still() const;
   // Draws every layer into the whole surface; an empty stage is all empty_argb.
   void Draw(Surface& surface, std::uint32_t empty_argb);
+
+  // Milliseconds a picture may take (see Tree_Drawer); 0, the default: no bound but the work's.
+  void set_time_limit_ms(double ms);
 
   // Grows whenever what Draw would show changes (for the same size).
   std::uint64_t generation() const;
@@ -77,6 +83,7 @@ class Stage {
   std::map<int, std::unique_ptr<Layer>> layers_;
   std::optional<Rgba> background_;
   bool playing_ = true, loop_ = true;
+  double time_limit_ms_ = 0;
   std::uint64_t changes_ = 0;
 };
 

@@ -19,12 +19,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "atl_container.hpp"
 #include "dispatch.hpp"
 #include "flash_registration.hpp"
 #include "handles.hpp"
 #include "shockwave_flash.hpp"
 #include "shockwave_members.hpp"
 #include "swf_writer.hpp"
+#include "sample_movies.hpp"
 #include "swf_specs.hpp"
 #include "whole_file.hpp"
 
@@ -147,17 +149,7 @@ Pixels Capture(HWND window) {
   return p;
 }
 
-using Atl_Init = BOOL(WINAPI*)();
-using Atl_Create = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
-using Atl_Get = HRESULT(WINAPI*)(HWND, IUnknown**);
-
-struct Atl {
-  HMODULE module = LoadLibraryW(L"atl.dll");
-  Atl_Init init = reinterpret_cast<Atl_Init>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxWinInit")));
-  Atl_Create create =
-      reinterpret_cast<Atl_Create>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxCreateControl")));
-  Atl_Get get = reinterpret_cast<Atl_Get>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxGetControl")));
-};
+using Atl = testing::Atl_Container;
 
 constexpr std::uint32_t kBackground = 0x204060, kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
@@ -647,13 +639,14 @@ TEST_F(FlashControl, TracesItsCallsOnlyWhenAskedTo) {
 
 // A button on a 200 x 150 stage: up red, over blue, down white; at 50..100.
 std::vector<std::uint8_t> Button_Movie() {
-  Swf_Writer w(200, 150, 24);
-  w.Background({0x20, 0x40, 0x60}).Rectangle(1, 1, 0, 0, 50, 50, Color{255, 0, 0});
-  w.Rectangle(2, 1, 0, 0, 50, 50, Color{0, 0, 255}).Rectangle(3, 1, 0, 0, 50, 50, Color{255, 255, 255});
-  swf::testing::Button_Spec b;
-  b.records = {{1 | 8, 1, 1, {}, {}, {}, {}}, {2, 2, 1, {}, {}, {}, {}}, {4, 3, 1, {}, {}, {}, {}}};
-  w.Button(4, b).Place(1, 4, 50, 50).Show_Frame();
-  return w.Fws();
+  swf::testing::Button_Movie_Spec s;
+  s.stage_width = 200;
+  s.stage_height = 150;
+  s.background = {0x20, 0x40, 0x60};
+  s.x = s.y = s.size = 50;
+  s.over = {0, 0, 255};
+  s.down = {255, 255, 255};
+  return swf::testing::Button_Movie(s);
 }
 
 TEST_F(FlashControl, TheMouseOverItsWindowDrivesButtons) {

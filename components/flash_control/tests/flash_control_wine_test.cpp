@@ -715,6 +715,40 @@ TEST_F(FlashControl, AStillMovieIsNotDrawnAgainAMovingOneIsAtItsRate) {
   }
 }
 
+// A movie that starts a tenth of a second of sound in its first frame: the
+// control's sound output takes it (Wine's silent device in the test bench);
+// a movie without sound starts none.
+TEST_F(FlashControl, AMoviesSoundReachesTheSoundOutput) {
+  const std::wstring trace = Temp_Folder() + L"sound.log";
+  Swf_Writer sounding(200, 150, 12);
+  swf::testing::Bit_Writer sound;
+  sound.U16(1);
+  sound.U8(0x3A);  // PCM little-endian, 44 kHz, 16-bit, mono
+  sound.U32(4410);
+  sound.Raw(std::vector<std::uint8_t>(4410 * 2, 0x10));
+  sounding.Tag(14, sound.bytes()).Tag(15, {1, 0, 0}).Show_Frame();  // DefineSound, StartSound
+  const struct {
+    const wchar_t* name;
+    std::vector<std::uint8_t> movie;
+    bool sounds;
+  } cases[] = {{L"sounding.swf", sounding.Fws(), true}, {L"silent.swf", Square_Movie(), false}};
+  for (const auto& c : cases) {
+    DeleteFileW(trace.c_str());
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", trace.c_str());
+    TearDown();
+    SetUp();
+    Create_Control();
+    Load(0, Write_File(c.name, c.movie));
+    Pump(400);
+    flash_.reset();
+    DestroyWindow(top_);
+    top_ = nullptr;
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", nullptr);
+    const std::string text = tivolda::flash::testing::Read_Trace(trace);
+    EXPECT_EQ(Lines_With(text, "\tSound\tdevice\r\n"), c.sounds ? 1u : 0u) << text;
+  }
+}
+
 // The memory the process has committed of its own (Wine gives it as the page file's use).
 SIZE_T Private_Bytes() {
   PROCESS_MEMORY_COUNTERS counters{};

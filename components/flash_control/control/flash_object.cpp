@@ -79,6 +79,7 @@ HRESULT Flash_Object::Create(REFIID iid, void** out) {
 Flash_Object::Flash_Object() {
   wchar_t hold[2] = {};
   hold_movie_ = GetEnvironmentVariableW(L"TIVOLDA_FLASH_HOLD_MOVIE", hold, 2) == 1 && hold[0] == L'1';
+  stage_.set_sound(&sound_);
   Module_Lock();
   trace_.Write(L"Create");
 }

@@ -182,8 +182,13 @@ void Flash_Object::Stage_Changed(bool new_movie) {
 void Flash_Object::Tick() {
   const double now = Now_Ms();
   if (now - last_paint_ms_ >= kIdlePeriodMs && window_) InvalidateRect(window_, nullptr, FALSE);
+  if (!sound_traced_ && sound_output_->Frames_Taken() > 0) {
+    sound_traced_ = true;
+    trace_.Write(L"Sound", {sound_output_->Audible() ? L"device" : L"silent"});
+  }
   if (stage_.empty() || !stage_.playing()) return;
-  const int due = clock_.Take_Due(now);
+  int due = clock_.Take_Due(now);
+  if (const std::optional<int> by_sound = sound_.Frames_To_Run()) due = *by_sound;  // a stream sets the pace
   for (int i = 0; i < due; ++i) stage_.Advance();
   // A frame that changes nothing on display is not drawn again; a stage
   // whose frames would change nothing waits at the idle period.

@@ -2,16 +2,35 @@
 #include "stage.hpp"
 
 #include "owned_bytes.hpp"
+#include "timeline_sounds.hpp"
 
 namespace tivolda::flash {
 
 struct Stage::Layer {
-  Layer(std::shared_ptr<const Movie> m, Image_Decoder& decoder, Device_Fonts& fonts)
-      : movie(std::move(m)), tree(movie), drawer(*movie, decoder, fonts) {}
+  Layer(std::shared_ptr<const Movie> m, Image_Decoder& decoder, Device_Fonts& fonts, Sound_Engine* sound, int index)
+      : movie(std::move(m)),
+        sounds(sound ? std::make_unique<Timeline_Sounds>(*sound, movie, index) : nullptr),
+        tree(movie, Display_Limits{}, sounds.get()),
+        drawer(*movie, decoder, fonts) {}
   std::shared_ptr<const Movie> movie;
+  std::unique_ptr<Timeline_Sounds> sounds;  // before the tree: its first frame's sounds
   Display_Tree tree;
   Tree_Drawer drawer;
 };
+
+namespace {
+
+// A layer's movie is gone: its sounds end (all of them with the bottom movie's).
+void Sounds_Gone(Sound_Engine* sound, int layer) {
+  if (sound == nullptr) return;
+  if (layer == 0) {
+    sound->Unload();
+  } else {
+    sound->Stop_Owners(First_Owner_Of_Layer(layer), Last_Owner_Of_Layer(layer));
+  }
+}
+
+}  // namespace
 
 Stage::Stage() : Stage(Make_Platform_Image_Decoder(), Make_Platform_Device_Fonts()) {}
 
@@ -24,12 +43,13 @@ bool Stage::Load(int layer, std::shared_ptr<const Bytes> file, std::string& erro
   ++changes_;
   if (layer == 0) layers_.clear();
   layers_.erase(layer);
+  Sounds_Gone(sound_, layer);
   Read_Result read = Read_Movie(std::move(file), Reader_Limits{}, store);
   if (!read.movie) {
     error = read.error;
     return false;
   }
-  auto added = std::make_unique<Layer>(std::move(read.movie), *decoder_, *fonts_);
+  auto added = std::make_unique<Layer>(std::move(read.movie), *decoder_, *fonts_, sound_, layer);
   added->tree.loop = loop_;
   added->drawer.set_time_limit_ms(time_limit_ms_);
   layers_.emplace(layer, std::move(added));
@@ -43,6 +63,7 @@ bool Stage::Load(int layer, const std::uint8_t* data, std::size_t size, std::str
 
 void Stage::Unload(int layer) {
   if (layers_.erase(layer) != 0) ++changes_;
+  Sounds_Gone(sound_, layer);
 }
 
 Display_Tree* Stage::bottom() { return layers_.empty() ? nullptr : &layers_.begin()->second->tree; }

@@ -21,6 +21,8 @@
 
 namespace tivolda::flash {
 
+class Sound_Engine;
+
 class Stage {
  public:
   // The platform's picture decoder and fonts.
@@ -35,6 +37,10 @@ class Stage {
   bool Load(int layer, std::shared_ptr<const Bytes> file, std::string& error, const Body_Store_Factory& store = {});
   bool Load(int layer, const std::uint8_t* data, std::size_t size, std::string& error);
   void Unload(int layer);
+
+  // Where the movies' sounds go (set before the first Load; outlives the
+  // stage), or nowhere. Replacing the bottom movie unloads the sound.
+  void set_sound(Sound_Engine* sound) { sound_ = sound; }
 
   bool empty() const { return layers_.empty(); }
   // The bottom movie's tree: its frame numbers are the stage's.
@@ -82,6 +88,7 @@ class Stage {
   std::unique_ptr<Device_Fonts> fonts_;
   std::map<int, std::unique_ptr<Layer>> layers_;
   std::optional<Rgba> background_;
+  Sound_Engine* sound_ = nullptr;
   bool playing_ = true, loop_ = true;
   double time_limit_ms_ = 0;
   std::uint64_t changes_ = 0;

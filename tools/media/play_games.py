@@ -4,9 +4,12 @@ scripted clicks and keys: each game's menu, a game (START clicked, the
 arrow keys and the mouse used) and its game-over screen. Checks what the
 games' scripts trace (menu, play, over <score>) and that each picture shows
 more than a few colours; writes the pictures as
-OUT/<game>-menu.png, <game>-play.png, <game>-over.png and OUT/loading.png.
+OUT/<game>-menu.png, <game>-play.png, <game>-over.png and OUT/loading-movie.png.
 
-    play_games.py FLASHRUN GAMES_FOLDER LOADING_MOVIE OUT"""
+    play_games.py [--frames-only] FLASHRUN GAMES_FOLDER LOADING_MOVIE OUT
+
+--frames-only, for a runner that does not run scripts yet: the pictures of
+the three frames as the timeline shows them, without playing or checks."""
 import os
 import struct
 import subprocess
@@ -101,13 +104,17 @@ def run(flashrun, movie, frames, shot, inputs, work):
         return f.read().split("\n")
 
 
-def main(flashrun, games, loading, out):
+def main(flashrun, games, loading, out, frames_only=False):
     os.makedirs(out, exist_ok=True)
     work = os.path.join(out, "runs")
     os.makedirs(work, exist_ok=True)
     failures = []
     for game, (to_play, to_over) in SCENES.items():
         movie = os.path.join(games, game + ".swf")
+        if frames_only:
+            for frame, scene in enumerate(("menu", "play", "over"), 1):
+                run(flashrun, movie, frame, os.path.join(out, "%s-%s.png" % (game, scene)), [], work)
+            continue
         run(flashrun, movie, MENU_FRAMES, os.path.join(out, game + "-menu.png"), [], work)
         lines = run(flashrun, movie, to_play.count("wait") + 1, os.path.join(out, game + "-play.png"), to_play, work)
         if "play" not in lines:
@@ -121,7 +128,7 @@ def main(flashrun, games, loading, out):
             picture = os.path.join(out, "%s-%s.png" % (game, scene))
             if png_colours(picture) < 16:
                 failures.append("%s: the %s picture shows almost nothing" % (game, scene))
-    run(flashrun, loading, 18, os.path.join(out, "loading.png"), [], work)
+    run(flashrun, loading, 18, os.path.join(out, "loading-movie.png"), [], work)
     for failure in failures:
         print("FAILED:", failure, file=sys.stderr)
     print("%d games played, %d failures" % (len(SCENES), len(failures)))
@@ -129,6 +136,8 @@ def main(flashrun, games, loading, out):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5:
+    args = sys.argv[1:]
+    only = args[:1] == ["--frames-only"]
+    if len(args) != 4 + only:
         sys.exit(__doc__)
-    sys.exit(main(*sys.argv[1:]))
+    sys.exit(main(*args[only:], frames_only=only))

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kMaxArgs = 65535;
+constexpr int kMaxBlocks = 64;  // With and Try blocks nested in one list
 
 // Keeps a frame's scope chain at its size across a block.
 struct Scope_Guard {
@@ -51,13 +52,10 @@ Value& Interpreter::Top() {
 std::vector<Value> Interpreter::Pop_Args(double count) {
   std::vector<Value> args;
   if (!(count > 0)) return args;
-  const auto available = vm_.stack().size() - f_.stack_base;
+  // Values the stack does not have are undefined.
   const auto n = static_cast<std::size_t>(std::min<double>(count, static_cast<double>(kMaxArgs)));
-  args.reserve(std::min(n, available));
-  for (std::size_t i = 0; i < n; ++i) {
-    if (vm_.stack().size() <= f_.stack_base) break;
-    args.push_back(Pop());
-  }
+  args.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) args.push_back(Pop());
   return args;
 }
 
@@ -393,6 +391,12 @@ void Interpreter::Start_Drag() {
 }
 
 Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
+  if (blocks_ > kMaxBlocks) throw Script_Abort{false};
+  ++blocks_;
+  struct Close {
+    int& n;
+    ~Close() { --n; }
+  } close{blocks_};
   std::size_t pc = start;
   auto& host = vm_.host();
   while (true) {
@@ -527,7 +531,7 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         break;
       }
       case Op::Pop: Pop(); break;
-      case Op::To_Integer: Push_Value(Value::Number(To_Integer(Num(Pop())))); break;
+      case Op::To_Integer: Push_Value(Value::Number(To_Int32(Num(Pop())))); break;
       case Op::Get_Variable: {
         const Value name = Pop();
         Push_Value(Get_Variable(vm_, f_, vm_.To_String(name)));
@@ -644,25 +648,18 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       case Op::Init_Array: {
         const double count = Num(Pop());
         std::vector<Value> items = Pop_Args(count);
-        Push_Value(Value::Of(vm_.New_Array(items)));
+        Push_Value(Value::Of(vm_.Fill_Array(vm_.New_Object(vm_.Global_Prototype(u"Array")), items)));
         break;
       }
       case Op::Init_Object: {
+        // Pairs of value and name, the last pushed first; made in the order pushed.
         const double count = Num(Pop());
-        Object* o = vm_.New_Object();
-        Push_Value(Value::Of(o));  // kept on the stack while it fills
-        const std::size_t keep = vm_.stack().size() - 1;
-        std::vector<std::pair<Value, Value>> pairs;
-        const auto n = static_cast<std::size_t>(std::max(0.0, std::min(count, static_cast<double>(kMaxArgs))));
-        Value self = std::move(vm_.stack()[keep]);
-        vm_.stack().pop_back();
-        for (std::size_t i = 0; i < n && vm_.stack().size() > f_.stack_base; ++i) {
-          Value v = Pop();
-          Value k = Pop();
-          pairs.emplace_back(std::move(k), std::move(v));
-        }
-        Push_Value(self);
-        for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) vm_.Set(self, vm_.To_String(it->first), it->second);
+        std::vector<Value> items = Pop_Args(count * 2);
+        Vm::Root_Scope keep(vm_, items);
+        Object* o = vm_.New_Object(vm_.Global_Prototype(u"Object"));
+        Push_Value(Value::Of(o));
+        for (std::size_t k = items.size() / 2; k-- > 0;)
+          vm_.Set(o, vm_.To_String(items[2 * k + 1]), items[2 * k]);
         break;
       }
       case Op::Type_Of: Push_Value(Value::String(vm_.Type_Of(Pop()))); break;

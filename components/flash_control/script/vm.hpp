@@ -119,6 +119,10 @@ class Vm {
   Object* New_Object(Object* proto);
   Object* New_Object() { return New_Object(realm_.object_proto); }
   Object* New_Array(const std::vector<Value>& items = {});
+  // Makes `a` an array of the items.
+  Object* Fill_Array(Object* a, const std::vector<Value>& items);
+  // The prototype of a class of _global as it stands now (InitArray, InitObject).
+  Object* Global_Prototype(Text_View class_name);
   Object* New_Function(Native_Function fn, int id = 0, Object* proto = nullptr);
   Object* New_Script_Function(std::shared_ptr<const Script_Code> code, const Frame& definer);
   // Sets __proto__ (and the constructor links new instances get).
@@ -168,6 +172,8 @@ class Vm {
   // Operators that several actions and built-ins share.
   Value Add(const Value& a, const Value& b);  // Add2
   bool Loose_Equals(const Value& a, const Value& b);  // Equals2
+  Value Equality_Primitive(const Value& v);
+  Value Value_Of_Once(const Value& v);
   bool Strict_Equals(const Value& a, const Value& b) const;
   // a < b: true, false, or undefined (NaN).
   Value Less_Than(const Value& a, const Value& b);
@@ -214,6 +220,9 @@ class Vm {
   int Add_Timer(Timer t);
   void Remove_Timer(int id);
 
+  // A NaN made now is a value of its own: equal only to its copies.
+  Value Fresh(Value v);
+
   // Random numbers of Math.random/random(): a fixed sequence from the host's seed.
   std::uint32_t Next_Random();
 
@@ -254,6 +263,7 @@ class Vm {
   std::uint32_t random_state_ = 0;
   bool random_seeded_ = false;
   std::vector<Value> pending_;  // exceptions held while finally blocks run
+  std::uint64_t nan_serial_ = 0;
 };
 
 }  // namespace tivolda::flash::script

@@ -30,6 +30,16 @@ std::shared_ptr<const Sprite> Timeline_Of(const std::shared_ptr<const Movie>& mo
   return std::shared_ptr<const Sprite>(movie, &sprite);
 }
 
+void Play_Sound_Tag(Sound_Engine& engine, const std::shared_ptr<const Movie>& movie, const Sprite& timeline,
+                    Sound_Owner clip, std::size_t frame, const Control_Tag& tag) {
+  if (const auto* start = std::get_if<Start_Sound>(&tag)) {
+    engine.Start_Sound(start->class_name.empty() ? Sound_Of(movie, start->sound) : Sound_Of(movie, start->class_name),
+                       start->info, clip);
+  } else if (std::holds_alternative<Sound_Stream_Block>(tag) && movie) {
+    engine.Stream_Frame(clip, Timeline_Of(movie, timeline), frame, movie->frame_rate);
+  }
+}
+
 Sound_Engine::Sound_Engine(Sound_Output* output, const Sound_Limits& limits)
     : output_(output), limits_(limits), mixer_(limits.voices, limits.owners), cache_(limits.cache) {}
 

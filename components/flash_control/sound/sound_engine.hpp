@@ -56,6 +56,16 @@ std::shared_ptr<const Sprite> Timeline_Of(const std::shared_ptr<const Movie>& mo
 // order of Button::sounds.
 enum class Button_Transition : std::uint8_t { Over_Up_To_Idle, Idle_To_Over_Up, Over_Up_To_Over_Down, Over_Down_To_Over_Up };
 
+class Sound_Engine;
+
+// What a sound tag of a frame a timeline arrived at asks (the timeline of
+// `clip`, a movie clip or the movie's main timeline, at `frame` from 0):
+// StartSound and StartSound2 (its class name as a linkage name) start
+// their sound, SoundStreamBlock keeps the timeline's stream going, the rest
+// asks nothing.
+void Play_Sound_Tag(Sound_Engine& engine, const std::shared_ptr<const Movie>& movie, const Sprite& timeline,
+                    Sound_Owner clip, std::size_t frame, const Control_Tag& tag);
+
 class Sound_Engine final : public Sound_Source {
  public:
   // The output (may be null: nothing is heard, nothing advances) outlives

@@ -83,15 +83,16 @@ TEST(Machine, Equality) {
     a.Push({r.a, r.b}).Ops({Op::Strict_Equals, Op::Trace});
     EXPECT_EQ(s.Run(a), (Lines{r.equals ? "true" : "false", r.strict ? "true" : "false"}));
   }
-  // NaN is unequal to itself; objects equal only themselves.
+  // A NaN equals its own copies only, as in Adobe's player; objects equal only themselves.
   Session s(7);
   Asm a;
   a.Push({"x", 0.0, 0.0}).Ops({Op::Divide, Op::Set_Variable});
+  a.Get("x").Push({0.0, 0.0}).Ops({Op::Divide, Op::Equals2, Op::Trace});
   a.Get("x").Get("x").Ops({Op::Equals2, Op::Trace});
   a.Push({"o", 0, "Object"}).Ops({Op::New_Object, Op::Set_Variable});
   a.Get("o").Get("o").Ops({Op::Equals2, Op::Trace});
   a.Get("o").Push({0, "Object"}).Ops({Op::New_Object, Op::Equals2, Op::Trace});
-  EXPECT_EQ(s.Run(a), (Lines{"false", "true", "false"}));
+  EXPECT_EQ(s.Run(a), (Lines{"false", "true", "true", "false"}));
 }
 
 TEST(Machine, NamesCaseInsensitiveBeforeSeven) {

@@ -62,6 +62,13 @@ void Install_Builtins(Vm& vm) {
   Install_Transform_Classes(vm);
   Install_Filter_Classes(vm);
   Install_Bitmap_Data_Class(vm);
+  Install_Xml_Classes(vm);
+  Install_Load_Vars_Class(vm);
+  Install_Text_Format_Class(vm);
+  Install_Input_Objects(vm);
+  Install_Color_Class(vm);
+  Install_System_Object(vm);
+  Install_Native_Table(vm);
 }
 
 }  // namespace tivolda::flash::script

@@ -68,6 +68,9 @@ inline int Native_Id(const Call& call) {
 // new <ctor>(args): ctor found by name on `home`.
 Value Construct_Named(Vm& vm, Object* home, Text_View name, std::vector<Value> args);
 
+// Natives ASnative gives that no property holds.
+Native_Function Capabilities_Query();  // System.capabilities.Query (11, 0)
+
 // ActionScript's operators on values, as the player's own scripts use them.
 namespace as {
 Value Add(Vm& vm, const Value& a, const Value& b);  // +

@@ -12,7 +12,7 @@ namespace {
 
 struct Numbered {
   int group, index;
-  std::u16string_view path;  // from _global, by dots; empty: `native`
+  std::u16string_view path;  // from _global, by dots (#set: an accessor's setter); empty: `native`
   Native_Function native = nullptr;
 };
 
@@ -32,6 +32,7 @@ const Numbered kNatives[] = {
     {301, 2, u"LoadVars.prototype.sendAndLoad"},
     {301, 3, u"LoadVars.prototype.decode"},
     {11, 0, {}, nullptr},
+    {666, 2, u"Stage.scaleMode#set"},
 };
 
 struct Native_Service : Vm_Service {
@@ -44,8 +45,11 @@ struct Native_Service : Vm_Service {
 Object* Along(Object* o, std::u16string_view path) {
   while (o && !path.empty()) {
     const std::size_t dot = path.find(u'.');
-    const Property* p = o->Find(path.substr(0, dot));
-    o = p && p->value.is_object() ? p->value.object() : nullptr;
+    std::u16string_view name = path.substr(0, dot);
+    const std::size_t hash = name.find(u'#');
+    const Property* p = o->Find(name.substr(0, hash));
+    if (p && p->accessor) o = hash == std::u16string_view::npos ? p->getter : p->setter;
+    else o = p && p->value.is_object() ? p->value.object() : nullptr;
     path = dot == std::u16string_view::npos ? std::u16string_view() : path.substr(dot + 1);
   }
   return o;

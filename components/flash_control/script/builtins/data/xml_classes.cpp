@@ -262,8 +262,8 @@ Value Get_Name(Vm&, Call& call) {
   return n ? n->name : Value{};
 }
 Value Set_Name(Vm& vm, Call& call) {
-  if (Xml_Node* n = This_Node(call); n && n->type == kElement)
-    n->name = call.arg(0).is_nullish() ? Value::Null() : Value::String(vm.To_String(call.arg(0)));
+  Xml_Node* n = This_Node(call);
+  if (n && n->type == kElement && !call.arg(0).is_undefined()) n->name = Value::String(vm.To_String(call.arg(0)));
   return {};
 }
 Value Get_Value(Vm&, Call& call) {
@@ -281,7 +281,8 @@ std::optional<std::pair<Text, Text>> Name_Parts(Vm& vm, const Xml_Node* n) {
   if (!n || n->type != kElement || n->name.is_nullish()) return std::nullopt;
   const Text name = vm.To_String(n->name);
   const std::size_t colon = name.find(u':');
-  if (colon == Text::npos) return std::make_pair(Text(), name);
+  // No prefix without a local name after it.
+  if (colon == Text::npos || colon + 1 == name.size()) return std::make_pair(Text(), name);
   return std::make_pair(name.substr(0, colon), name.substr(colon + 1));
 }
 

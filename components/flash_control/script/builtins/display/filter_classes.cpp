@@ -146,13 +146,12 @@ void Store(Vm& vm, Filter_Data& d, std::size_t i, const Value& v) {
     case Field_Kind::Flag: d.values[i] = Value::Boolean(vm.To_Boolean(v)); break;
     case Field_Kind::Bevel_Type:
     case Field_Kind::Map_Mode: {
+      static const std::vector<Text_View> kBevels = {u"inner", u"outer", u"full"};
+      static const std::vector<Text_View> kModes = {u"wrap", u"clamp", u"ignore", u"color"};
       const Text s = vm.To_String(v);
       const bool bevel = f.kind == Field_Kind::Bevel_Type;
-      const std::initializer_list<Text_View> names =
-          bevel ? std::initializer_list<Text_View>{u"inner", u"outer", u"full"}
-                : std::initializer_list<Text_View>{u"wrap", u"clamp", u"ignore", u"color"};
       Text kept = bevel ? Text(u"full") : Text(u"wrap");
-      for (Text_View n : names)
+      for (Text_View n : bevel ? kBevels : kModes)
         if (s == n) kept = Text(n);
       d.values[i] = Value::String(kept);
       break;

@@ -4,6 +4,7 @@
 // player converts them, alignments by name...). The accessors go on
 // TextFormat.prototype when the first format is made, as in Adobe's player.
 #include <cmath>
+#include <limits>
 
 #include "../library.hpp"
 
@@ -18,6 +19,7 @@ enum class Kind : std::uint8_t { Text, Int, Margin, Color, Flag, Number, Align, 
 struct Field {
   std::u16string_view name;
   Kind kind;
+  std::uint16_t flags = 0;
 };
 
 // In the constructor's order first.
@@ -27,7 +29,7 @@ constexpr Field kFields[] = {
     {u"url", Kind::Text},          {u"target", Kind::Text},       {u"align", Kind::Align},
     {u"leftMargin", Kind::Margin}, {u"rightMargin", Kind::Margin}, {u"indent", Kind::Int},
     {u"leading", Kind::Int},       {u"blockIndent", Kind::Int},   {u"bullet", Kind::Flag},
-    {u"display", Kind::Display},   {u"kerning", Kind::Flag},      {u"letterSpacing", Kind::Number},
+    {u"display", Kind::Display},   {u"kerning", Kind::Flag, Only_From_8}, {u"letterSpacing", Kind::Number, Only_From_8},
     {u"tabStops", Kind::Tab_Stops},
 };
 constexpr std::size_t kFieldCount = sizeof kFields / sizeof kFields[0];
@@ -56,25 +58,56 @@ Value Tab_Stops(Vm& vm, const Value& v) {
   return Value::Of(vm.New_Array(items));
 }
 
+template <std::size_t N>
+std::vector<Text_View> Names(const Text_View (&names)[N]) {
+  return {names, names + N};
+}
+
+// What a setter reads from an assigned object: Adobe's player calls its
+// valueOf twice and its toString once (twice for display) whatever the
+// field, then keeps the reading its kind wants.
+struct Reading {
+  Value first, second, text;
+  bool first_was_object = false;
+};
+
+Value Primitive_Or_Nan(const Value& v) { return v.is_object() ? Num(std::numeric_limits<double>::quiet_NaN()) : v; }
+
+Reading Read(Vm& vm, Kind kind, const Value& v) {
+  if (!v.is_object()) return {v, v, v};
+  Reading r;
+  const Value first = vm.Call_Method(v, u"valueOf", {});
+  r.first_was_object = first.is_object();
+  r.first = Primitive_Or_Nan(first);
+  r.second = Primitive_Or_Nan(vm.Call_Method(v, u"valueOf", {}));
+  r.text = vm.Call_Method(v, u"toString", {});
+  if (kind == Kind::Display) r.text = vm.Call_Method(v, u"toString", {});
+  if (r.text.is_object()) r.text = Value::String(vm.To_String(r.text));
+  return r;
+}
+
 // The value kept for a field; nothing when the assignment is ignored.
 std::optional<Value> Kept(Vm& vm, Kind kind, const Value& v) {
   if (v.is_nullish() && kind != Kind::Align && kind != Kind::Display) return Value::Null();
+  if (v.is_nullish()) return std::nullopt;
+  const Reading r = Read(vm, kind, v);
   switch (kind) {
-    case Kind::Text: return Value::String(vm.To_String(v));
-    case Kind::Int: return Num(Player_Int(vm.To_Number(v)));
-    case Kind::Margin: return Num(Player_Int(std::fmax(vm.To_Number(v), 0)));
-    case Kind::Color: return Num(static_cast<double>(To_Uint32(vm.To_Number(v))));
+    case Kind::Text: return Value::String(vm.To_String(r.text));
+    case Kind::Int: return Num(Player_Int(vm.To_Number(r.second)));
+    case Kind::Margin: return Num(Player_Int(std::fmax(vm.To_Number(r.second), 0)));
+    case Kind::Color: return Num(static_cast<double>(To_Uint32(vm.To_Number(r.first))));
     case Kind::Flag: return Value::Boolean(vm.To_Boolean(v));
-    case Kind::Number: return Num(vm.To_Number(v));
-    case Kind::Tab_Stops: return Tab_Stops(vm, v);
+    case Kind::Number: return Num(vm.To_Number(r.second));
+    case Kind::Tab_Stops:
+      // An object whose valueOf gives a primitive is no list.
+      if (v.is_object() && !r.first_was_object) return Value::Null();
+      return Tab_Stops(vm, v);
     case Kind::Align:
     case Kind::Display: {
-      if (v.is_nullish()) return std::nullopt;
-      const Text s = Fold_Case(vm.To_String(v));
-      const std::initializer_list<Text_View> names =
-          kind == Kind::Align ? std::initializer_list<Text_View>{u"left", u"center", u"right", u"justify"}
-                              : std::initializer_list<Text_View>{u"block", u"inline", u"none"};
-      for (Text_View n : names)
+      static constexpr Text_View kAligns[] = {u"left", u"center", u"right", u"justify"};
+      static constexpr Text_View kDisplays[] = {u"block", u"inline", u"none"};
+      const Text s = Fold_Case(vm.To_String(r.text));
+      for (Text_View n : kind == Kind::Align ? Names(kAligns) : Names(kDisplays))
         if (s == n) return Value::String(Text(n));
       return std::nullopt;
     }
@@ -101,7 +134,7 @@ void Install_Fields(Vm& vm, Object* proto) {
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     Object* getter = vm.New_Function(Get_Field, static_cast<int>(i));
     Object* setter = vm.New_Function(Set_Field, static_cast<int>(i));
-    Property& p = proto->Put(kFields[i].name, Value{}, 0);
+    Property& p = proto->Put(kFields[i].name, Value{}, kFields[i].flags);
     p.accessor = true;
     p.getter = getter;
     p.setter = setter;
@@ -127,7 +160,10 @@ Value Ctor(Vm& vm, Call& call) {
   for (std::size_t i = 0; i < kConstructorArgs && i < call.count(); ++i)
     if (auto v = Kept(vm, kFields[i].kind, call.arg(i))) d->values[i] = *v;
   o->set_native(std::move(d));
-  o->Put(u"getTextExtent", Value::Of(vm.New_Function(Get_Text_Extent)), 0);
+  // A bare native: no __proto__ of its own, as Adobe's player gives it.
+  Object* extent = vm.New_Function(Get_Text_Extent);
+  extent->Remove(u"__proto__");
+  o->Put(u"getTextExtent", Value::Of(extent), 0);
   return {};
 }
 

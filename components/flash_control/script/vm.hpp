@@ -42,6 +42,7 @@ struct Call {
   std::vector<Value> args;
   bool constructing = false;
   Object* super = nullptr;  // for calls through super: the next super
+  bool method = true;       // called on an object (CallFunction's calls are not: they have no super)
   const Value& arg(std::size_t i) const;
   std::size_t count() const { return args.size(); }
   Object* this_object() const { return this_value.is_object() ? this_value.object() : nullptr; }
@@ -102,6 +103,8 @@ class Vm {
   void Run(Span actions, Clip_Id target);
   // Calls the clip's method `name` (an event handler) if it has one; true if it did.
   bool Call_Handler(Clip_Id clip, Text_View name, std::vector<Value> args = {});
+  // Whether the clip has such a handler (a function), without calling it.
+  bool Has_Handler(Clip_Id clip, Text_View name);
   // Runs the setInterval/setTimeout callbacks that are due at the host's timer.
   void Run_Timers();
   // Frees what no root reaches (between frames).
@@ -171,7 +174,8 @@ class Vm {
   void Define_Method(Object* o, Text_View name, Native_Function fn, int id = 0, std::uint16_t flags = Dont_Enum);
 
   // Calls. Arguments are copied into the callee's frame.
-  Value Call_Function(const Value& fn, const Value& this_value, std::vector<Value> args, Object* super = nullptr);
+  Value Call_Function(const Value& fn, const Value& this_value, std::vector<Value> args, Object* super = nullptr,
+                      bool method = true);
   Value Call_Method(const Value& object, Text_View name, std::vector<Value> args);
   // `new fn(args)`.
   Value Construct(const Value& fn, std::vector<Value> args);

@@ -26,12 +26,13 @@ endif()
 
 # tivolda_test(NAME SOURCES ... [LIBS ...])
 # One test program, one CTest test. Windows tests run under Wine in the bench.
+# A folder's tests also see TIVOLDA_TEST_INCLUDE_DIRS as set for that folder.
 function(tivolda_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tivolda_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/generator/testing)
+  target_include_directories(${name} PRIVATE ${TIVOLDA_TEST_INCLUDE_DIRS})
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   if(CMAKE_CROSSCOMPILING)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED winebench)

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Makes a fresh Debian machine ready to build and test: the MinGW-w64 i686
 # cross compilers, Wine (32- and 64-bit), a virtual X display, the Chinese
-# locale and fonts, ImageMagick, the native tree's picture libraries
-# (libjpeg-turbo, libpng, giflib). Safe to run again: it only installs what is
-# missing.
+# locale and fonts (with the faces and FreeType that the native tree's
+# device text uses), ImageMagick, the native tree's picture libraries
+# (libjpeg-turbo, libpng, giflib), its MP3 decoder (libmpg123), the MP3
+# encoder the sound tests and the sample movies make their sounds with
+# (lame) and the JPEG encoder of the sample movies' pictures (cjpeg). Safe to
+# run again: it only installs what is missing.
 set -euo pipefail
 
 need_root() {
@@ -19,12 +22,13 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools
   wine wine32:i386 wine64 libwine:i386 fonts-wine
   xvfb xauth x11-utils
-  locales fonts-wqy-microhei fontconfig
-  imagemagick
+  locales fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core fontconfig libfreetype-dev
+  imagemagick libjpeg-turbo-progs
   libasound2-plugins:i386 libasound2:i386
   python3
   zlib1g-dev libz-mingw-w64-dev
   libturbojpeg0-dev libpng-dev libgif-dev
+  libmpg123-dev lame
 )
 
 missing() {

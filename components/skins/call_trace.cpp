@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "whole_file.hpp"
+
 namespace tivolda::skins {
 namespace {
 
@@ -33,12 +35,7 @@ void Trace_Call(const char* export_name, std::initializer_list<std::string> argu
   std::string line = std::to_string(GetTickCount()) + "\t" + export_name;
   for (const std::string& argument : arguments) line += "\t" + argument;
   line += "\t=" + std::to_string(result) + "\r\n";
-  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
+  Append_File(path, line);
 }
 
 }  // namespace tivolda::skins

@@ -1,31 +1,11 @@
 #include "frame_painter.hpp"
 
-#include <memory>
 #include <string>
-#include <type_traits>
+
+#include "handles.hpp"
 
 namespace tivolda::skins {
 namespace {
-
-struct Window_Dc {
-  explicit Window_Dc(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
-  ~Window_Dc() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  Window_Dc(const Window_Dc&) = delete;
-  Window_Dc& operator=(const Window_Dc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
-struct Gdi_Deleter {
-  void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-using Unique_Brush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, Gdi_Deleter>;
-using Unique_Font = std::unique_ptr<std::remove_pointer_t<HFONT>, Gdi_Deleter>;
 
 // The window's client area and whole extent, in window coordinates.
 struct Window_Geometry {
@@ -133,8 +113,8 @@ RECT Caption_Rect(HWND window) {
 
 void Paint_Frame(HWND window, const Window_Style& style, bool active) {
   if (IsIconic(window)) return;
-  const Window_Dc dc(window);
-  if (!dc.get()) return;
+  const Window_Dc dc(window, GetWindowDC(window));
+  if (!dc) return;
   const Window_Geometry geometry = Geometry_Of(window);
   const RECT& whole = geometry.whole;
   const RECT& client = geometry.client;

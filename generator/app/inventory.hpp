@@ -1,8 +1,11 @@
 // Every control of the main window, as one table of rows. The window is built
-// from it and handlers find the controls by their form names.
+// from it and handlers find the controls by their form names. The portal's
+// fields show their first texts from the portal table.
 #pragma once
 
 #include <cstddef>
+
+#include "form_names.hpp"
 
 namespace tivolda {
 
@@ -24,19 +27,16 @@ enum class Kind {
 };
 
 struct Control_Row {
-  const wchar_t* name;
+  Form_Name name;
   Kind kind;
-  const wchar_t* parent;  // form name of the parent; empty: the main window
+  Form_Name parent;  // the parent; kTopLevel: the main window
   int x, y, width, height;  // relative to the parent (a page: the tab control)
   const wchar_t* caption;
   bool enabled;
 };
 
-// The page names (parents of the four pages' controls).
-inline constexpr wchar_t kSingleBuildPage[] = L"单个游戏生成页";
-inline constexpr wchar_t kBatchBuildPage[] = L"批量游戏生成页";
-inline constexpr wchar_t kSettingsPage[] = L"游戏生成设置页";
-inline constexpr wchar_t kInstructionsPage[] = L"软件使用说明页";
+// The parent of the controls that stand on the main window itself.
+inline constexpr Form_Name kTopLevel{L""};
 
 inline constexpr wchar_t kMainTitle[] = L"Tivolda生成器（正式版）";
 inline constexpr int kMainLeft = 50, kMainTop = 50, kMainWidth = 782, kMainHeight = 675;

@@ -13,11 +13,12 @@
 #include "picture.hpp"
 #include "picture_box.hpp"
 #include "pickers.hpp"
-#include "portal.hpp"
+#include "portal_fields.hpp"
 #include "resource_ids.h"
 #include "settings_store.hpp"
 #include "skin_choice.hpp"
 #include "temp_intro_files.hpp"
+#include "window_basics.hpp"
 
 namespace tivolda {
 namespace {
@@ -80,12 +81,12 @@ LRESULT CALLBACK forward_proc(HWND container, UINT message, WPARAM wparam, LPARA
 
 // Where the two hyperlink labels lead.
 struct Link_Row {
-  const wchar_t* control;
+  Form_Name control;
   const wchar_t* target;
 };
 constexpr Link_Row kLinks[] = {
-    {L"超级链接框1", kMakerHomePage},
-    {L"超级链接框2", kMakerEmailTarget},
+    {kHomePageLink,  kMakerHomePage},
+    {kEmailLink,     kMakerEmailTarget},
 };
 
 void open_portal_home(Generator_Context& context) {
@@ -94,29 +95,29 @@ void open_portal_home(Generator_Context& context) {
 
 // Handlers bound to a notification of a named control.
 struct Command_Row {
-  const wchar_t* control;
+  Form_Name control;
   UINT code;
   void (*run)(Generator_Context&);
 };
 // clang-format off
 constexpr Command_Row kCommands[] = {
-  {L"选择编译器目录按钮", BN_CLICKED,    Pick_Compiler_Folder},
-  {L"输出目录按钮",       BN_CLICKED,    Pick_Output_Folder},
-  {L"与来源相同单选框",   BN_CLICKED,    Choose_Same_As_Source},
-  {L"指定目录单选框",     BN_CLICKED,    Choose_Output_Folder},
-  {L"使用皮肤选择框",     BN_CLICKED,    Toggle_Skin_Group},
-  {L"选择皮肤目录按钮",   BN_CLICKED,    Pick_Skin_Folder},
-  {L"皮肤列表框",         LBN_SELCHANGE, Show_Skin_Preview},
-  {L"保存设置按钮",       BN_CLICKED,    Save_Settings},
-  {L"Logo图片框",         STN_CLICKED,   open_portal_home},
-  {L"浏览按钮",           BN_CLICKED,    Browse_Game_File},
-  {L"添加文件按钮",       BN_CLICKED,    Add_Game_File},
-  {L"添加目录按钮",       BN_CLICKED,    Add_Game_Folder},
-  {L"删除选中按钮",       BN_CLICKED,    Delete_Ticked_Rows},
-  {L"全选按钮",           BN_CLICKED,    Tick_All_Rows},
-  {L"反选按钮",           BN_CLICKED,    Invert_Ticks},
-  {L"单个生成按钮",       BN_CLICKED,    Build_Single_Game},
-  {L"批量生成按钮",       BN_CLICKED,    Start_Batch_Build},
+  {kPickCompilerFolderButton,  BN_CLICKED,    Pick_Compiler_Folder},
+  {kPickOutputFolderButton,    BN_CLICKED,    Pick_Output_Folder},
+  {kSameAsSourceRadio,         BN_CLICKED,    Choose_Same_As_Source},
+  {kOutputFolderRadio,         BN_CLICKED,    Choose_Output_Folder},
+  {kUseSkinCheck,              BN_CLICKED,    Toggle_Skin_Group},
+  {kPickSkinFolderButton,      BN_CLICKED,    Pick_Skin_Folder},
+  {kSkinList,                  LBN_SELCHANGE, Show_Skin_Preview},
+  {kSaveSettingsButton,        BN_CLICKED,    Save_Settings},
+  {kBannerBox,                 STN_CLICKED,   open_portal_home},
+  {kBrowseButton,              BN_CLICKED,    Browse_Game_File},
+  {kAddFileButton,             BN_CLICKED,    Add_Game_File},
+  {kAddFolderButton,           BN_CLICKED,    Add_Game_Folder},
+  {kDeleteTickedButton,        BN_CLICKED,    Delete_Ticked_Rows},
+  {kTickAllButton,             BN_CLICKED,    Tick_All_Rows},
+  {kInvertTicksButton,         BN_CLICKED,    Invert_Ticks},
+  {kSingleBuildButton,         BN_CLICKED,    Build_Single_Game},
+  {kBatchBuildButton,          BN_CLICKED,    Start_Batch_Build},
 };
 // clang-format on
 
@@ -184,7 +185,7 @@ LRESULT Main_Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       SetBkMode(dc, TRANSPARENT);
       const std::wstring name = context_.form.Name_Of(control);
       for (const Link_Row& link : kLinks)
-        if (name == link.control) SetTextColor(dc, RGB(0, 0, 255));
+        if (name == link.control.Text()) SetTextColor(dc, RGB(0, 0, 255));
       return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
     case WM_ACTIVATE:
@@ -226,7 +227,7 @@ void Main_Window::On_Create() {
   Apply_Interface_Skin();
   context_.settings_file = context_.run_folder + L"\\Config.cfg";
   Load_Settings(context_);
-  focus_ = Control(L"浏览按钮");
+  focus_ = Control(kBrowseButton);
   SetFocus(focus_);
 }
 
@@ -258,18 +259,17 @@ void Main_Window::Build_Controls() {
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   tooltips_ = std::make_unique<Tooltips>(window);
 
-  std::vector<std::wstring> pages;
+  std::vector<Form_Name> pages;
   int id = kFirstControlId;
   for (const Control_Row& row : Main_Window_Inventory()) {
     HWND parent = window;
     int page = -1;
-    const std::wstring parent_name = row.parent;
     for (size_t i = 0; i < pages.size(); ++i)
-      if (pages[i] == parent_name) page = static_cast<int>(i);
+      if (pages[i] == row.parent) page = static_cast<int>(i);
     if (page >= 0)
       parent = tab_;
-    else if (!parent_name.empty())
-      parent = context_.form.Find(parent_name);
+    else if (row.parent != kTopLevel)
+      parent = context_.form.Find(row.parent);
 
     if (row.kind == Kind::Page) {
       TCITEMW item{};
@@ -299,12 +299,12 @@ void Main_Window::Build_Controls() {
   Set_Up_Task_List(context_);
   Set_Up_Build_Jobs(context_);
   // The output choice starts at "the same folder as the source".
-  Set_Checked(Control(L"与来源相同单选框"), true);
-  Set_Picture(Control(L"Logo图片框"), Decode_Picture(Resource_Bytes(options_.instance, IDR_BANNER)));
+  Set_Checked(Control(kSameAsSourceRadio), true);
+  Set_Picture(Control(kBannerBox), Decode_Picture(Resource_Bytes(options_.instance, IDR_BANNER)));
 
   for (const Tooltip_Row& row : Main_Window_Tooltips())
     if (HWND control = Control(row.control)) tooltips_->Hook(control, row);
-  context_.hook_tooltip = [this](HWND control, const std::wstring& form_name) {
+  context_.hook_tooltip = [this](HWND control, Form_Name form_name) {
     if (const Tooltip_Row* row = Tooltip_Row_Of(form_name)) tooltips_->Hook(control, *row);
   };
   Show_Page(0);
@@ -322,18 +322,18 @@ void Main_Window::On_Command(HWND control, UINT code) {
   const std::wstring name = context_.form.Name_Of(control);
   if (name.empty()) return;
   for (const Command_Row& command : kCommands)
-    if (code == command.code && name == command.control) return command.run(context_);
+    if (code == command.code && name == command.control.Text()) return command.run(context_);
   if (code == BN_CLICKED)
     for (const File_Picker_Row& picker : File_Pickers())
-      if (name == picker.button) return Pick_File(context_, picker);
+      if (name == picker.button.Text()) return Pick_File(context_, picker);
   if (code == STN_CLICKED)
     for (const Link_Row& link : kLinks)
-      if (name == link.control) return context_.dialogs.Open_With_Shell(context_.window, link.target);
+      if (name == link.control.Text()) return context_.dialogs.Open_With_Shell(context_.window, link.target);
 }
 
 LRESULT Main_Window::On_Notify(const NMHDR& header) {
   if (header.hwndFrom == tab_ && header.code == TCN_SELCHANGE) Show_Page(Current_Page());
-  if (header.hwndFrom == Control(L"Flash文件列表框") && header.code == NM_DBLCLK)
+  if (header.hwndFrom == Control(kTaskList) && header.code == NM_DBLCLK)
     Open_Title_Dialog_On_Double_Click(context_);
   return 0;
 }

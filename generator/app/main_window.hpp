@@ -39,7 +39,7 @@ class Main_Window {
   Generator_Context& Context() { return context_; }
   const Tooltips& Tips() const { return *tooltips_; }
   // The control of that form name, or nullptr.
-  HWND Control(const std::wstring& name) const { return context_.form.Find(name); }
+  HWND Control(Form_Name name) const { return context_.form.Find(name); }
   // Brings a page of the tab control to the front (0: single build).
   void Show_Page(int page);
   int Current_Page() const;

@@ -12,32 +12,32 @@ using E = Tooltip_Event;
 // every row; the second one means "draw as a balloon" (TTS_BALLOON).
 // clang-format off
 constexpr Tooltip_Row kRows[] = {
-  {L"添加文件按钮",         E::Mouse_Move, L"添加单个Flash文件到列表中", true},
-  {L"添加目录按钮",         E::Mouse_Move, L"添加指定目录中的Flash文件到列表中（不包括子目录）", true},
-  {L"删除选中按钮",         E::Mouse_Move, L"删除列表中选中的项目", true},
-  {L"全选按钮",             E::Mouse_Move, L"列表中的所有项目都被选中", true},
-  {L"反选按钮",             E::Mouse_Move, L"反选列表中被选中的项目", true},
-  {L"批量生成按钮",         E::Mouse_Move, L"批量生成 exe 文件", true},
-  {L"Flash文件列表框",      E::Focus,      L"鼠标左键双击项目可以修改其标题", false},
-  {L"Flash文件编辑框",      E::Focus,      L"请点击右边的“浏览”来选定Flash文件", true},
-  {L"浏览按钮",             E::Mouse_Move, L"选择Flash文件", true},
-  {L"生成标题编辑框",       E::Focus,      L"请在此输入游戏的标题", true},
-  {L"游戏介绍编辑框",       E::Mouse_Move, L"请在此输入游戏的介绍内容", false},
-  {L"单个生成按钮",         E::Mouse_Move, L"生成单个exe文件", true},
-  {L"输入编辑框",           E::Focus,      L"在此输入Flash文件的标题", true},
-  {L"选择编译器目录按钮",   E::Mouse_Move, L"修改编译器所在目录", true},
-  {L"选择EXE文件图标按钮",  E::Mouse_Move, L"修改EXE文件图标", true},
-  {L"选择Logo图片按钮",     E::Mouse_Move, L"选择Logo图片", true},
-  {L"选择点击声音按钮",     E::Mouse_Move, L"选择鼠标点击声音", true},
-  {L"选择Flash文件按钮",    E::Mouse_Move, L"选择Flash广告", true},
-  {L"广告过度时间编辑框",   E::Mouse_Move, L"设置广告过度时间", true},
-  {L"生成文件版本号编辑框", E::Mouse_Move, L"设置生成文件版本号", true},
-  {L"输出目录按钮",         E::Mouse_Move, L"修改输出目录", true},
-  {L"选择皮肤库文件按钮",   E::Mouse_Move, L"设置选择皮肤库文件路径", true},
-  {L"选择皮肤目录按钮",     E::Mouse_Move, L"选择皮肤文件所在目录", true},
-  {L"保存设置按钮",         E::Mouse_Move, L"保存设置", true},
-  {L"编译器输出编辑框",     E::Mouse_Move, L"在此显示编译输出信息", false},
-  {L"Logo图片框",           E::Mouse_Move, L"访问网站主页", false},
+  {kAddFileButton,             E::Mouse_Move, L"添加单个Flash文件到列表中", true},
+  {kAddFolderButton,           E::Mouse_Move, L"添加指定目录中的Flash文件到列表中（不包括子目录）", true},
+  {kDeleteTickedButton,        E::Mouse_Move, L"删除列表中选中的项目", true},
+  {kTickAllButton,             E::Mouse_Move, L"列表中的所有项目都被选中", true},
+  {kInvertTicksButton,         E::Mouse_Move, L"反选列表中被选中的项目", true},
+  {kBatchBuildButton,          E::Mouse_Move, L"批量生成 exe 文件", true},
+  {kTaskList,                  E::Focus,      L"鼠标左键双击项目可以修改其标题", false},
+  {kGameFileEdit,              E::Focus,      L"请点击右边的“浏览”来选定Flash文件", true},
+  {kBrowseButton,              E::Mouse_Move, L"选择Flash文件", true},
+  {kTitleEdit,                 E::Focus,      L"请在此输入游戏的标题", true},
+  {kIntroEdit,                 E::Mouse_Move, L"请在此输入游戏的介绍内容", false},
+  {kSingleBuildButton,         E::Mouse_Move, L"生成单个exe文件", true},
+  {kTitleDialogEdit,           E::Focus,      L"在此输入Flash文件的标题", true},
+  {kPickCompilerFolderButton,  E::Mouse_Move, L"修改编译器所在目录", true},
+  {kPickIconButton,            E::Mouse_Move, L"修改EXE文件图标", true},
+  {kPickLogoButton,            E::Mouse_Move, L"选择Logo图片", true},
+  {kPickClickSoundButton,      E::Mouse_Move, L"选择鼠标点击声音", true},
+  {kPickAdMovieButton,         E::Mouse_Move, L"选择Flash广告", true},
+  {kWaitTimeEdit,              E::Mouse_Move, L"设置广告过度时间", true},
+  {kFileVersionEdit,           E::Mouse_Move, L"设置生成文件版本号", true},
+  {kPickOutputFolderButton,    E::Mouse_Move, L"修改输出目录", true},
+  {kPickSkinLibraryButton,     E::Mouse_Move, L"设置选择皮肤库文件路径", true},
+  {kPickSkinFolderButton,      E::Mouse_Move, L"选择皮肤文件所在目录", true},
+  {kSaveSettingsButton,        E::Mouse_Move, L"保存设置", true},
+  {kCompilerOutputBox,         E::Mouse_Move, L"在此显示编译输出信息", false},
+  {kBannerBox,                 E::Mouse_Move, L"访问网站主页", false},
 };
 // clang-format on
 
@@ -69,7 +69,7 @@ LRESULT CALLBACK trigger_proc(HWND control, UINT message, WPARAM wparam, LPARAM 
 
 Tooltip_Table Main_Window_Tooltips() { return Tooltip_Table{kRows, sizeof kRows / sizeof kRows[0]}; }
 
-const Tooltip_Row* Tooltip_Row_Of(const std::wstring& form_name) {
+const Tooltip_Row* Tooltip_Row_Of(Form_Name form_name) {
   for (const auto& row : kRows)
     if (form_name == row.control) return &row;
   return nullptr;

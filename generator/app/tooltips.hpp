@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "form_names.hpp"
 #include "handles.hpp"
 
 namespace tivolda {
@@ -14,7 +15,7 @@ namespace tivolda {
 enum class Tooltip_Event { Mouse_Move, Focus };
 
 struct Tooltip_Row {
-  const wchar_t* control;  // form name
+  Form_Name control;
   Tooltip_Event event;
   const wchar_t* text;
   bool second_option;
@@ -49,6 +50,6 @@ class Tooltips {
 };
 
 // The row of a control, or nullptr.
-const Tooltip_Row* Tooltip_Row_Of(const std::wstring& form_name);
+const Tooltip_Row* Tooltip_Row_Of(Form_Name form_name);
 
 }  // namespace tivolda

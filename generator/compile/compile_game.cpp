@@ -3,26 +3,17 @@
 #include "ansi_text.hpp"
 #include "build_batch_file.hpp"
 #include "compiler_log.hpp"
+#include "file_bytes.hpp"
 #include "hidden_batch_run.hpp"
 
 #include <windows.h>
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
 namespace tivolda {
 namespace {
-
-// Replaces the file with the text; returns whether all of it was written.
-bool Write_Whole_File(const std::string& ansi_path, const std::string& text) {
-  // Narrow file names are in the ANSI code page, as the path is.
-  std::ofstream file(ansi_path, std::ios::binary | std::ios::trunc);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  return !file.fail();
-}
 
 // The last-write time of a file, or nothing when there is no such file.
 std::optional<ULONGLONG> Written_At(const std::string& ansi_path) {
@@ -74,7 +65,7 @@ bool Compile_Game(const Build_Paths& paths, std::string_view compiler_folder,
 
   const std::optional<ULONGLONG> program_before = Written_At(paths.program);
   const ULONGLONG compile_start = Now();
-  if (!Write_Whole_File(paths.batch_file, Compile_Batch_Text(paths, compiler_folder, icon))) {
+  if (!Write_File_Bytes(paths.batch_file, Compile_Batch_Text(paths, compiler_folder, icon))) {
     return finish(false);
   }
   const auto compile_run = Hidden_Batch_Run::Start(paths.batch_file, paths.game_folder);
@@ -89,7 +80,7 @@ bool Compile_Game(const Build_Paths& paths, std::string_view compiler_folder,
     return finish(false);
   }
 
-  Write_Whole_File(paths.batch_file, Delete_Batch_Text(paths));
+  Write_File_Bytes(paths.batch_file, Delete_Batch_Text(paths));
   output.Append(Lead_Text(lead) + Read_Compiler_Log(paths.log));
   // The delete run is over before the next build may write the same files
   // (a game in two rows of a batch): else its "del" lines would take the

@@ -1,6 +1,6 @@
 #include "compiler_log.hpp"
 
-#include <fstream>
+#include "file_bytes.hpp"
 
 namespace tivolda {
 namespace {
@@ -52,13 +52,7 @@ std::string Framed_Compiler_Log(std::string_view log_text) {
 
 std::string Read_Compiler_Log(const std::string& log_path) {
   // Narrow file names are in the ANSI code page on Windows, as the path is.
-  std::ifstream file(log_path, std::ios::binary);
-  std::string content;
-  char block[4096];
-  while (file.read(block, sizeof block) || file.gcount() > 0) {
-    content.append(block, static_cast<std::size_t>(file.gcount()));
-  }
-  return Framed_Compiler_Log(content);
+  return Framed_Compiler_Log(Read_File_Bytes(log_path).value_or(std::string()));
 }
 
 }  // namespace tivolda

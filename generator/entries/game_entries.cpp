@@ -11,6 +11,7 @@
 #include "game_title.hpp"
 #include "handles.hpp"
 #include "title_dialog.hpp"
+#include "whole_file.hpp"
 
 namespace tivolda {
 namespace {
@@ -94,7 +95,7 @@ void set_up_game_file_dialog(File_Dialog& dialog) {
 }
 
 void enable_batch_button(const Generator_Context& context, bool enabled) {
-  Enable(context.form.Find(L"批量生成按钮"), enabled);
+  Enable(context.form.Find(kBatchBuildButton), enabled);
 }
 
 // Enter typed in the task list.
@@ -107,35 +108,15 @@ LRESULT CALLBACK list_proc(HWND list, UINT message, WPARAM wparam, LPARAM lparam
   return DefSubclassProc(list, message, wparam, lparam);
 }
 
-// The size of a file, or nothing when it cannot be read.
-std::optional<ULONGLONG> file_size(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    return std::nullopt;
-  return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-bool read_whole_file(const std::wstring& path, std::string& bytes) {
-  const Unique_File file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  std::vector<char> chunk(65536);
-  DWORD got = 0;
-  while (ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got > 0)
-    bytes.append(chunk.data(), got);
-  return true;
-}
-
 }  // namespace
 
 Task_List Task_List_Of(const Generator_Context& context) {
-  return Task_List(context.form.Find(L"Flash文件列表框"));
+  return Task_List(context.form.Find(kTaskList));
 }
 
 void Set_Up_Task_List(Generator_Context& context) {
   Task_List_Of(context).Set_Up();
-  SetWindowSubclass(context.form.Find(L"Flash文件列表框"), list_proc, 1, reinterpret_cast<DWORD_PTR>(&context));
+  SetWindowSubclass(context.form.Find(kTaskList), list_proc, 1, reinterpret_cast<DWORD_PTR>(&context));
 }
 
 void Add_Game_File(Generator_Context& context) {
@@ -153,7 +134,7 @@ void Add_Game_Folder(Generator_Context& context) {
   const Task_List list = Task_List_Of(context);
   std::vector<std::wstring> refused;
   {
-    const Bulk_Change change(context, context.form.Find(L"Flash文件列表框"));
+    const Bulk_Change change(context, context.form.Find(kTaskList));
     WIN32_FIND_DATAW found{};
     const Unique_Find search(FindFirstFileW(Path_In(folder, L"*.swf").c_str(), &found));
     if (search) {
@@ -182,7 +163,7 @@ void Delete_Ticked_Rows(Generator_Context& context) {
   const Task_List list = Task_List_Of(context);
   {
     // From the bottom, so that the rows still to look at keep their places.
-    const Bulk_Change change(context, context.form.Find(L"Flash文件列表框"));
+    const Bulk_Change change(context, context.form.Find(kTaskList));
     for (int row = list.Count() - 1; row >= 0; --row)
       if (list.Ticked(row)) list.Delete_Row(row);
   }
@@ -212,24 +193,24 @@ void Browse_Game_File(Generator_Context& context) {
   if (!context.file_dialog.Open(context.dialogs, context.window)) return;
   const std::wstring game = context.file_dialog.File_Name();
   if (!Game_Path_Usable(context, game)) return;
-  const Form& form = context.form;
-  Set_Text(form.Find(L"Flash文件编辑框"), game);
-  Set_Text(form.Find(L"生成标题编辑框"), Title_Of_Game(game));
-  Enable(form.Find(L"单个生成按钮"), true);
+  const Main_Form& form = context.form;
+  Set_Text(form.Find(kGameFileEdit), game);
+  Set_Text(form.Find(kTitleEdit), Title_Of_Game(game));
+  Enable(form.Find(kSingleBuildButton), true);
   // No introduction file: the field is emptied, so that an earlier game's
   // introduction is not built into this one.
   const std::wstring intro_file = Intro_File_Of_Game(game);
-  std::string intro;
-  const std::optional<ULONGLONG> size = file_size(intro_file);
-  if (size && (*size > kLargestShownIntro ||
-               (read_whole_file(intro_file, intro) && longest_line(intro) > kLongestShownLine))) {
-    Set_Text(form.Find(L"游戏介绍编辑框"), L"");
+  const std::optional<std::uint64_t> size = File_Size(intro_file);
+  const std::string intro =
+      size && *size <= kLargestShownIntro ? Read_File(intro_file).value_or(std::string()) : std::string();
+  if (size && (*size > kLargestShownIntro || longest_line(intro) > kLongestShownLine)) {
+    Set_Text(form.Find(kIntroEdit), L"");
     Warn(context, L"游戏介绍文件 " + intro_file + L" 有 " + std::to_wstring(*size) + L" 字节，超过游戏介绍编辑框可以显示的大小（共 " +
                       std::to_wstring(kLargestShownIntro / 1024) + L" KB，每行 " +
                       std::to_wstring(kLongestShownLine / 1024) + L" KB），没有载入。");
     return;
   }
-  Set_Text(form.Find(L"游戏介绍编辑框"), From_Ansi(intro));
+  Set_Text(form.Find(kIntroEdit), From_Ansi(intro));
 }
 
 }  // namespace tivolda

@@ -4,6 +4,7 @@
 
 #include "controls.hpp"
 #include "handles.hpp"
+#include "window_basics.hpp"
 
 namespace tivolda {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 constexpr int kDialogWidth = 260, kDialogHeight = 84;
 
 struct Dialog_Control {
-  const wchar_t* name;
+  Form_Name name;
   const wchar_t* window_class;
   DWORD style;
   int x, y, width, height;
@@ -20,9 +21,9 @@ struct Dialog_Control {
 };
 // clang-format off
 constexpr Dialog_Control kControls[] = {
-  {L"标题标签",   L"STATIC", SS_LEFT,                          8, 16,  40, 24, L"标题：", -1},
-  {L"输入编辑框", L"EDIT",   WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 52, 16, 192, 24, L"", 100},
-  {L"确定按钮",   L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON,   95, 49,  80, 24, L"&OK", IDOK},
+  {Form_Name(L"标题标签"), L"STATIC", SS_LEFT,                                  8, 16,  40, 24, L"标题：", -1},
+  {kTitleDialogEdit,       L"EDIT",   WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 52, 16, 192, 24, L"", 100},
+  {Form_Name(L"确定按钮"), L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON,           95, 49,  80, 24, L"&OK", IDOK},
 };
 // clang-format on
 
@@ -100,7 +101,7 @@ std::optional<std::wstring> Run_Title_Dialog(Generator_Context& context, const s
     if (control.id == 100) state.edit = child;
   }
   SetWindowSubclass(state.edit, edit_proc, 1, reinterpret_cast<DWORD_PTR>(&state));
-  if (context.hook_tooltip) context.hook_tooltip(state.edit, L"输入编辑框");
+  if (context.hook_tooltip) context.hook_tooltip(state.edit, kTitleDialogEdit);
   // Filled with the row's title, all of it selected.
   Set_Text(state.edit, title);
   SendMessageW(state.edit, EM_SETSEL, 0, -1);

@@ -1,6 +1,6 @@
 #include "bracketed_title.hpp"
 
-#include <fstream>
+#include "file_bytes.hpp"
 
 namespace tivolda {
 namespace {
@@ -31,13 +31,7 @@ std::string Bracketed_Title_In(std::string_view line, LeadBytePredicate is_lead)
   return std::string(line.substr(start, close - start));
 }
 
-std::string First_Line_Of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  char c;
-  while (in.get(c) && c != '\n' && c != '\r') line += c;
-  return line;
-}
+std::string First_Line_Of(const std::string& path) { return Read_First_Line(path); }
 
 std::string Bracketed_Title_Of(const std::string& intro_path, LeadBytePredicate is_lead) {
   return Bracketed_Title_In(First_Line_Of(intro_path), is_lead);

@@ -14,12 +14,6 @@
 namespace tivolda {
 namespace {
 
-constexpr wchar_t kTabControl[] = L"选择夹1";
-constexpr wchar_t kSingleButton[] = L"单个生成按钮";
-constexpr wchar_t kBatchButton[] = L"批量生成按钮";
-constexpr wchar_t kTaskList[] = L"Flash文件列表框";
-constexpr wchar_t kOutputBox[] = L"编译器输出编辑框";
-
 // Message texts.
 constexpr wchar_t kFinishedBefore[] = L"生成完毕，是否打开目录 ";
 constexpr wchar_t kFinishedAfter[] = L" 查看结果！";
@@ -30,14 +24,14 @@ constexpr wchar_t kBatchStillRunning[] =
 // Which controls a job locks and which show the hourglass meanwhile; the
 // main window itself shows it too.
 struct Job_Lock {
-  const wchar_t* button;  // the job's own button
+  Form_Name button;  // the job's own button
   bool list_pointer;      // the task list shows the hourglass too
 };
-constexpr Job_Lock kSingleLock{kSingleButton, false};
-constexpr Job_Lock kBatchLock{kBatchButton, true};
+constexpr Job_Lock kSingleLock{kSingleBuildButton, false};
+constexpr Job_Lock kBatchLock{kBatchBuildButton, true};
 
 void Lock(Generator_Context& context, const Job_Lock& lock, bool locked) {
-  const Form& form = context.form;
+  const Main_Form& form = context.form;
   Enable(form.Find(lock.button), !locked);
   context.busy_pointer.Show(context.window, locked);
   Enable(form.Find(kTabControl), !locked);
@@ -74,19 +68,19 @@ void Ask_Finished(Generator_Context& context, const std::string& program_folder)
 
 }  // namespace
 
-void Set_Up_Build_Jobs(Generator_Context& context) { Set_Up_Output_Box(context.form.Find(kOutputBox)); }
+void Set_Up_Build_Jobs(Generator_Context& context) { Set_Up_Output_Box(context.form.Find(kCompilerOutputBox)); }
 
 void Build_Single_Game(Generator_Context& context) {
   if (Batch_Build_Running(context)) return;
   Lock(context, kSingleLock, true);
-  const Form& form = context.form;
+  const Main_Form& form = context.form;
   const Build_Settings settings = Read_Build_Settings(form);
-  Output_Box output(form.Find(kOutputBox));
+  Output_Box output(form.Find(kCompilerOutputBox));
   Game_Request request;
   request.mode = Build_Mode::Single;
-  request.game_file = Request_Text(Text_Of(form.Find(L"Flash文件编辑框")), L"Flash 文件", request);
-  request.title = Request_Text(Text_Of(form.Find(L"生成标题编辑框")), L"生成标题", request);
-  request.intro_text = Request_Text(Text_Of(form.Find(L"游戏介绍编辑框")), L"游戏介绍", request);
+  request.game_file = Request_Text(Text_Of(form.Find(kGameFileEdit)), L"Flash 文件", request);
+  request.title = Request_Text(Text_Of(form.Find(kTitleEdit)), L"生成标题", request);
+  request.intro_text = Request_Text(Text_Of(form.Find(kIntroEdit)), L"游戏介绍", request);
   const Game_Outcome outcome = Build_Game(
       request, {settings, System_Temp_Folder(), context.temp_intro_files, output, context.compile_timing});
   if (outcome.built) {
@@ -109,10 +103,10 @@ void Start_Batch_Build(Generator_Context& context) {
 void Build_Ticked_Games(Generator_Context& context) {
   // Everything below reaches the window's controls by messages, which the
   // user-interface thread serves while it pumps.
-  const Form& form = context.form;
+  const Main_Form& form = context.form;
   const Build_Settings settings = Read_Build_Settings(form);
   const std::string temp_folder = System_Temp_Folder();
-  Output_Box output(form.Find(kOutputBox));
+  Output_Box output(form.Find(kCompilerOutputBox));
   const Task_List list(form.Find(kTaskList));
   const int rows = list.Count();
   // The programs this batch has made, with the game that made each: two

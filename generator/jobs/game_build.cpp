@@ -5,8 +5,11 @@
 #include "make_folder.hpp"
 #include "player_source.hpp"
 #include "version_script.hpp"
+#include "whole_file.hpp"
 
 #include <windows.h>
+
+#include <optional>
 
 namespace tivolda {
 namespace {
@@ -24,7 +27,7 @@ constexpr std::size_t kLongestPath = MAX_PATH - 1;
 const Make_Folder_Level kNoFolder = [](const std::string&) { return true; };
 
 Build_Paths Paths_Without_Folders(const std::string& game_file, const Build_Settings& settings) {
-  return Derive_Build_Paths(game_file, settings.output_mode, settings.output_folder, Base_Name_Of(game_file),
+  return Derive_Build_Paths(game_file, settings.Output(), settings.player.output_folder, Base_Name_Of(game_file),
                             kNoFolder);
 }
 
@@ -35,7 +38,7 @@ std::wstring Check_Game(const Game_Request& request, const Build_Settings& setti
   if (!request.unwritable_field.empty())
     return request.unwritable_field + L" 含有系统代码页无法表示的字符，此游戏未生成。";
   if (request.game_file.empty()) return L"没有指定 Flash 文件，此游戏未生成。";
-  if (settings.output_mode == Output_Mode::Output_Folder && settings.output_folder.empty())
+  if (settings.Output() == Output_Mode::Output_Folder && settings.player.output_folder.empty())
     return L"没有指定输出目录，此游戏未生成。";
   for (const std::string* path : {&paths.game_folder, &paths.player_source, &paths.resource_script, &paths.log,
                                   &paths.batch_file, &paths.program}) {
@@ -44,6 +47,11 @@ std::wstring Check_Game(const Game_Request& request, const Build_Settings& setti
       return L"路径太长（" + std::to_wstring(wide.size()) + L" 个字符，系统最多 " + std::to_wstring(kLongestPath) +
              L" 个）：" + wide + L"，此游戏未生成。";
   }
+  const std::wstring game = From_Ansi(request.game_file);
+  if (const std::optional<std::uint64_t> size = File_Size(game); size && *size > kLargestGameBytes)
+    return L"Flash 文件 " + game + L" 有 " + std::to_wstring(*size) + L" 字节，超过播放器能播放的 " +
+           std::to_wstring(kLargestGameBytes) + L" 字节（" + std::to_wstring(kLargestGameBytes >> 20) +
+           L" MB），此游戏未生成。";
   // The build writes these beside the game and deletes them after the
   // compile: a file that is there already is the user's.
   for (const std::string* path : {&paths.player_source, &paths.resource_script, &paths.log, &paths.batch_file}) {
@@ -66,7 +74,7 @@ Game_Outcome Build_Game(const Game_Request& request, const Game_Build_Context& c
     context.output.Append(Lead_Of(request.mode) + request.game_file + "\r\n" + To_Ansi(outcome.problem) + "\r\n");
     return outcome;
   }
-  const Build_Paths paths = Derive_Build_Paths(request.game_file, settings.output_mode, settings.output_folder,
+  const Build_Paths paths = Derive_Build_Paths(request.game_file, settings.Output(), settings.player.output_folder,
                                                game_id, Make_Folder);
 
   const std::string intro = Prepare_Intro_File(request.mode, request.game_file, game_id,
@@ -84,14 +92,15 @@ Game_Outcome Build_Game(const Game_Request& request, const Game_Build_Context& c
       batch ? Batch_Build_Company(settings.player) : Single_Build_Company(settings.player);
   // Whether the script reached the disk is not looked at: a missing script
   // shows in the compiler's log.
-  const Write_Outcome script = Write_Version_Script(paths.resource_script, request.title, settings.version, company);
+  const Write_Outcome script =
+      Write_Version_Script(paths.resource_script, request.title, settings.player.version, company);
   if (script.refusal) {
     // Nothing of this game is compiled; its player source goes again.
     DeleteFileW(From_Ansi(paths.player_source).c_str());
     Report_Refusal(request, *script.refusal, context.output);
     return outcome;
   }
-  outcome.built = Compile_Game(paths, settings.compiler_folder, settings.icon,
+  outcome.built = Compile_Game(paths, settings.player.compiler_folder, settings.player.icon,
                                batch ? Log_Lead::Line_Break : Log_Lead::None, context.output, context.timing,
                                context.times);
   return outcome;

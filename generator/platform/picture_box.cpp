@@ -1,6 +1,7 @@
 #include "picture_box.hpp"
 
 #include "controls.hpp"
+#include "window_basics.hpp"
 
 #include <memory>
 

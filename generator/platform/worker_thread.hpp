@@ -7,8 +7,9 @@
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 #include <thread>
+
+#include "handles.hpp"
 
 namespace tivolda {
 
@@ -28,10 +29,7 @@ class Worker_Thread {
   void Wait() const;
 
  private:
-  struct Event_Closer {
-    void operator()(HANDLE event) const { CloseHandle(event); }
-  };
-  std::unique_ptr<void, Event_Closer> done_;
+  Unique_Handle done_;
   std::thread thread_;
 };
 

@@ -5,6 +5,7 @@
 #include "player_text.hpp"
 #include "utf8_of_ansi.hpp"
 
+#include <utility>
 #include <vector>
 
 namespace tivolda {
@@ -12,50 +13,56 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
-// "广告过度时间", the caption of the wait-time field.
-constexpr std::string_view kWaitTimeLabel = "\xB9\xE3\xB8\xE6\xB9\xFD\xB6\xC8\xCA\xB1\xBC\xE4";
-
 Player_Variant variant_of(const Player_Settings& settings) {
   return settings.use_skin ? Player_Variant::Skin : Player_Variant::Plain;
 }
 
-// One settings constant: its assignment's left side, its value (ANSI), and
-// for a refusal the field that holds the value and its caption.
+// One settings constant: its name, its value (ANSI), and for a refusal the
+// field that holds the value and its caption (UTF-8).
 struct Constant_Line {
-  std::string_view left;
+  std::string_view name;
   std::string value;
   bool quoted;
   std::string_view field;
   std::string_view label;
 };
 
-// Captions in code page 936: LOGO图片链接, 最新游戏URL, 最热游戏URL, 游戏列表URL,
-// 游戏评论URL, 竖条广告URL, 游戏评论参数名, 网站名称 / 生成标题, 过度广告Flash,
-// Flash 文件, 皮肤列表.
+Constant_Line line_of(const Portal_Field& field, const Player_Settings& s, const Player_Game& game) {
+  const std::string& value = s.*field.value.text;
+  switch (field.form) {
+    case Constant_Form::Whole_Number:
+      return {field.constant, value, false, field.key, field.caption};
+    case Constant_Form::File_Name:
+      return {field.constant, File_Name_Of(value), true, field.key, field.caption};
+    case Constant_Form::Titled:
+      return {field.constant, value + " - " + game.title, true, field.key, field.caption};
+    case Constant_Form::Quoted:
+    case Constant_Form::None:
+      break;
+  }
+  return {field.constant, value, true, field.key, field.caption};
+}
+
+// The portal's constants that these settings' build reads, of every build
+// or of a build with skin.
+void add_constants(std::vector<Constant_Line>& lines, Read_By read_by, const Player_Settings& s,
+                   const Player_Game& game) {
+  for (const Portal_Field& field : kPortalFields)
+    if (field.constant && field.read_by == read_by && field.Read_By_Build(s.use_skin))
+      lines.push_back(line_of(field, s, game));
+}
+
 std::vector<Constant_Line> constant_lines(const Player_Settings& s, const Player_Game& game) {
-  std::vector<Constant_Line> lines = {
-      {"Home_Page$ = ", s.logo_link, true, "WebSite", "LOGO\xCD\xBC\xC6\xAC\xC1\xB4\xBD\xD3"},
-      {"New_Game_URL$ = ", s.new_game_url, true, "New_Game_URL", "\xD7\xEE\xD0\xC2\xD3\xCE\xCF\xB7" "URL"},
-      {"Hot_Game_URL$ = ", s.hot_game_url, true, "Hot_Game_URL", "\xD7\xEE\xC8\xC8\xD3\xCE\xCF\xB7" "URL"},
-      {"Game_List_URL$ = ", s.game_list_url, true, "Game_List_URL", "\xD3\xCE\xCF\xB7\xC1\xD0\xB1\xED" "URL"},
-      {"Discuss_URL$ = ", s.discuss_url, true, "Discuss_URL", "\xD3\xCE\xCF\xB7\xC6\xC0\xC2\xDB" "URL"},
-      {"AD_URL$ = ", s.ad_url, true, "AD_URL", "\xCA\xFA\xCC\xF5\xB9\xE3\xB8\xE6" "URL"},
-      {"RequestName$ = ", s.request_parameter_name, true, "Request_Parameter_Name",
-       "\xD3\xCE\xCF\xB7\xC6\xC0\xC2\xDB\xB2\xCE\xCA\xFD\xC3\xFB"},
-      {"Program_Title$ = ", s.website_name + " - " + game.title, true, "Program_Title",
-       "\xCD\xF8\xD5\xBE\xC3\xFB\xB3\xC6 / \xC9\xFA\xB3\xC9\xB1\xEA\xCC\xE2"},
-      {"Wait_Time = ", s.wait_time, false, "Wait_Time", kWaitTimeLabel},
-      {"Flash_AD$ = ", File_Name_Of(s.ad_flash_file), true, "AD_Flash_File",
-       "\xB9\xFD\xB6\xC8\xB9\xE3\xB8\xE6" "Flash"},
-      {"Flash_ID$ = ", Base_Name_Of(game.game_file), true, "Flash_File", "Flash \xCE\xC4\xBC\xFE"},
-  };
-  if (s.use_skin) lines.push_back({"Skin_File$ = ", s.skin_file, true, "Current_Skin", "\xC6\xA4\xB7\xF4\xC1\xD0\xB1\xED"});
+  std::vector<Constant_Line> lines;
+  add_constants(lines, Read_By::Every_Build, s, game);
+  lines.push_back({"Flash_ID$", Base_Name_Of(game.game_file), true, "Flash_File", "Flash 文件"});
+  add_constants(lines, Read_By::Skin_Build, s, game);
   return lines;
 }
 
 // One line of the data section: a label line, an empty line, or an
 // IncludeBinary line with the embedded file and, for a refusal, the field
-// that holds it and its caption.
+// that holds it and its caption (UTF-8).
 struct Data_Line {
   std::string_view text;        // literal text; for an IncludeBinary line, the text before the path
   const std::string* path;      // the embedded file, or nullptr
@@ -88,15 +95,21 @@ std::string Quoted_Constant(std::string_view utf8_value) {
 }
 
 Generated_Text Settings_Constants_Text(const Player_Settings& settings, const Player_Game& game) {
-  if (!Is_Whole_Number(settings.wait_time))
-    return {{}, Refuse("Wait_Time", kWaitTimeLabel, Refusal_Reason::Not_Whole_Number)};
-  if (settings.wait_time.front() == '-')
-    return {{}, Refuse("Wait_Time", kWaitTimeLabel, Refusal_Reason::Negative_Number)};
+  const std::vector<Constant_Line> lines = constant_lines(settings, game);
+  // A number is written as typed, so it is looked at before anything else.
+  for (const auto& line : lines) {
+    if (line.quoted) continue;
+    if (!Is_Whole_Number(line.value)) return {{}, Refuse(line.field, line.label, Refusal_Reason::Not_Whole_Number)};
+    if (line.value.front() == '-') return {{}, Refuse(line.field, line.label, Refusal_Reason::Negative_Number)};
+    if (Digits_Above(line.value, kLargestWholeNumber))
+      return {{}, Refuse(line.field, line.label, Refusal_Reason::Number_Too_Large)};
+  }
   std::string text(kLineBreak);
-  for (const auto& line : constant_lines(settings, game)) {
+  for (const auto& line : lines) {
     const std::optional<std::string> value = Utf8_Of_Ansi(line.value);
     if (!value) return {{}, Refuse(line.field, line.label, Refusal_Reason::Not_Writable)};
-    text += line.left;
+    text += line.name;
+    text += " = ";
     text += line.quoted ? Quoted_Constant(*value) : *value;
     text += kLineBreak;
     text += kLineBreak;
@@ -107,37 +120,42 @@ Generated_Text Settings_Constants_Text(const Player_Settings& settings, const Pl
 Generated_Text Data_Section_Text(const Player_Settings& s, const Player_Game& game) {
   const std::string skin_file = s.skin_path + s.skin_file;
   constexpr std::string_view kInclude = "      IncludeBinary ";
-  // Captions in code page 936: 按钮点击声音, LOGO图片, Flash 文件, 过度广告Flash,
-  // 游戏介绍文件, 皮肤库文件, 皮肤目录.
+  // An embedded file of the settings page, named by its field.
+  const auto include = [&s, kInclude](std::string Player_Settings::*member) {
+    const Portal_Field& field = Field_Of(member);
+    return Data_Line{kInclude, &(s.*member), field.key, field.caption};
+  };
+  const Portal_Field& skin_path = Field_Of(&Player_Settings::skin_path);
   const std::vector<Data_Line> lines = {
       {"DataSection", nullptr, {}, {}},
       {"", nullptr, {}, {}},
       {"   Click_Sound:", nullptr, {}, {}},
-      {kInclude, &s.click_sound_file, "Click_Sound_File", "\xB0\xB4\xC5\xA5\xB5\xE3\xBB\xF7\xC9\xF9\xD2\xF4"},
+      include(&Player_Settings::click_sound_file),
       {"", nullptr, {}, {}},
       {"   ImageLogo:", nullptr, {}, {}},
-      {kInclude, &s.logo_file, "Logo_File", "LOGO\xCD\xBC\xC6\xAC"},
+      include(&Player_Settings::logo_file),
       {"", nullptr, {}, {}},
       {"   Flash_Game_Resource:", nullptr, {}, {}},
-      {kInclude, &game.game_file, "Flash_File", "Flash \xCE\xC4\xBC\xFE"},
+      {kInclude, &game.game_file, "Flash_File", "Flash 文件"},
       {"   Flash_Game_Resource_End: ", nullptr, {}, {}},
       {"", nullptr, {}, {}},
       {"   Flash_AD_Resource:", nullptr, {}, {}},
-      {kInclude, &s.ad_flash_file, "AD_Flash_File", "\xB9\xFD\xB6\xC8\xB9\xE3\xB8\xE6" "Flash"},
+      include(&Player_Settings::ad_flash_file),
       {"   Flash_AD_Resource_End:", nullptr, {}, {}},
       {"", nullptr, {}, {}},
       {"   Game_HowTo:", nullptr, {}, {}},
-      {kInclude, &game.intro_file, "Game_HowTo", "\xD3\xCE\xCF\xB7\xBD\xE9\xC9\xDC\xCE\xC4\xBC\xFE"},
+      {kInclude, &game.intro_file, "Game_HowTo", "游戏介绍文件"},
       {"   Game_HowTo_End:", nullptr, {}, {}},
       {"", nullptr, {}, {}},
   };
+  // The skin file lies in the skin folder, whose field names it.
   const std::vector<Data_Line> skin_lines = {
       {"   Skin_Library:", nullptr, {}, {}},
-      {kInclude, &s.skin_library, "Skin_Library", "\xC6\xA4\xB7\xF4\xBF\xE2\xCE\xC4\xBC\xFE"},
+      include(&Player_Settings::skin_library),
       {"   Skin_Library_End:", nullptr, {}, {}},
       {"", nullptr, {}, {}},
       {"   Skin_File:", nullptr, {}, {}},
-      {kInclude, &skin_file, "Skin_Path", "\xC6\xA4\xB7\xF4\xC4\xBF\xC2\xBC"},
+      {kInclude, &skin_file, skin_path.key, skin_path.caption},
       {"   Skin_File_End:", nullptr, {}, {}},
       {"", nullptr, {}, {}},
   };
@@ -166,12 +184,13 @@ Generated_Text Data_Section_Text(const Player_Settings& s, const Player_Game& ga
 
 namespace {
 
-// The three parts of a player source: the fixed prologue, the generated
-// text (settings constants, then the data section) and the fixed body.
+// The three parts of a player source: the variant's prologue, the
+// generated text (settings constants, then the data section) and the
+// variant's body.
 struct Source_Parts {
-  std::string_view prologue;
+  std::string prologue;
   std::string generated;
-  std::string_view body;
+  std::string body;
   std::optional<Refusal> refusal;
 };
 
@@ -180,8 +199,8 @@ Source_Parts source_parts(const Player_Settings& settings, const Player_Game& ga
   if (constants.refusal) return {{}, {}, {}, constants.refusal};
   Generated_Text data = Data_Section_Text(settings, game);
   if (data.refusal) return {{}, {}, {}, data.refusal};
-  const Player_Program_Text fixed = Player_Text_For(variant_of(settings));
-  return {fixed.prologue, constants.text + data.text, fixed.body, std::nullopt};
+  Player_Program_Text fixed = Player_Text_For(variant_of(settings));
+  return {std::move(fixed.prologue), constants.text + data.text, std::move(fixed.body), std::nullopt};
 }
 
 }  // namespace

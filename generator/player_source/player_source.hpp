@@ -1,34 +1,16 @@
 // The player source of one game: the fixed prologue, the generated settings
 // constants, the generated data section that embeds every media file by its
-// path, and the fixed body, in the skin or the plain variant.
+// path, and the fixed body, in the skin or the plain variant. The settings
+// (Player_Settings) and their constants come from the portal table.
 #pragma once
 
+#include "portal_fields.hpp"
 #include "refusal.hpp"
 
 #include <string>
 #include <string_view>
 
 namespace tivolda {
-
-// The settings page's fields as a build reads them, as ANSI text.
-struct Player_Settings {
-  std::string logo_link;               // WebSite: Home_Page$
-  std::string website_name;            // first half of Program_Title$
-  std::string new_game_url;            // New_Game_URL
-  std::string hot_game_url;            // Hot_Game_URL
-  std::string game_list_url;           // Game_List_URL
-  std::string discuss_url;             // Discuss_URL
-  std::string ad_url;                  // AD_URL
-  std::string request_parameter_name;  // Request_Parameter_Name: RequestName$
-  std::string wait_time;               // Wait_Time, as typed
-  std::string ad_flash_file;           // AD_Flash_File, full path
-  std::string click_sound_file;        // Click_Sound_File
-  std::string logo_file;               // Logo_File
-  bool use_skin = false;               // the use-skin check box
-  std::string skin_library;            // Skin_Library
-  std::string skin_path;               // Skin_Path, joined to the skin file without a separator
-  std::string skin_file;               // the selected entry of the skin list
-};
 
 // One game as the writer takes it.
 struct Player_Game {
@@ -48,8 +30,10 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 std::string Quoted_Constant(std::string_view utf8_value);
 
 // One line break, then "Name = value" for every settings constant, each
-// followed by two line breaks, in UTF-8. Refuses a wait time that is not a
-// whole number or is negative, and a value that is not valid ANSI text.
+// followed by two line breaks, in UTF-8: the portal table's constants of
+// every build in its order, the game's Flash_ID$, then those of a build
+// with skin. Refuses a wait time that is not a whole number or is negative,
+// and a value that is not valid ANSI text.
 Generated_Text Settings_Constants_Text(const Player_Settings& settings, const Player_Game& game);
 
 // "DataSection" and one IncludeBinary block per media file, the paths in

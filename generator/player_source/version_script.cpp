@@ -1,9 +1,13 @@
 #include "version_script.hpp"
 
 #include "file_bytes.hpp"
+#include "portal_fields.hpp"
 
 namespace tivolda {
 namespace {
+
+// The version field, which names a refused version.
+constexpr const Portal_Field& kVersion = Field_Of(&Player_Settings::version);
 
 // What goes between a line's two fixed parts.
 enum class Fill { None, Version, Title, Company };
@@ -43,9 +47,6 @@ constexpr Script_Line kScriptLines[] = {
     {"  }", Fill::None, ""},
     {"}", Fill::None, ""},
 };
-
-// "生成文件版本", the caption of the version field.
-constexpr std::string_view kVersionLabel = "\xC9\xFA\xB3\xC9\xCE\xC4\xBC\xFE\xB0\xE6\xB1\xBE";
 
 bool is_version_text(std::string_view version) {
   for (const char c : version)
@@ -97,7 +98,7 @@ std::string Resource_String(std::string_view value, LeadBytePredicate is_lead) {
 Generated_Text Version_Script_Text(std::string_view title, std::string_view version, std::string_view company,
                                    LeadBytePredicate is_lead) {
   if (!is_version_text(version))
-    return {{}, Refuse("File_Version", kVersionLabel, Refusal_Reason::Unsafe_Version)};
+    return {{}, Refuse(kVersion.key, kVersion.caption, Refusal_Reason::Unsafe_Version)};
 
   const std::string v(version);
   const std::string t = Resource_String(title, is_lead);

@@ -7,17 +7,17 @@ namespace {
 
 // clang-format off
 constexpr File_Picker_Row kRows[] = {
-  {L"选择EXE文件图标按钮", L"选择EXE文件图标文件",   L"logo.ico",      L"图标文件(*.ico)|*.ico",    L"EXE文件图标编辑框"},
-  {L"选择Logo图片按钮",    L"选择Logo图片文件",      L"logo.jpg",      L"图片文件(*.jpg)|*.jpg",    L"LOGO图片编辑框"},
-  {L"选择点击声音按钮",    L"选择鼠标点击声音文件",  L"click.wav",     L"声音文件(*.wav)|*.wav",    L"鼠标点击声音编辑框"},
-  {L"选择Flash文件按钮",   L"选择Flash广告文件",     L"Loading.swf",   L"Flash文件(*.swf)|*.swf",   L"过度广告Flash编辑框"},
-  {L"选择皮肤库文件按钮",  L"选择皮肤库文件",        L"SkinMagic.dll", L"SkinMagic.dll",            L"皮肤库文件编辑框"},
+  {kPickIconButton,         L"选择EXE文件图标文件",   L"logo.ico",      L"图标文件(*.ico)|*.ico",    kIconEdit},
+  {kPickLogoButton,         L"选择Logo图片文件",      L"logo.jpg",      L"图片文件(*.jpg)|*.jpg",    kLogoFileEdit},
+  {kPickClickSoundButton,   L"选择鼠标点击声音文件",  L"click.wav",     L"声音文件(*.wav)|*.wav",    kClickSoundEdit},
+  {kPickAdMovieButton,      L"选择Flash广告文件",     L"Loading.swf",   L"Flash文件(*.swf)|*.swf",   kAdMovieEdit},
+  {kPickSkinLibraryButton,  L"选择皮肤库文件",        L"SkinMagic.dll", L"SkinMagic.dll",            kSkinLibraryEdit},
 };
 // clang-format on
 
-void enable_output_folder(const Form& form, bool enabled) {
-  Enable(form.Find(L"输出目录编辑框"), enabled);
-  Enable(form.Find(L"输出目录按钮"), enabled);
+void enable_output_folder(const Main_Form& form, bool enabled) {
+  Enable(form.Find(kOutputFolderEdit), enabled);
+  Enable(form.Find(kPickOutputFolderButton), enabled);
 }
 
 }  // namespace
@@ -39,21 +39,21 @@ void Pick_Compiler_Folder(Generator_Context& context) {
   // The file system compares names without regard to case.
   const DWORD attributes = GetFileAttributesW((folder + L"\\pbcompiler.exe").c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-  Set_Text(context.form.Find(L"编译器目录编辑框"), folder + L"\\");
+  Set_Text(context.form.Find(kCompilerFolderEdit), folder + L"\\");
 }
 
 void Pick_Output_Folder(Generator_Context& context) {
   const std::wstring folder = context.dialogs.Browse_Folder(context.window, L"请选择输出目录");
   if (folder.empty()) return;
-  Set_Text(context.form.Find(L"输出目录编辑框"), folder);
+  Set_Text(context.form.Find(kOutputFolderEdit), folder);
 }
 
 void Choose_Same_As_Source(Generator_Context& context) {
-  if (Is_Checked(context.form.Find(L"与来源相同单选框"))) enable_output_folder(context.form, false);
+  if (Is_Checked(context.form.Find(kSameAsSourceRadio))) enable_output_folder(context.form, false);
 }
 
 void Choose_Output_Folder(Generator_Context& context) {
-  if (Is_Checked(context.form.Find(L"指定目录单选框"))) enable_output_folder(context.form, true);
+  if (Is_Checked(context.form.Find(kOutputFolderRadio))) enable_output_folder(context.form, true);
 }
 
 }  // namespace tivolda

@@ -6,11 +6,11 @@
 namespace tivolda {
 
 struct File_Picker_Row {
-  const wchar_t* button;  // form name of the ".." button
+  Form_Name button;  // the ".." button
   const wchar_t* title;
   const wchar_t* file_name;  // pre-filled
   const wchar_t* filter;     // "description|pattern"
-  const wchar_t* target;     // edit box that receives the chosen path
+  Form_Name target;          // edit box that receives the chosen path
 };
 
 struct File_Picker_Table {

@@ -10,6 +10,8 @@
 #include "scrambler.hpp"
 #include "settings_table.hpp"
 #include "skin_choice.hpp"
+#include "whole_file.hpp"
+#include "window_basics.hpp"
 
 namespace tivolda {
 namespace {
@@ -41,14 +43,14 @@ std::wstring load_value(const std::wstring& file, const Setting_Row& row) {
   return From_Ansi(Unscramble_Value(To_Ansi(Read_Ini_Value(file, row.key, scrambled_default))));
 }
 
-void select_output_choice(const Form& form, bool same_as_source) {
-  Set_Checked(form.Find(L"与来源相同单选框"), same_as_source);
-  Set_Checked(form.Find(L"指定目录单选框"), !same_as_source);
-  Enable(form.Find(L"输出目录编辑框"), !same_as_source);
-  Enable(form.Find(L"输出目录按钮"), !same_as_source);
+void select_output_choice(const Main_Form& form, bool same_as_source) {
+  Set_Checked(form.Find(kSameAsSourceRadio), same_as_source);
+  Set_Checked(form.Find(kOutputFolderRadio), !same_as_source);
+  Enable(form.Find(kOutputFolderEdit), !same_as_source);
+  Enable(form.Find(kPickOutputFolderButton), !same_as_source);
 }
 
-std::wstring page_value(const Form& form, const Setting_Row& row) {
+std::wstring page_value(const Main_Form& form, const Setting_Row& row) {
   HWND control = form.Find(row.control);
   switch (row.binding) {
     case Binding::Output_Choice:
@@ -75,8 +77,8 @@ bool can_write(const std::wstring& file) {
   const DWORD attributes = GetFileAttributesW(file.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
     return false;
-  const Unique_File probe(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const Unique_Handle probe(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   return static_cast<bool>(probe);
 }
 
@@ -84,36 +86,22 @@ bool can_write(const std::wstring& file) {
 // ANSI code page without it, as every file of the generator is; the profile
 // functions would otherwise keep the mark and the file's encoding.
 void drop_byte_order_mark(const std::wstring& file) {
-  std::string bytes;
-  {
-    const Unique_File in(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!in) return;
-    std::vector<char> chunk(65536);
-    DWORD got = 0;
-    while (ReadFile(in.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got > 0)
-      bytes.append(chunk.data(), got);
-  }
+  const std::optional<std::string> read = Read_File(file);
+  if (!read) return;
+  const std::string& bytes = *read;
   std::wstring text;
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
-    const int n = static_cast<int>(bytes.size() - 3);
-    text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, n, nullptr, 0)));
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, n, text.data(), static_cast<int>(text.size()));
+    text = From_Utf8(std::string_view(bytes).substr(3));
   } else if (bytes.rfind("\xFF\xFE", 0) == 0) {
     text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
   } else {
     return;
   }
-  const std::string ansi = To_Ansi(text);
-  const Unique_File out(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
-  if (!out) return;
-  DWORD written = 0;
-  WriteFile(out.get(), ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr);
+  Write_File(file, To_Ansi(text));
 }
 
 // The caption of the first field whose text has no exact ANSI form, or empty.
-std::wstring unwritable_field(const Form& form) {
+std::wstring unwritable_field(const Main_Form& form) {
   for (const Setting_Row& row : Settings_Keys())
     if (row.binding == Binding::Text && !To_Ansi_Exactly(page_value(form, row))) return Caption_Of_Field(row.control);
   return {};
@@ -149,8 +137,8 @@ void Scan_Skin_Folder(const std::wstring& folder, const std::wstring& extension,
 }
 
 void Load_Settings(Generator_Context& context) {
-  const Form& form = context.form;
-  Set_Text(form.Find(L"LOGO图片链接编辑框"), read_web_site());
+  const Main_Form& form = context.form;
+  Set_Text(form.Find(kLogoLinkEdit), read_web_site());
   for (const Setting_Row& row : Settings_Keys()) {
     const std::wstring value = load_value(context.settings_file, row);
     HWND control = form.Find(row.control);
@@ -163,11 +151,11 @@ void Load_Settings(Generator_Context& context) {
         break;
       case Binding::Skin_Check:
         Set_Checked(control, value == L"0");
-        Enable_With_Children(form.Find(L"使用皮肤分组框"), value == L"0");
+        Enable_With_Children(form.Find(kSkinGroup), value == L"0");
         break;
       case Binding::Skin_Index:
         SendMessageW(control, LB_RESETCONTENT, 0, 0);
-        Scan_Skin_Folder(Text_Of(form.Find(L"皮肤目录编辑框")), L".smf", control);
+        Scan_Skin_Folder(Text_Of(form.Find(kSkinFolderEdit)), L".smf", control);
         SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(decimal_of(value)), 0);
         if (SendMessageW(control, LB_GETCURSEL, 0, 0) != LB_ERR) Show_Skin_Preview(context);
         break;

@@ -7,23 +7,10 @@
 #include "picture.hpp"
 #include "picture_box.hpp"
 #include "settings_store.hpp"
+#include "whole_file.hpp"
 
 namespace tivolda {
 namespace {
-
-// The whole file, or nothing when it cannot be opened for reading (others
-// may read it meanwhile, not write it).
-bool read_whole_file(const std::wstring& path, std::string& bytes) {
-  const Unique_File file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  bytes.clear();
-  std::vector<char> chunk(65536);
-  DWORD got = 0;
-  while (ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got > 0)
-    bytes.append(chunk.data(), got);
-  return true;
-}
 
 std::wstring selected_skin(HWND list) {
   const LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);
@@ -38,28 +25,28 @@ std::wstring selected_skin(HWND list) {
 }  // namespace
 
 void Toggle_Skin_Group(Generator_Context& context) {
-  Enable_With_Children(context.form.Find(L"使用皮肤分组框"),
-                       Is_Checked(context.form.Find(L"使用皮肤选择框")));
+  Enable_With_Children(context.form.Find(kSkinGroup),
+                       Is_Checked(context.form.Find(kUseSkinCheck)));
 }
 
 void Pick_Skin_Folder(Generator_Context& context) {
   const std::wstring folder = context.dialogs.Browse_Folder(context.window, L"请选择皮肤目录");
   if (folder.empty()) return;
-  HWND box = context.form.Find(L"皮肤目录编辑框");
+  HWND box = context.form.Find(kSkinFolderEdit);
   Set_Text(box, folder + L"\\");
-  HWND list = context.form.Find(L"皮肤列表框");
+  HWND list = context.form.Find(kSkinList);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   Scan_Skin_Folder(Text_Of(box), L".smf", list);
 }
 
 void Show_Skin_Preview(Generator_Context& context) {
   const std::wstring skin_file =
-      Text_Of(context.form.Find(L"皮肤目录编辑框")) + selected_skin(context.form.Find(L"皮肤列表框"));
-  std::string bytes;
+      Text_Of(context.form.Find(kSkinFolderEdit)) + selected_skin(context.form.Find(kSkinList));
   Unique_Bitmap picture;
-  if (read_whole_file(skin_file + L".jpg", bytes) || read_whole_file(skin_file + L".gif", bytes))
-    picture = Decode_Picture(bytes);
-  Set_Picture(context.form.Find(L"皮肤预览图片框"), std::move(picture));
+  std::optional<std::string> bytes = Read_File(skin_file + L".jpg");
+  if (!bytes) bytes = Read_File(skin_file + L".gif");
+  if (bytes) picture = Decode_Picture(*bytes);
+  Set_Picture(context.form.Find(kSkinPreview), std::move(picture));
 }
 
 }  // namespace tivolda

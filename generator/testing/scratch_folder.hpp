@@ -5,9 +5,10 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
+
+#include "file_bytes.hpp"
 
 namespace tivolda::testing {
 
@@ -39,16 +40,8 @@ class Scratch_Folder {
   std::filesystem::path path_;
 };
 
-inline std::string Read_Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes;
-  char chunk[4096];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
+inline std::string Read_Bytes(const std::string& path) { return Read_File_Bytes(path).value_or(std::string()); }
 
-inline void Put_Bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+inline void Put_Bytes(const std::string& path, const std::string& bytes) { Write_File_Bytes(path, bytes); }
 
 }  // namespace tivolda::testing

@@ -14,7 +14,7 @@
 #include "compile_timing.hpp"
 #include "dialogs.hpp"
 #include "file_dialog.hpp"
-#include "form.hpp"
+#include "main_form.hpp"
 #include "temp_intro_files.hpp"
 #include "worker_thread.hpp"
 
@@ -24,7 +24,7 @@ struct Generator_Context {
   Generator_Context(Dialogs& seam, std::wstring folder) : dialogs(seam), run_folder(std::move(folder)) {}
 
   HWND window = nullptr;
-  Form form;
+  Main_Form form;
   Dialogs& dialogs;
   File_Dialog file_dialog;  // the window's one open-file dialog component
   std::wstring run_folder;  // folder of the program file, no trailing "\"
@@ -34,7 +34,7 @@ struct Generator_Context {
   Temp_Intro_Files temp_intro_files;
   // Attaches the tooltip of a control given by form name to a window that is
   // not in the form (the title dialog's edit field) on that control's event.
-  std::function<void(HWND control, const std::wstring& form_name)> hook_tooltip;
+  std::function<void(HWND control, Form_Name form_name)> hook_tooltip;
 
   // How long each compile pauses and may wait for the compiler.
   Compile_Timing compile_timing;

@@ -21,15 +21,16 @@
 
 #include <cstdio>
 #include <functional>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ansi_text.hpp"
 #include "handles.hpp"
 #include "other_process.hpp"
 #include "screen_shot.hpp"
+#include "whole_file.hpp"
 
 namespace tryout {
 namespace {
@@ -40,12 +41,7 @@ struct Step_Failed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
+using tivolda::To_Utf8;
 
 void Say_Utf8(const std::string& text) {
   const std::string line = text + "\n";
@@ -53,12 +49,12 @@ void Say_Utf8(const std::string& text) {
   std::fflush(stdout);
 }
 
-void Say(const std::wstring& text) { Say_Utf8(Utf8(text)); }
+void Say(const std::wstring& text) { Say_Utf8(To_Utf8(text)); }
 
 // Waits for the step's condition; names the step when it does not come.
 void Expect(const std::wstring& step, DWORD timeout_ms, const std::function<bool()>& test) {
   if (!Wait_For(test, timeout_ms))
-    throw Step_Failed(Utf8(step) + " did not happen within " + std::to_string(timeout_ms / 1000) + " s");
+    throw Step_Failed(To_Utf8(step) + " did not happen within " + std::to_string(timeout_ms / 1000) + " s");
 }
 
 struct Process {
@@ -74,7 +70,7 @@ Process Start(const std::wstring& program) {
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                       &info))
-    throw Step_Failed("cannot start " + Utf8(program));
+    throw Step_Failed("cannot start " + To_Utf8(program));
   CloseHandle(info.hThread);
   return Process{Unique_Handle(info.hProcess), info.dwProcessId};
 }
@@ -111,25 +107,18 @@ std::vector<std::wstring> Games_In(const std::wstring& folder) {
 }
 
 long long Size_Of(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
-  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  const auto size = tivolda::File_Size(path);
+  return size ? static_cast<long long>(*size) : -1;
 }
 
+// A file others go on writing (a trace), as UTF-16.
 std::wstring Read_Utf8_File(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const std::string text = bytes.str();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
+  return tivolda::From_Utf8(tivolda::Read_File(path, {tivolda::kMaxReadBytes, true}).value_or(std::string()));
 }
 
 void Shoot(const std::wstring& shots, const std::wstring& name) {
   const std::wstring path = shots + L"\\" + name + L".bmp";
-  if (!Save_Screen_Shot(path)) throw Step_Failed("cannot save the screenshot " + Utf8(path));
+  if (!Save_Screen_Shot(path)) throw Step_Failed("cannot save the screenshot " + To_Utf8(path));
   Say(L"shot " + name);
 }
 
@@ -161,7 +150,7 @@ void Choose_Folder(const Process& generator, HWND button, const std::wstring& fo
 
 void Show_Page(HWND main, const std::wstring& page) {
   HWND tab = Find_Control(main, L"SysTabControl32");
-  if (!tab || !Click_Tab(tab, page)) throw Step_Failed("no tab " + Utf8(page));
+  if (!tab || !Click_Tab(tab, page)) throw Step_Failed("no tab " + To_Utf8(page));
   Expect(L"switching to the page " + page, 5000,
          [&] { return Selected_Tab_Caption(tab).find(page) != std::wstring::npos; });
 }
@@ -169,7 +158,7 @@ void Show_Page(HWND main, const std::wstring& page) {
 // The task list filled from the games folder, every row ticked.
 void Add_Games(const Process& generator, HWND main, const std::wstring& games) {
   const std::size_t expected = Games_In(games).size();
-  if (expected == 0) throw Step_Failed("no .swf file in " + Utf8(games));
+  if (expected == 0) throw Step_Failed("no .swf file in " + To_Utf8(games));
   HWND list = Find_Control(main, L"SysListView32");
   if (!list) throw Step_Failed("the generator's window has no task list");
   Show_Page(main, L"批量游戏生成");
@@ -203,7 +192,7 @@ std::wstring Run_Batch(const Process& generator, HWND main) {
   const std::wstring message = Dialog_Message(question);
   const std::wstring before = L"是否打开目录 ", after = L" 查看结果";
   const std::size_t from = message.find(before), to = message.find(after);
-  if (from == std::wstring::npos || to == std::wstring::npos) throw Step_Failed("unexpected question " + Utf8(message));
+  if (from == std::wstring::npos || to == std::wstring::npos) throw Step_Failed("unexpected question " + To_Utf8(message));
   const std::wstring programs = message.substr(from + before.size(), to - from - before.size());
   Click(GetDlgItem(question, IDNO));
   Expect(L"the finished question closing", 5000, [&] { return !IsWindow(question); });
@@ -214,7 +203,7 @@ std::wstring Run_Batch(const Process& generator, HWND main) {
 // the button of a settings line).
 HWND Control_Beside(HWND main, const std::wstring& label, const wchar_t* window_class) {
   HWND caption = Find_Control(main, L"Static", label);
-  if (!caption) throw Step_Failed("no label " + Utf8(label));
+  if (!caption) throw Step_Failed("no label " + To_Utf8(label));
   RECT at{};
   GetWindowRect(caption, &at);
   HWND found = nullptr;
@@ -230,7 +219,7 @@ HWND Control_Beside(HWND main, const std::wstring& label, const wchar_t* window_
       nearest = r.left;
     }
   }
-  if (!found) throw Step_Failed("nothing beside the label " + Utf8(label));
+  if (!found) throw Step_Failed("nothing beside the label " + To_Utf8(label));
   return found;
 }
 
@@ -306,7 +295,7 @@ void Play_Game(const std::wstring& program, const std::wstring& game_id, const s
   Expect(L"the game replacing the advertisement", 60000, [&] {
     if (Has_Ended(player)) throw Step_Failed("the player ended before the game came");
     HWND error = Find_Top_Window(player.id, [](HWND w) { return Class_Of(w) == L"#32770"; });
-    if (error) throw Step_Failed("the player shows a message: " + Utf8(Dialog_Message(error)));
+    if (error) throw Step_Failed("the player shows a message: " + To_Utf8(Dialog_Message(error)));
     return Read_Utf8_File(trace).find(L"\\" + game_id + L".swf") != std::wstring::npos;
   });
   Sleep(2000);  // a few of the game's frames
@@ -346,7 +335,7 @@ int Run(const std::vector<std::wstring>& args) {
       const std::wstring id = name.substr(0, name.find_last_of(L'.'));
       const std::wstring program = programs + id + L".exe";
       const long long size = Size_Of(program);
-      if (size < 0) throw Step_Failed("no program " + Utf8(program));
+      if (size < 0) throw Step_Failed("no program " + To_Utf8(program));
       Say(L"built " + program + L" (" + std::to_wstring(size) + L" bytes)");
       if (first.empty()) first = id;
     }

@@ -10,31 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "handles.hpp"
+
 namespace tryout {
 
-// A kernel handle whose "none" is nullptr (processes, jobs).
-class Unique_Handle {
- public:
-  explicit Unique_Handle(HANDLE handle = nullptr) : handle_(handle) {}
-  Unique_Handle(const Unique_Handle&) = delete;
-  Unique_Handle& operator=(const Unique_Handle&) = delete;
-  Unique_Handle(Unique_Handle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-  Unique_Handle& operator=(Unique_Handle&& other) noexcept {
-    if (this != &other) {
-      if (handle_) CloseHandle(handle_);
-      handle_ = other.handle_;
-      other.handle_ = nullptr;
-    }
-    return *this;
-  }
-  ~Unique_Handle() {
-    if (handle_) CloseHandle(handle_);
-  }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
+using tivolda::Unique_Handle;
 
 // A block of memory inside another process, freed with the object.
 class Remote_Buffer {

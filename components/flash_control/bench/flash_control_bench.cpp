@@ -12,17 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "atl_container.hpp"
 #include "flash_registration.hpp"
+#include "handles.hpp"
 #include "shockwave_flash.hpp"
 #include "swf_writer.hpp"
-#include "win_handles.hpp"
+#include "whole_file.hpp"
 
 namespace {
 
-using tivolda::flash::Bstr;
-using tivolda::flash::Com_Ref;
+using tivolda::Bstr;
+using tivolda::Com_Ptr;
 using tivolda::flash::IShockwaveFlash;
-using tivolda::flash::Unique_Handle;
 using tivolda::swf::testing::Color;
 using tivolda::swf::testing::Swf_Writer;
 
@@ -99,9 +100,6 @@ std::vector<Trace_Line> Lines_Of(const std::string& trace, const std::string& ca
   return lines;
 }
 
-using Atl_Init = BOOL(WINAPI*)();
-using Atl_Create = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
-using Atl_Get = HRESULT(WINAPI*)(HWND, IUnknown**);
 
 }  // namespace
 
@@ -113,15 +111,12 @@ int main(int argc, char** argv) {
     std::printf("the Flash control cannot be registered\n");
     return 1;
   }
-  HMODULE atl = LoadLibraryW(L"atl.dll");
-  auto init = reinterpret_cast<Atl_Init>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit")));
-  auto create = reinterpret_cast<Atl_Create>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxCreateControl")));
-  auto get = reinterpret_cast<Atl_Get>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxGetControl")));
-  if (!init || !create || !get) {
+  const tivolda::flash::testing::Atl_Container atl;
+  if (!atl.ready()) {
     std::printf("atl.dll is missing\n");
     return 1;
   }
-  init();
+  atl.init();
 
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
@@ -134,20 +129,16 @@ int main(int argc, char** argv) {
               "load->paint ms");
   for (const Sample& s : kSamples) {
     const std::vector<std::uint8_t> bytes = Sample_Movie(s);
-    {
-      const Unique_Handle file(CreateFileW(movie.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-      DWORD written = 0;
-      WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    }
+    tivolda::Write_File(movie, bytes.data(), bytes.size());
     DeleteFileW(trace.c_str());
     HWND top = CreateWindowExW(0, L"STATIC", L"Flash benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                s.width + 40, s.height + 60, nullptr, nullptr, nullptr, nullptr);
     HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, s.width, s.height, top, nullptr,
                                  nullptr, nullptr);
-    create(tivolda::flash::kFlashClassIdText, frame, nullptr, nullptr);
-    Com_Ref<IUnknown> unknown;
-    Com_Ref<IShockwaveFlash> flash;
-    if (FAILED(get(frame, unknown.out())) || !unknown ||
+    atl.create(tivolda::flash::kFlashClassIdText, frame, nullptr, nullptr);
+    Com_Ptr<IUnknown> unknown;
+    Com_Ptr<IShockwaveFlash> flash;
+    if (FAILED(atl.get(frame, unknown.out())) || !unknown ||
         FAILED(unknown->QueryInterface(tivolda::flash::kShockwaveFlashId, reinterpret_cast<void**>(flash.out())))) {
       std::printf("the Flash control is not registered\n");
       return 1;

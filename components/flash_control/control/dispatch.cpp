@@ -171,53 +171,13 @@ HRESULT Invoke_Member(IShockwaveFlash* self, DISPPARAMS* params, VARIANT* result
   return I::template Call<M>(self, params, result, std::make_index_sequence<I::kIn>{});
 }
 
-// A virtual member's pointer holds 1 + its byte offset in the vtable.
-template <auto M>
-std::size_t Slot_Of() {
-  auto member = M;
-  std::ptrdiff_t raw[2] = {0, 0};
-  static_assert(sizeof member <= sizeof raw, "member pointer layout");
-  std::memcpy(raw, &member, sizeof member);
-  return static_cast<std::size_t>(raw[0] - 1) / sizeof(void*);
-}
-
-#define TIVOLDA_MEMBER(m) \
-  { #m, &Invoke_Member<&IShockwaveFlash::m>, &Slot_Of<&IShockwaveFlash::m> }
-
+// One row a member of the list, in its order: its name and its invoker,
+// which calls it through the interface as the compiler dispatches it.
 const Dispatch_Member kMembers[] = {
-    TIVOLDA_MEMBER(get_ReadyState), TIVOLDA_MEMBER(get_TotalFrames), TIVOLDA_MEMBER(get_Playing),
-    TIVOLDA_MEMBER(put_Playing), TIVOLDA_MEMBER(get_Quality), TIVOLDA_MEMBER(put_Quality),
-    TIVOLDA_MEMBER(get_ScaleMode), TIVOLDA_MEMBER(put_ScaleMode), TIVOLDA_MEMBER(get_AlignMode),
-    TIVOLDA_MEMBER(put_AlignMode), TIVOLDA_MEMBER(get_BackgroundColor), TIVOLDA_MEMBER(put_BackgroundColor),
-    TIVOLDA_MEMBER(get_Loop), TIVOLDA_MEMBER(put_Loop), TIVOLDA_MEMBER(get_Movie), TIVOLDA_MEMBER(put_Movie),
-    TIVOLDA_MEMBER(get_FrameNum), TIVOLDA_MEMBER(put_FrameNum), TIVOLDA_MEMBER(SetZoomRect), TIVOLDA_MEMBER(Zoom),
-    TIVOLDA_MEMBER(Pan), TIVOLDA_MEMBER(Play), TIVOLDA_MEMBER(Stop), TIVOLDA_MEMBER(Back), TIVOLDA_MEMBER(Forward),
-    TIVOLDA_MEMBER(Rewind), TIVOLDA_MEMBER(StopPlay), TIVOLDA_MEMBER(GotoFrame), TIVOLDA_MEMBER(CurrentFrame),
-    TIVOLDA_MEMBER(IsPlaying), TIVOLDA_MEMBER(PercentLoaded), TIVOLDA_MEMBER(FrameLoaded),
-    TIVOLDA_MEMBER(FlashVersion), TIVOLDA_MEMBER(get_WMode), TIVOLDA_MEMBER(put_WMode), TIVOLDA_MEMBER(get_SAlign),
-    TIVOLDA_MEMBER(put_SAlign), TIVOLDA_MEMBER(get_Menu), TIVOLDA_MEMBER(put_Menu), TIVOLDA_MEMBER(get_Base),
-    TIVOLDA_MEMBER(put_Base), TIVOLDA_MEMBER(get_Scale), TIVOLDA_MEMBER(put_Scale), TIVOLDA_MEMBER(get_DeviceFont),
-    TIVOLDA_MEMBER(put_DeviceFont), TIVOLDA_MEMBER(get_EmbedMovie), TIVOLDA_MEMBER(put_EmbedMovie),
-    TIVOLDA_MEMBER(get_BGColor), TIVOLDA_MEMBER(put_BGColor), TIVOLDA_MEMBER(get_Quality2),
-    TIVOLDA_MEMBER(put_Quality2), TIVOLDA_MEMBER(LoadMovie), TIVOLDA_MEMBER(TGotoFrame), TIVOLDA_MEMBER(TGotoLabel),
-    TIVOLDA_MEMBER(TCurrentFrame), TIVOLDA_MEMBER(TCurrentLabel), TIVOLDA_MEMBER(TPlay), TIVOLDA_MEMBER(TStopPlay),
-    TIVOLDA_MEMBER(SetVariable), TIVOLDA_MEMBER(GetVariable), TIVOLDA_MEMBER(TSetProperty),
-    TIVOLDA_MEMBER(TGetProperty), TIVOLDA_MEMBER(TCallFrame), TIVOLDA_MEMBER(TCallLabel),
-    TIVOLDA_MEMBER(TSetPropertyNum), TIVOLDA_MEMBER(TGetPropertyNum), TIVOLDA_MEMBER(TGetPropertyAsNumber),
-    TIVOLDA_MEMBER(get_SWRemote), TIVOLDA_MEMBER(put_SWRemote), TIVOLDA_MEMBER(get_FlashVars),
-    TIVOLDA_MEMBER(put_FlashVars), TIVOLDA_MEMBER(get_AllowScriptAccess), TIVOLDA_MEMBER(put_AllowScriptAccess),
-    TIVOLDA_MEMBER(get_MovieData), TIVOLDA_MEMBER(put_MovieData), TIVOLDA_MEMBER(get_InlineData),
-    TIVOLDA_MEMBER(put_InlineData), TIVOLDA_MEMBER(get_SeamlessTabbing), TIVOLDA_MEMBER(put_SeamlessTabbing),
-    TIVOLDA_MEMBER(EnforceLocalSecurity), TIVOLDA_MEMBER(get_Profile), TIVOLDA_MEMBER(put_Profile),
-    TIVOLDA_MEMBER(get_ProfileAddress), TIVOLDA_MEMBER(put_ProfileAddress), TIVOLDA_MEMBER(get_ProfilePort),
-    TIVOLDA_MEMBER(put_ProfilePort), TIVOLDA_MEMBER(CallFunction), TIVOLDA_MEMBER(SetReturnValue),
-    TIVOLDA_MEMBER(DisableLocalSecurity), TIVOLDA_MEMBER(get_AllowNetworking), TIVOLDA_MEMBER(put_AllowNetworking),
-    TIVOLDA_MEMBER(get_AllowFullScreen), TIVOLDA_MEMBER(put_AllowFullScreen),
-    TIVOLDA_MEMBER(get_AllowFullScreenInteractive), TIVOLDA_MEMBER(put_AllowFullScreenInteractive),
-    TIVOLDA_MEMBER(get_IsDependent), TIVOLDA_MEMBER(put_IsDependent),
+#define TIVOLDA_SHOCKWAVE_MEMBER(member, parameters, answer) {#member, &Invoke_Member<&IShockwaveFlash::member>},
+#include "shockwave_members.def"
+#undef TIVOLDA_SHOCKWAVE_MEMBER
 };
-
-#undef TIVOLDA_MEMBER
 
 constexpr std::size_t kMemberCount = sizeof kMembers / sizeof kMembers[0];
 

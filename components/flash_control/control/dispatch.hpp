@@ -1,7 +1,8 @@
-// IDispatch for IShockwaveFlash without a type library: one row a vtable
-// slot, in slot order, each calling its member through the vtable with the
-// arguments converted from the caller's variants. Properties are reached by
-// their names without the get_ and put_ halves; each name has one DISPID.
+// IDispatch for IShockwaveFlash without a type library: one row a member of
+// the member list (shockwave_members.def), in its order, each calling its
+// member through the interface with the arguments converted from the
+// caller's variants. Properties are reached by their names without the get_
+// and put_ halves; each name has one DISPID.
 #pragma once
 
 #include <windows.h>
@@ -16,7 +17,6 @@ namespace tivolda::flash {
 struct Dispatch_Member {
   const char* name;  // as in the vtable: get_X, put_X or a method's name
   HRESULT (*invoke)(IShockwaveFlash* self, DISPPARAMS* params, VARIANT* result);
-  std::size_t (*slot)();  // the member's vtable slot as compiled
 };
 
 const Dispatch_Member* Dispatch_Members(std::size_t& count);

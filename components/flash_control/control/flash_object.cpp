@@ -8,14 +8,22 @@
 #include <vector>
 
 #include "dispatch.hpp"
+#include "files.hpp"
 #include "module.hpp"
+#include "owned_bytes.hpp"
 
 namespace tivolda::flash {
 
 namespace {
 
-// The largest movie file the control reads.
-constexpr LONGLONG kMaxMovieBytes = 64LL << 20;
+// Movie files up to this size are read into memory; larger ones are mapped,
+// and compressed ones of this size or more inflate into a mapped
+// temporary file: a large movie adds little to the process's memory.
+constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
+
+// What one picture may take, so that the window answers its user soon
+// whatever the movie.
+constexpr double kPictureMs = 40;
 
 VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
@@ -49,15 +57,12 @@ std::wstring Path_Of(std::wstring url) {
   return url;
 }
 
-bool Read_File(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
-  const Unique_Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxMovieBytes) return false;
-  bytes.resize(static_cast<std::size_t>(size.QuadPart));
-  DWORD read = 0;
-  return bytes.empty() || (ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-                           read == bytes.size());
+// The movie's bytes, or null with the reason.
+std::shared_ptr<const Bytes> Open_Movie(const std::wstring& path, std::string& error) {
+  std::shared_ptr<const Bytes> mapped = Map_File(path, error);
+  if (!mapped || mapped->size() >= kMappedFrom) return mapped;
+  // A small file is copied, so that its file is left free to be written or deleted.
+  return std::make_shared<Owned_Bytes>(std::vector<std::uint8_t>(mapped->data(), mapped->data() + mapped->size()));
 }
 
 }  // namespace
@@ -72,6 +77,9 @@ HRESULT Flash_Object::Create(REFIID iid, void** out) {
 }
 
 Flash_Object::Flash_Object() {
+  wchar_t hold[2] = {};
+  hold_movie_ = GetEnvironmentVariableW(L"TIVOLDA_FLASH_HOLD_MOVIE", hold, 2) == 1 && hold[0] == L'1';
+  stage_.set_sound(&sound_);
   Module_Lock();
   trace_.Write(L"Create");
 }
@@ -141,16 +149,28 @@ HRESULT Flash_Object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* pa
 HRESULT Flash_Object::Load_Into(int layer, const std::wstring& url) {
   if (layer < 0) return E_INVALIDARG;
   const std::wstring path = Path_Of(url);
-  std::vector<std::uint8_t> bytes;
-  std::string error = "the file cannot be read";
-  const bool loaded = Read_File(path, bytes) && stage_.Load(layer, bytes.data(), bytes.size(), error);
+  std::string error;
+  std::shared_ptr<const Bytes> bytes = Open_Movie(path, error);
+  const bool loaded = bytes && stage_.Load(layer, std::move(bytes), error, Temporary_File_Bodies(kMappedFrom));
   if (!loaded) stage_.Unload(layer);
   if (layer == 0) movie_ = url;
+  if (layer == 0 && hold_movie_) {
+    held_movie_.reset();
+    held_movie_.emplace(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  }
   ready_state_ = loaded ? 4 : 0;
   trace_.Write(L"LoadMovie", {std::to_wstring(layer), url, std::to_wstring(ready_state_)});
   if (!loaded) trace_.Write(L"LoadFailed", {std::to_wstring(layer), std::wstring(error.begin(), error.end())});
   Stage_Changed(true);
   return S_OK;
+}
+
+Bottom_Timeline* Flash_Object::Bottom() {
+  Display_Tree* tree = stage_.bottom();
+  if (tree == nullptr) return nullptr;
+  bottom_.emplace(*tree);
+  return &*bottom_;
 }
 
 HRESULT Flash_Object::LoadMovie(int layer, BSTR url) { return Load_Into(layer, Text(url)); }
@@ -178,14 +198,16 @@ HRESULT Flash_Object::put_Playing(VARIANT_BOOL playing) { return playing ? Play(
 
 HRESULT Flash_Object::Play() {
   trace_.Write(L"Play");
-  if (!stage_.playing()) clock_.Start(GetTickCount(), stage_.frame_rate());
+  const bool was_playing = stage_.playing();
   stage_.set_playing(true);
+  if (!was_playing) Set_Frame_Timer(true);
   return S_OK;
 }
 
 HRESULT Flash_Object::Stop() {
   trace_.Write(L"Stop");
   stage_.set_playing(false);
+  Set_Frame_Timer();
   return S_OK;
 }
 
@@ -243,9 +265,9 @@ HRESULT Flash_Object::FlashVersion(long* version) { return Give_Value(0x00080000
 
 // As 0xRRGGBB; -1 gives the movie its own background back.
 HRESULT Flash_Object::get_BackgroundColor(long* color) {
-  const std::optional<swf::Rgba> c =
+  const std::optional<Rgba> c =
       stage_.background() ? stage_.background()
-                          : Bottom() ? std::optional<swf::Rgba>(Bottom()->movie().background) : std::nullopt;
+                          : Bottom() ? std::optional<Rgba>(Bottom()->movie().background) : std::nullopt;
   return Give_Value(c ? (c->r << 16) | (c->g << 8) | c->b : -1L, color);
 }
 
@@ -254,7 +276,7 @@ HRESULT Flash_Object::put_BackgroundColor(long color) {
   if (color < 0) {
     stage_.set_background(std::nullopt);
   } else {
-    stage_.set_background(swf::Rgba{static_cast<std::uint8_t>((color >> 16) & 0xFF),
+    stage_.set_background(Rgba{static_cast<std::uint8_t>((color >> 16) & 0xFF),
                                     static_cast<std::uint8_t>((color >> 8) & 0xFF),
                                     static_cast<std::uint8_t>(color & 0xFF), 255});
   }
@@ -265,32 +287,9 @@ HRESULT Flash_Object::put_BackgroundColor(long color) {
 // Targets name movie clips, which this control does not keep: the main
 // timeline answers for every target.
 HRESULT Flash_Object::TGotoFrame(BSTR, long frame) { return GotoFrame(frame); }
-HRESULT Flash_Object::TGotoLabel(BSTR, BSTR) { return S_OK; }
 HRESULT Flash_Object::TCurrentFrame(BSTR, long* frame) { return CurrentFrame(frame); }
-HRESULT Flash_Object::TCurrentLabel(BSTR, BSTR* label) { return Give(L"", label); }
 HRESULT Flash_Object::TPlay(BSTR) { return Play(); }
 HRESULT Flash_Object::TStopPlay(BSTR) { return Stop(); }
-HRESULT Flash_Object::SetVariable(BSTR, BSTR) { return S_OK; }
-HRESULT Flash_Object::GetVariable(BSTR, BSTR* value) { return Give(L"", value); }
-HRESULT Flash_Object::TSetProperty(BSTR, int, BSTR) { return S_OK; }
-HRESULT Flash_Object::TGetProperty(BSTR, int, BSTR* value) { return Give(L"", value); }
-HRESULT Flash_Object::TCallFrame(BSTR, int) { return S_OK; }
-HRESULT Flash_Object::TCallLabel(BSTR, BSTR) { return S_OK; }
-HRESULT Flash_Object::TSetPropertyNum(BSTR, int, double) { return S_OK; }
-HRESULT Flash_Object::TGetPropertyNum(BSTR, int, double* value) { return Give_Value(0.0, value); }
-HRESULT Flash_Object::TGetPropertyAsNumber(BSTR, int, double* value) { return Give_Value(0.0, value); }
-HRESULT Flash_Object::SetZoomRect(long, long, long, long) { return S_OK; }
-HRESULT Flash_Object::Zoom(int) { return S_OK; }
-HRESULT Flash_Object::Pan(long, long, int) { return S_OK; }
-HRESULT Flash_Object::EnforceLocalSecurity() { return S_OK; }
-HRESULT Flash_Object::DisableLocalSecurity() { return S_OK; }
-HRESULT Flash_Object::CallFunction(BSTR, BSTR* response) {
-  if (response) *response = nullptr;
-  return E_NOTIMPL;
-}
-HRESULT Flash_Object::SetReturnValue(BSTR) { return S_OK; }
-HRESULT Flash_Object::get_InlineData(IUnknown** value) { return Give_Value(nullptr, value); }
-HRESULT Flash_Object::put_InlineData(IUnknown*) { return S_OK; }
 
 // Properties kept as set.
 HRESULT Flash_Object::get_Quality(int* v) { return Give_Value(quality_, v); }

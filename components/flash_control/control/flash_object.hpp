@@ -1,19 +1,25 @@
-// The control: IShockwaveFlash over the portable stage, and the OLE control
+// The control: IShockwaveFlash over the engine's stage, and the OLE control
 // interfaces an ActiveX container asks for. It shows the stage in a child
 // window of its container's window, filling the rectangle the container
-// gives, and advances the movies at the bottom movie's frame rate.
+// gives, advances the movies at the bottom movie's frame rate and draws a
+// picture again only when what it shows has changed.
 #pragma once
 
 #include <windows.h>
 #include <ocidl.h>
 #include <oleidl.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "bottom_timeline.hpp"
+#include "handles.hpp"
+#include "shockwave_answers.hpp"
 #include "shockwave_flash.hpp"
+#include "sound_engine.hpp"
 #include "stage.hpp"
 #include "trace.hpp"
-#include "win_handles.hpp"
 
 namespace tivolda::flash {
 
@@ -44,104 +50,11 @@ class Flash_Object final : public IShockwaveFlash,
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO* exception, UINT* arg_error) override;
 
-  // IShockwaveFlash
-  HRESULT STDMETHODCALLTYPE get_ReadyState(long* state) override;
-  HRESULT STDMETHODCALLTYPE get_TotalFrames(long* frames) override;
-  HRESULT STDMETHODCALLTYPE get_Playing(VARIANT_BOOL* playing) override;
-  HRESULT STDMETHODCALLTYPE put_Playing(VARIANT_BOOL playing) override;
-  HRESULT STDMETHODCALLTYPE get_Quality(int* quality) override;
-  HRESULT STDMETHODCALLTYPE put_Quality(int quality) override;
-  HRESULT STDMETHODCALLTYPE get_ScaleMode(int* mode) override;
-  HRESULT STDMETHODCALLTYPE put_ScaleMode(int mode) override;
-  HRESULT STDMETHODCALLTYPE get_AlignMode(int* mode) override;
-  HRESULT STDMETHODCALLTYPE put_AlignMode(int mode) override;
-  HRESULT STDMETHODCALLTYPE get_BackgroundColor(long* color) override;
-  HRESULT STDMETHODCALLTYPE put_BackgroundColor(long color) override;
-  HRESULT STDMETHODCALLTYPE get_Loop(VARIANT_BOOL* loop) override;
-  HRESULT STDMETHODCALLTYPE put_Loop(VARIANT_BOOL loop) override;
-  HRESULT STDMETHODCALLTYPE get_Movie(BSTR* path) override;
-  HRESULT STDMETHODCALLTYPE put_Movie(BSTR path) override;
-  HRESULT STDMETHODCALLTYPE get_FrameNum(long* frame) override;
-  HRESULT STDMETHODCALLTYPE put_FrameNum(long frame) override;
-  HRESULT STDMETHODCALLTYPE SetZoomRect(long left, long top, long right, long bottom) override;
-  HRESULT STDMETHODCALLTYPE Zoom(int factor) override;
-  HRESULT STDMETHODCALLTYPE Pan(long x, long y, int mode) override;
-  HRESULT STDMETHODCALLTYPE Play() override;
-  HRESULT STDMETHODCALLTYPE Stop() override;
-  HRESULT STDMETHODCALLTYPE Back() override;
-  HRESULT STDMETHODCALLTYPE Forward() override;
-  HRESULT STDMETHODCALLTYPE Rewind() override;
-  HRESULT STDMETHODCALLTYPE StopPlay() override;
-  HRESULT STDMETHODCALLTYPE GotoFrame(long frame) override;
-  HRESULT STDMETHODCALLTYPE CurrentFrame(long* frame) override;
-  HRESULT STDMETHODCALLTYPE IsPlaying(VARIANT_BOOL* playing) override;
-  HRESULT STDMETHODCALLTYPE PercentLoaded(long* percent) override;
-  HRESULT STDMETHODCALLTYPE FrameLoaded(long frame, VARIANT_BOOL* loaded) override;
-  HRESULT STDMETHODCALLTYPE FlashVersion(long* version) override;
-  HRESULT STDMETHODCALLTYPE get_WMode(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_WMode(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_SAlign(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_SAlign(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_Menu(VARIANT_BOOL* value) override;
-  HRESULT STDMETHODCALLTYPE put_Menu(VARIANT_BOOL value) override;
-  HRESULT STDMETHODCALLTYPE get_Base(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_Base(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_Scale(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_Scale(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_DeviceFont(VARIANT_BOOL* value) override;
-  HRESULT STDMETHODCALLTYPE put_DeviceFont(VARIANT_BOOL value) override;
-  HRESULT STDMETHODCALLTYPE get_EmbedMovie(VARIANT_BOOL* value) override;
-  HRESULT STDMETHODCALLTYPE put_EmbedMovie(VARIANT_BOOL value) override;
-  HRESULT STDMETHODCALLTYPE get_BGColor(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_BGColor(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_Quality2(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_Quality2(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE LoadMovie(int layer, BSTR url) override;
-  HRESULT STDMETHODCALLTYPE TGotoFrame(BSTR target, long frame) override;
-  HRESULT STDMETHODCALLTYPE TGotoLabel(BSTR target, BSTR label) override;
-  HRESULT STDMETHODCALLTYPE TCurrentFrame(BSTR target, long* frame) override;
-  HRESULT STDMETHODCALLTYPE TCurrentLabel(BSTR target, BSTR* label) override;
-  HRESULT STDMETHODCALLTYPE TPlay(BSTR target) override;
-  HRESULT STDMETHODCALLTYPE TStopPlay(BSTR target) override;
-  HRESULT STDMETHODCALLTYPE SetVariable(BSTR name, BSTR value) override;
-  HRESULT STDMETHODCALLTYPE GetVariable(BSTR name, BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE TSetProperty(BSTR target, int property, BSTR value) override;
-  HRESULT STDMETHODCALLTYPE TGetProperty(BSTR target, int property, BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE TCallFrame(BSTR target, int frame) override;
-  HRESULT STDMETHODCALLTYPE TCallLabel(BSTR target, BSTR label) override;
-  HRESULT STDMETHODCALLTYPE TSetPropertyNum(BSTR target, int property, double value) override;
-  HRESULT STDMETHODCALLTYPE TGetPropertyNum(BSTR target, int property, double* value) override;
-  HRESULT STDMETHODCALLTYPE TGetPropertyAsNumber(BSTR target, int property, double* value) override;
-  HRESULT STDMETHODCALLTYPE get_SWRemote(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_SWRemote(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_FlashVars(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_FlashVars(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_AllowScriptAccess(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_AllowScriptAccess(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_MovieData(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_MovieData(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_InlineData(IUnknown** value) override;
-  HRESULT STDMETHODCALLTYPE put_InlineData(IUnknown* value) override;
-  HRESULT STDMETHODCALLTYPE get_SeamlessTabbing(VARIANT_BOOL* value) override;
-  HRESULT STDMETHODCALLTYPE put_SeamlessTabbing(VARIANT_BOOL value) override;
-  HRESULT STDMETHODCALLTYPE EnforceLocalSecurity() override;
-  HRESULT STDMETHODCALLTYPE get_Profile(VARIANT_BOOL* value) override;
-  HRESULT STDMETHODCALLTYPE put_Profile(VARIANT_BOOL value) override;
-  HRESULT STDMETHODCALLTYPE get_ProfileAddress(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_ProfileAddress(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_ProfilePort(long* value) override;
-  HRESULT STDMETHODCALLTYPE put_ProfilePort(long value) override;
-  HRESULT STDMETHODCALLTYPE CallFunction(BSTR request, BSTR* response) override;
-  HRESULT STDMETHODCALLTYPE SetReturnValue(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE DisableLocalSecurity() override;
-  HRESULT STDMETHODCALLTYPE get_AllowNetworking(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_AllowNetworking(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_AllowFullScreen(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_AllowFullScreen(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_AllowFullScreenInteractive(BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE put_AllowFullScreenInteractive(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_IsDependent(VARIANT_BOOL* value) override;
-  HRESULT STDMETHODCALLTYPE put_IsDependent(VARIANT_BOOL value) override;
+  // IShockwaveFlash: every member of the list, those it marks as answered
+  // from it defined there (shockwave_answers.hpp), the others in flash_object.cpp.
+#define TIVOLDA_SHOCKWAVE_MEMBER TIVOLDA_SHOCKWAVE_DECLARE
+#include "shockwave_members.def"
+#undef TIVOLDA_SHOCKWAVE_MEMBER
 
   // IOleObject
   HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override;
@@ -225,25 +138,42 @@ class Flash_Object final : public IShockwaveFlash,
   void Paint(HDC dc, const RECT& area, bool window_paint);
   void Tick();
   void Stage_Changed(bool new_movie);
+  // The frame timer at the bottom movie's period (slow while nothing plays).
+  void Set_Frame_Timer(bool restart_clock = false);
+  void Mouse(UINT message, LPARAM lparam);
 
   HRESULT Load_Into(int layer, const std::wstring& path);
-  swf::Timeline* Bottom() { return stage_.bottom(); }
+  // The bottom movie's timeline, or null without a movie.
+  std::optional<Bottom_Timeline> bottom_;
+  Bottom_Timeline* Bottom();
 
   LONG references_ = 1;
   Trace trace_;
-  swf::Stage stage_;
-  swf::Canvas canvas_;
-  swf::Frame_Clock clock_;
+  // The movies' sound on the platform's device, started on the first sound
+  // (before the stage, which plays into it).
+  std::unique_ptr<Sound_Output> sound_output_ = Make_Device_Sound_Output();
+  Sound_Engine sound_{sound_output_.get()};
+  bool sound_traced_ = false;
+  Stage stage_;
+  Surface canvas_;
+  Frame_Clock clock_;
+  UINT timer_period_ms_ = 0;
+  std::uint64_t drawn_stage_ = 0;  // the stage's generation the canvas shows
   bool dirty_ = true;
   bool first_paint_pending_ = false;
   unsigned long long generation_ = 0, painted_generation_ = 0;
   double last_paint_ms_ = 0;
   long ready_state_ = 0;
+  // TIVOLDA_FLASH_HOLD_MOVIE=1 (for tests): the movie file of layer 0 stays
+  // open, shared for reading only, until it is replaced or the control ends,
+  // as a control that streams its movie keeps it.
+  bool hold_movie_ = false;
+  std::optional<Unique_Handle> held_movie_;
 
-  Com_Ref<IOleClientSite> client_site_;
-  Com_Ref<IOleInPlaceSite> in_place_site_;
-  Com_Ref<IOleAdviseHolder> advise_holder_;
-  Com_Ref<IAdviseSink> view_sink_;
+  Com_Ptr<IOleClientSite> client_site_;
+  Com_Ptr<IOleInPlaceSite> in_place_site_;
+  Com_Ptr<IOleAdviseHolder> advise_holder_;
+  Com_Ptr<IAdviseSink> view_sink_;
   DWORD view_aspects_ = 0, view_flags_ = 0;
   HWND window_ = nullptr;
   SIZEL extent_{14552, 10583};  // 550 x 400 pixels at 96 dpi, in 0.01 mm

@@ -5,6 +5,7 @@
 
 #include <olectl.h>
 
+#include "program.hpp"
 #include "shockwave_flash.hpp"
 
 namespace tivolda::flash {
@@ -53,17 +54,9 @@ class Registry_Key {
 }  // namespace
 
 HRESULT Register_Server(HINSTANCE module) {
-  std::vector<wchar_t> path(MAX_PATH);
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return HRESULT_FROM_WIN32(GetLastError());
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  for (const Registry_Value& value : Values(std::wstring(path.begin(), path.end()))) {
+  const std::wstring path = Module_Path(module);
+  if (path.empty()) return HRESULT_FROM_WIN32(GetLastError());
+  for (const Registry_Value& value : Values(path)) {
     Registry_Key key;
     LONG status = RegCreateKeyExW(HKEY_CLASSES_ROOT, value.key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                                   key.out(), nullptr);

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "win_handles.hpp"
+#include "ansi_text.hpp"
+#include "whole_file.hpp"
 
 namespace tivolda::flash {
 
@@ -19,14 +20,6 @@ std::wstring Environment(const wchar_t* name) {
     if (n < buffer.size()) return std::wstring(buffer.data(), n);
     buffer.resize(n + 1);
   }
-}
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
 }
 
 std::uint64_t Now_Ms() {
@@ -45,14 +38,8 @@ void Trace::Write(const wchar_t* call, std::initializer_list<std::wstring> argum
   std::wstring line = std::to_wstring(Now_Ms()) + L"\t" + call;
   for (const std::wstring& argument : arguments) line += L"\t" + argument;
   line += L"\r\n";
-  const std::string bytes = Utf8(line);
   // Opened for each line, shared: several controls and processes may append.
-  const Unique_Handle file(CreateFileW(path_.c_str(), FILE_APPEND_DATA,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return;
-  DWORD written = 0;
-  WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  Append_File(path_, To_Utf8(line));
 }
 
 }  // namespace tivolda::flash

@@ -71,17 +71,22 @@ struct Color_Transform {
     return true;
   }
   Rgba Apply(Rgba c) const {
-    const auto f = [](int v, int m, int a) {
-      return static_cast<std::uint8_t>(std::clamp(v * m / 256 + a, 0, 255));
+    const auto f = [](int v, std::int32_t m, std::int32_t a) {
+      return static_cast<std::uint8_t>(std::clamp<std::int64_t>(std::int64_t{v} * m / 256 + a, 0, 255));
     };
     return {f(c.r, mult[0], add[0]), f(c.g, mult[1], add[1]), f(c.b, mult[2], add[2]), f(c.a, mult[3], add[3])};
   }
   // `second` after `first` (a child's transform first, then its parent's).
+  // Composed terms are held within kLimit, far beyond what changes a
+  // channel of 0..255, so deep nesting cannot overflow.
+  static constexpr std::int64_t kLimit = std::int64_t{1} << 24;
   static Color_Transform Then(const Color_Transform& first, const Color_Transform& second) {
     Color_Transform r;
     for (int i = 0; i < 4; ++i) {
-      r.mult[i] = first.mult[i] * second.mult[i] / 256;
-      r.add[i] = first.add[i] * second.mult[i] / 256 + second.add[i];
+      const std::int64_t m = std::int64_t{first.mult[i]} * second.mult[i] / 256;
+      const std::int64_t a = std::int64_t{first.add[i]} * second.mult[i] / 256 + second.add[i];
+      r.mult[i] = static_cast<std::int32_t>(std::clamp(m, -kLimit, kLimit));
+      r.add[i] = static_cast<std::int32_t>(std::clamp(a, -kLimit, kLimit));
     }
     return r;
   }

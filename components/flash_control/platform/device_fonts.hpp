@@ -25,7 +25,9 @@ class Device_Fonts {
   // face: the name the movie gives (UTF-8), or "_sans", "_serif",
   // "_typewriter"; an unknown face falls back to the platform's sans font,
   // with a Chinese-capable fallback for characters it lacks. Never null for
-  // a printable character the fonts can draw; null otherwise.
+  // a printable character the fonts can draw; null otherwise. The glyph
+  // may be dropped from the fonts' cache at the next call; its outline
+  // lives as long as someone holds it.
   virtual const Device_Glyph* Glyph(const std::string& face, bool bold, bool italic, char32_t ch) = 0;
   virtual Device_Font_Metrics Metrics(const std::string& face, bool bold, bool italic) = 0;
 };

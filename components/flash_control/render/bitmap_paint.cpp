@@ -2,7 +2,12 @@
 // 20 units apart in the fill's matrix), repeating or clipped (the edge
 // pixels extended), sampled nearest or bilinear, then through the colour
 // transform pixel by pixel.
+#include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "paint.hpp"
 #include "span_ops.hpp"
@@ -13,11 +18,6 @@ namespace {
 
 constexpr double kUnitsPerPixel = 20;
 constexpr std::int64_t kFraction = 1 << 16;  // 16.16 fixed point steps through the bitmap
-
-int Wrap(std::int64_t v, int size) {
-  const std::int64_t m = v % size;
-  return static_cast<int>(m < 0 ? m + size : m);
-}
 
 int Clamp(std::int64_t v, int size) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, size - 1)); }
 
@@ -73,22 +73,18 @@ class Bitmap_Paint final : public Paint {
       return;
     }
     const Point start = inverse_.Apply({x + 0.5, y + 0.5});
-    const double offset = smooth_ ? 0.5 : 0;
-    std::int64_t u = Fixed(start.x - offset), v = Fixed(start.y - offset);
+    const double offset = smooth_ ? 0.5 : 0;  // bilinear weights are taken between pixel centres
+    const std::int64_t u = Fixed(start.x - offset), v = Fixed(start.y - offset);
     const std::int64_t du = Fixed(inverse_.a), dv = Fixed(inverse_.b);
-    const int w = bitmap_.width, h = bitmap_.height;
-    const auto column = [&](std::int64_t i) { return repeat_ ? Wrap(i, w) : Clamp(i, w); };
-    const auto row = [&](std::int64_t i) { return repeat_ ? Wrap(i, h) : Clamp(i, h); };
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
-      const std::int64_t iu = u >> 16, iv = v >> 16;
-      if (!smooth_) {
-        out[i] = bitmap_.at(column(iu), row(iv));
-        continue;
-      }
-      const auto fu = static_cast<std::uint32_t>((u >> 8) & 0xFF), fv = static_cast<std::uint32_t>((v >> 8) & 0xFF);
-      const int x0 = column(iu), x1 = column(iu + 1), y0 = row(iv), y1 = row(iv + 1);
-      out[i] = Lerp(Lerp(bitmap_.at(x0, y0), bitmap_.at(x1, y0), fu), Lerp(bitmap_.at(x0, y1), bitmap_.at(x1, y1), fu),
-                    fv);
+    if (du == kFraction && dv == 0 && (u & 0xFFFF) == 0 && (v & 0xFFFF) == 0) {
+      // Drawn at its own size on whole pixels (smoothed or not, every sample is one pixel): copied.
+      Copy(u >> 16, v >> 16, n, out);
+    } else if (repeat_) {
+      if (smooth_) Sample_Repeating<true>(u, v, du, dv, n, out);
+      else Sample_Repeating<false>(u, v, du, dv, n, out);
+    } else {
+      if (smooth_) Sample_Clamped<true>(u, v, du, dv, n, out);
+      else Sample_Clamped<false>(u, v, du, dv, n, out);
     }
     if (!transform_.identity())
       for (int i = 0; i < n; ++i) out[i] = transform_(out[i]);
@@ -96,13 +92,96 @@ class Bitmap_Paint final : public Paint {
 
  private:
   static std::int64_t Fixed(double v) { return static_cast<std::int64_t>(std::floor(v * kFraction)); }
+  static std::int64_t Modulo(std::int64_t v, std::int64_t m) {
+    const std::int64_t r = v % m;
+    return r < 0 ? r + m : r;
+  }
   // a + (b - a) * f / 256, per channel.
   static std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
-    if (f == 0 || a == b) return a;
     const std::uint32_t g = 256 - f;
     const std::uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
     const std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f)) & 0xFF00FF00u;
     return rb | ag;
+  }
+  // The four pixels around a position weighted by its fractions (0..255 of 256), without branches.
+  static std::uint32_t Bilinear(const std::uint32_t* r0, const std::uint32_t* r1, int x0, int x1, std::uint32_t fu,
+                                std::uint32_t fv) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[x0])), _mm_cvtsi32_si128(static_cast<int>(r0[x1]))),
+        zero);
+    const __m128i bottom = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[x0])), _mm_cvtsi32_si128(static_cast<int>(r1[x1]))),
+        zero);
+    const __m128i wv = _mm_set1_epi16(static_cast<short>(fv)), wv1 = _mm_set1_epi16(static_cast<short>(256 - fv));
+    // Down first (both columns at once), then across.
+    const __m128i column = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wv1), _mm_mullo_epi16(bottom, wv)), 8);
+    const __m128i wu = _mm_set_epi16(static_cast<short>(fu), static_cast<short>(fu), static_cast<short>(fu),
+                                     static_cast<short>(fu), static_cast<short>(256 - fu), static_cast<short>(256 - fu),
+                                     static_cast<short>(256 - fu), static_cast<short>(256 - fu));
+    const __m128i weighted = _mm_mullo_epi16(column, wu);
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+#else
+    return Lerp(Lerp(r0[x0], r0[x1], fu), Lerp(r1[x0], r1[x1], fu), fv);
+#endif
+  }
+  const std::uint32_t* Row(int y) const {
+    return bitmap_.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_.width);
+  }
+  template <bool kSmooth>
+  std::uint32_t Sample(int x0, int x1, int y0, int y1, std::uint32_t fu, std::uint32_t fv) const {
+    if (!kSmooth) return Row(y0)[x0];
+    return Bilinear(Row(y0), Row(y1), x0, x1, fu, fv);
+  }
+
+  // Repeating: the position kept within one copy of the bitmap as it steps (32-bit arithmetic).
+  template <bool kSmooth>
+  void Sample_Repeating(std::int64_t u64, std::int64_t v64, std::int64_t du64, std::int64_t dv64, int n,
+                        std::uint32_t* out) const {
+    const int w = bitmap_.width, h = bitmap_.height;
+    const std::int64_t wide = std::int64_t{w} << 16, high = std::int64_t{h} << 16;
+    auto u = static_cast<std::int32_t>(Modulo(u64, wide)), v = static_cast<std::int32_t>(Modulo(v64, high));
+    const auto du = static_cast<std::int32_t>(du64 % wide), dv = static_cast<std::int32_t>(dv64 % high);
+    const auto W = static_cast<std::int32_t>(wide), H = static_cast<std::int32_t>(high);
+    for (int i = 0; i < n; ++i) {
+      const int x0 = u >> 16, y0 = v >> 16;
+      const int x1 = x0 + 1 == w ? 0 : x0 + 1, y1 = y0 + 1 == h ? 0 : y0 + 1;
+      out[i] = Sample<kSmooth>(x0, x1, y0, y1, static_cast<std::uint32_t>(u >> 8) & 0xFF,
+                               static_cast<std::uint32_t>(v >> 8) & 0xFF);
+      u += du;
+      if (u >= W) u -= W;
+      else if (u < 0) u += W;
+      v += dv;
+      if (v >= H) v -= H;
+      else if (v < 0) v += H;
+    }
+  }
+
+  void Copy(std::int64_t x, std::int64_t y, int n, std::uint32_t* out) const {
+    const int w = bitmap_.width, h = bitmap_.height;
+    const std::uint32_t* row = Row(repeat_ ? static_cast<int>(Modulo(y, h)) : Clamp(y, h));
+    for (int i = 0; i < n;) {
+      const int column = repeat_ ? static_cast<int>(Modulo(x + i, w)) : Clamp(x + i, w);
+      // A run of the bitmap's own pixels, or one edge pixel where the position lies outside.
+      const int count = repeat_ || x + i == column ? std::min(n - i, w - column) : 1;
+      std::copy(row + column, row + column + count, out + i);
+      i += count;
+    }
+  }
+
+  // Clipped: positions outside take the nearest edge pixel.
+  template <bool kSmooth>
+  void Sample_Clamped(std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int n,
+                      std::uint32_t* out) const {
+    const int w = bitmap_.width, h = bitmap_.height;
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+      const std::int64_t iu = u >> 16, iv = v >> 16;
+      const int x0 = Clamp(iu, w), x1 = Clamp(iu + 1, w), y0 = Clamp(iv, h), y1 = Clamp(iv + 1, h);
+      out[i] = Sample<kSmooth>(x0, x1, y0, y1, static_cast<std::uint32_t>(u >> 8) & 0xFF,
+                               static_cast<std::uint32_t>(v >> 8) & 0xFF);
+    }
   }
 
   const Bitmap& bitmap_;

@@ -9,7 +9,8 @@
 
 namespace tivolda::flash::raster {
 
-constexpr double kTolerance = 0.2;     // device pixels
+constexpr double kTolerance = 0.05;      // device pixels, for curves
+constexpr double kArc_Tolerance = 0.05;  // for the round caps and joins of lines
 constexpr int kMaxCurvePieces = 256;
 
 // Appends the points after `from` of one edge under `m`, ending with its end point.

@@ -19,11 +19,13 @@ class Paint {
   bool solid() const { return solid_; }
   std::uint32_t color() const { return color_; }  // solid paints: the premultiplied colour
   double cost() const { return cost_; }            // work a pixel takes, a solid pixel being 1
+  double setup() const { return setup_; }          // work making the paint took (a gradient's table)
 
  protected:
   bool solid_ = false;
   std::uint32_t color_ = 0;
   double cost_ = 1;
+  double setup_ = 0;
 };
 
 class Solid_Paint final : public Paint {
@@ -31,6 +33,7 @@ class Solid_Paint final : public Paint {
   explicit Solid_Paint(std::uint32_t premultiplied) {
     solid_ = true;
     color_ = premultiplied;
+    cost_ = (premultiplied >> 24) == 255 ? 1 : 2;  // blending reads what is there
   }
   void Shade(int, int, int n, std::uint32_t* out) const override {
     for (int i = 0; i < n; ++i) out[i] = color_;

@@ -66,9 +66,21 @@ struct Shape_Renderer::Scratch {
     return next;
   }
 
-  // Paints for the styles numbered in the map.
-  void Make_Paints(const Shape& shape, bool lines, std::size_t count, const Matrix& m, const Color_Transform& ct,
-                   const Bitmap_Lookup& bitmaps) {
+  // Feeds the converter through `add` and charges the budget for the pieces made: true when
+  // the cells of the pass fit in what is left, and are charged.
+  template <class Add>
+  bool Feed(const Pixel_Rect& clip, raster::Work_Budget& work, Add add) {
+    converter.Reset(clip, rules);
+    double pieces = 0;
+    add(pieces);
+    work.left -= pieces;
+    return !converter.empty() && work.Take(converter.work() * raster::Work_Budget::kCell);
+  }
+
+  // Paints for the styles numbered in the map; gives the work making them took.
+  double Make_Paints(const Shape& shape, bool lines, std::size_t count, const Matrix& m, const Color_Transform& ct,
+                     const Bitmap_Lookup& bitmaps) {
+    double work = 0;
     owned.clear();
     paints.assign(count, nullptr);
     const std::vector<std::int32_t>& table = lines ? map.lines : map.fills;
@@ -82,13 +94,17 @@ struct Shape_Renderer::Scratch {
       } else {
         p = raster::Make_Paint(shape.fills[i - 1], m, ct, bitmaps);
       }
+      if (p != nullptr) work += p->setup();
       paints[static_cast<std::size_t>(table[i])] = p.get();
       owned.push_back(std::move(p));
     }
+    return work;
   }
 };
 
 namespace {
+
+Fill_Rule Rule_Of(const Shape& shape) { return shape.nonzero_winding ? Fill_Rule::Non_Zero : Fill_Rule::Even_Odd; }
 
 Pixel_Rect Target_Clip(const Draw_Target& target) {
   Pixel_Rect clip = target.clip.Intersect(target.surface->area());
@@ -120,20 +136,18 @@ void Shape_Renderer::Draw(const Shape& shape, const Matrix& to_device, const Col
   Scratch& s = *scratch_;
   raster::Work_Budget work{budget_};
   s.Group(shape);
-  const Fill_Rule fill_rule = shape.nonzero_winding ? Fill_Rule::Non_Zero : Fill_Rule::Even_Odd;
   for (const std::vector<std::size_t>& paths : s.groups) {
     for (const bool lines : {false, true}) {
       if (work.left <= 0) break;
       const std::size_t count = s.Number(shape, paths, lines, 0);
       if (count == 0) continue;
-      s.rules.assign(count, lines ? Fill_Rule::Non_Zero : fill_rule);
-      s.converter.Reset(clip, s.rules);
-      double pieces = 0;
-      if (lines) s.edges.Add_Lines(shape, paths, to_device, s.map, s.converter, pieces);
-      else s.edges.Add_Fills(shape, paths, to_device, s.map, s.converter, pieces);
-      work.left -= pieces;
-      if (s.converter.empty() || !work.Take(s.converter.work() * raster::Work_Budget::kCell)) continue;
-      s.Make_Paints(shape, lines, count, to_device, color, bitmaps);
+      s.rules.assign(count, lines ? Fill_Rule::Non_Zero : Rule_Of(shape));
+      const bool fits = s.Feed(clip, work, [&](double& pieces) {
+        if (lines) s.edges.Add_Lines(shape, paths, to_device, s.map, s.converter, pieces);
+        else s.edges.Add_Fills(shape, paths, to_device, s.map, s.converter, pieces);
+      });
+      if (!fits) continue;
+      work.left -= s.Make_Paints(shape, lines, count, to_device, color, bitmaps);
       raster::Paint_Sink sink(*target.surface, target.mask, s.paints,
                               lines ? raster::Paint_Sink::Mode::Lines : raster::Paint_Sink::Mode::Fills, work);
       s.converter.Convert(sink);
@@ -152,14 +166,13 @@ void Shape_Renderer::Draw_Solid(const Shape& shape, const Matrix& to_device, Rgb
   s.map.fills.assign(shape.fills.size() + 1, 0);
   s.map.fills[0] = -1;
   s.map.lines.clear();
-  s.rules.assign(1, shape.nonzero_winding ? Fill_Rule::Non_Zero : Fill_Rule::Even_Odd);
-  s.converter.Reset(clip, s.rules);
+  s.rules.assign(1, Rule_Of(shape));
   std::vector<std::size_t> all(shape.paths.size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  double pieces = 0;
-  s.edges.Add_Fills(shape, all, to_device, s.map, s.converter, pieces);
-  work.left -= pieces;
-  if (!s.converter.empty() && work.Take(s.converter.work() * raster::Work_Budget::kCell)) {
+  const bool fits = s.Feed(clip, work, [&](double& pieces) {
+    s.edges.Add_Fills(shape, all, to_device, s.map, s.converter, pieces);
+  });
+  if (fits) {
     const raster::Solid_Paint paint(Premultiplied(color));
     const std::vector<const raster::Paint*> paints{&paint};
     raster::Paint_Sink sink(*target.surface, target.mask, paints, raster::Paint_Sink::Mode::Fills, work);
@@ -177,20 +190,18 @@ void Shape_Renderer::Draw_Coverage(const Shape& shape, const Matrix& to_device, 
   Scratch& s = *scratch_;
   raster::Work_Budget work{budget_};
   s.Group(shape);
-  const Fill_Rule fill_rule = shape.nonzero_winding ? Fill_Rule::Non_Zero : Fill_Rule::Even_Odd;
   for (const std::vector<std::size_t>& paths : s.groups) {
     if (work.left <= 0) break;
     const std::size_t fills = s.Number(shape, paths, false, 0);
     const std::size_t count = s.Number(shape, paths, true, fills);
     if (count == 0) continue;
     s.rules.assign(count, Fill_Rule::Non_Zero);
-    std::fill(s.rules.begin(), s.rules.begin() + static_cast<std::ptrdiff_t>(fills), fill_rule);
-    s.converter.Reset(clip, s.rules);
-    double pieces = 0;
-    s.edges.Add_Fills(shape, paths, to_device, s.map, s.converter, pieces);
-    s.edges.Add_Lines(shape, paths, to_device, s.map, s.converter, pieces);
-    work.left -= pieces;
-    if (s.converter.empty() || !work.Take(s.converter.work() * raster::Work_Budget::kCell)) continue;
+    std::fill(s.rules.begin(), s.rules.begin() + static_cast<std::ptrdiff_t>(fills), Rule_Of(shape));
+    const bool fits = s.Feed(clip, work, [&](double& pieces) {
+      s.edges.Add_Fills(shape, paths, to_device, s.map, s.converter, pieces);
+      s.edges.Add_Lines(shape, paths, to_device, s.map, s.converter, pieces);
+    });
+    if (!fits) continue;
     raster::Mask_Sink sink(mask, work);
     s.converter.Convert(sink);
   }
@@ -215,8 +226,13 @@ Pixel_Rect Shape_Renderer::Device_Bounds(const Shape& shape, const Matrix& to_de
         }
     if (!any) return {};
   }
-  double pad = 1;  // anti-aliasing
-  for (const Line_Style& l : shape.lines) pad = std::max(pad, raster::Shape_Edges::Line_Width(l, to_device) / 2 + 1);
+  // The bounds hold the lines at their widths in twips; lines drawn wider (hairlines, no-scale
+  // lines) reach further. One more pixel for anti-aliasing.
+  const double scale = std::min(std::hypot(to_device.a, to_device.b), std::hypot(to_device.c, to_device.d));
+  double wider = 0;
+  for (const Line_Style& l : shape.lines)
+    wider = std::max(wider, (raster::Shape_Edges::Line_Width(l, to_device) - l.width * scale) / 2);
+  const double pad = 1 + wider;
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (const Point& q : {Point{1.0 * r.x_min, 1.0 * r.y_min}, Point{1.0 * r.x_max, 1.0 * r.y_min},
                          Point{1.0 * r.x_min, 1.0 * r.y_max}, Point{1.0 * r.x_max, 1.0 * r.y_max}}) {

@@ -25,10 +25,12 @@ struct Draw_Target {
 
 class Shape_Renderer {
  public:
-  // About a few tens of milliseconds of drawing: what one frame may take. Work is counted in
-  // pixels painted (a solid pixel 1, a gradient or bitmap pixel more) and in the cells of scan
-  // conversion (each row and column an edge crosses, 8 each).
-  static constexpr double kFrameWork = 6e7;
+  // What one frame may take: a few tens of milliseconds of drawing on a current processor
+  // (measured by the renderer's benchmark: 0.6 to 2.5 million units a millisecond in the 32-bit
+  // player, depending on the scene). Work is counted in pixels painted (an opaque solid pixel 1,
+  // translucent 2, gradients 3 to 5, bitmaps 5 to 12), in the cells of scan conversion (each row
+  // and column an edge crosses, 8 each), in straight pieces made and in gradient tables built.
+  static constexpr double kFrameWork = 3e7;
 
   Shape_Renderer();
   ~Shape_Renderer();

@@ -7,37 +7,11 @@
 
 #include <algorithm>
 
-#include "span_ops.hpp"
-
 namespace tivolda::flash::raster {
-
-const std::uint8_t* Paint_Sink::Mask_Row(int y, int x) const {
-  if (mask_ == nullptr) return nullptr;
-  return mask_->alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mask_->width) +
-         static_cast<std::size_t>(x);
-}
-
-void Paint_Sink::Span(int y, int x0, int x1, const Fragment* f, std::size_t n) {
-  const int count = x1 - x0;
-  std::uint32_t* dst = surface_.row(y) + x0;
-  const std::uint8_t* mask = Mask_Row(y, x0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Paint* paint = f[i].style < paints_.size() ? paints_[f[i].style] : nullptr;
-    if (paint == nullptr) continue;
-    budget_.left -= count * paint->cost();
-    if (paint->solid()) {
-      Blend_Solid(dst, count, paint->color(), f[i].coverage, mask);
-    } else {
-      if (row_.size() < static_cast<std::size_t>(count)) row_.resize(static_cast<std::size_t>(count));
-      paint->Shade(x0, y, count, row_.data());
-      Blend_Row(dst, row_.data(), count, f[i].coverage, mask);
-    }
-  }
-}
 
 void Paint_Sink::Pixel(int y, int x, const Fragment* f, std::size_t n) {
   if (n == 1 || mode_ == Mode::Lines) {
-    Span(y, x, x + 1, f, n);
+    Span(y, 1, x, x + 1, f, n);
     return;
   }
   std::uint32_t& pixel = surface_.row(y)[x];
@@ -45,7 +19,7 @@ void Paint_Sink::Pixel(int y, int x, const Fragment* f, std::size_t n) {
   float behind = 0;             // how much of what lies beneath shows through the covered part
   float covered = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const Paint* paint = f[i].style < paints_.size() ? paints_[f[i].style] : nullptr;
+    const Paint* paint = Paint_Of(f[i].style);
     if (paint == nullptr) continue;
     budget_.left -= paint->cost();
     std::uint32_t color = paint->color();
@@ -75,21 +49,36 @@ void Paint_Sink::Pixel(int y, int x, const Fragment* f, std::size_t n) {
   pixel = out;
 }
 
-void Mask_Sink::Span(int y, int x0, int x1, const Fragment* f, std::size_t n) {
+void Mask_Sink::Span(int y, int rows, int x0, int x1, const Fragment* f, std::size_t n) {
   int sum = 0;
   for (std::size_t i = 0; i < n; ++i) sum += f[i].coverage;
   const auto v = static_cast<std::uint8_t>(std::min(sum, 255));
-  budget_.left -= x1 - x0;
-  std::uint8_t* row = mask_.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mask_.width);
-  for (int x = x0; x < x1; ++x) row[x] = std::max(row[x], v);
+  budget_.left -= (x1 - x0) * rows;
+  for (int r = y; r < y + rows; ++r) {
+    std::uint8_t* row = Row(r);
+    for (int x = x0; x < x1; ++x) row[x] = std::max(row[x], v);
+  }
+  Grow(x0, y, x1, y + rows);
+}
+
+void Mask_Sink::Run(int y, int rows, int x, int n, std::uint32_t, const std::uint8_t* coverage) {
+  budget_.left -= n * rows;
+  for (int r = y; r < y + rows; ++r) {
+    std::uint8_t* row = Row(r) + x;
+    for (int i = 0; i < n; ++i) row[i] = std::max(row[i], coverage[i]);
+  }
+  Grow(x, y, x + n, y + rows);
+}
+
+void Mask_Sink::Grow(int x0, int y0, int x1, int y1) {
   Pixel_Rect& b = mask_.bounds;
   if (b.empty()) {
-    b = {x0, y, x1, y + 1};
+    b = {x0, y0, x1, y1};
   } else {
     b.x0 = std::min(b.x0, x0);
     b.x1 = std::max(b.x1, x1);
-    b.y0 = std::min(b.y0, y);
-    b.y1 = std::max(b.y1, y + 1);
+    b.y0 = std::min(b.y0, y0);
+    b.y1 = std::max(b.y1, y1);
   }
 }
 

@@ -39,6 +39,13 @@ inline __m128i Inverse_Alpha(__m128i px16) {
 
 void Fill(std::uint32_t* dst, int n, std::uint32_t argb) {
   if (n <= 0) return;
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+  // Long runs: the processor's string store writes whole cache lines.
+  if (n >= 256) {
+    __asm__ volatile("rep stosl" : "+D"(dst), "+c"(n) : "a"(argb) : "memory");
+    return;
+  }
+#endif
 #if defined(__SSE2__)
   while (n > 0 && (reinterpret_cast<std::uintptr_t>(dst) & 15) != 0) {
     *dst++ = argb;
@@ -117,6 +124,52 @@ void Blend_Row(std::uint32_t* dst, const std::uint32_t* src, int n, int coverage
       dst[i] = src[i];
     else if (src[i] != 0)
       dst[i] = src[i] + Scale(dst[i], 255 - a);
+  }
+}
+
+void Blend_Solid_Varying(std::uint32_t* dst, int n, std::uint32_t argb, const std::uint8_t* coverage,
+                         const std::uint8_t* mask) {
+  const bool opaque = (argb >> 24) == 255;
+  int i = 0;
+#if defined(__SSE2__)
+  if (mask == nullptr) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i color = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(argb)), zero);  // two pixels, 16-bit lanes
+    for (; i + 4 <= n; i += 4) {
+      // The coverage of each pixel in all four lanes of its colour.
+      std::uint32_t k4;
+      std::memcpy(&k4, coverage + i, 4);
+      if (k4 == 0) continue;
+      const __m128i k8 = _mm_cvtsi32_si128(static_cast<int>(k4));
+      const __m128i k16 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(k8, k8), zero);  // k0 k0 k1 k1 k2 k2 k3 k3
+      // k0 in the four lanes of pixel 0 and k1 in those of pixel 1; k2, k3 likewise.
+      const __m128i k_lo = _mm_unpacklo_epi16(k16, k16), k_hi = _mm_unpackhi_epi16(k16, k16);
+      const __m128i s_lo = Div255_16(_mm_mullo_epi16(color, k_lo));
+      const __m128i s_hi = Div255_16(_mm_mullo_epi16(color, k_hi));
+      __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+      const __m128i d = _mm_loadu_si128(p);
+      const __m128i lo = _mm_add_epi16(s_lo, Div255_16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), Inverse_Alpha(s_lo))));
+      const __m128i hi = _mm_add_epi16(s_hi, Div255_16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), Inverse_Alpha(s_hi))));
+      _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    std::uint32_t k = coverage[i];
+    if (mask != nullptr) k = Div255(k * mask[i]);
+    if (k == 0) continue;
+    if (k == 255 && opaque) dst[i] = argb;
+    else dst[i] = Over(dst[i], k == 255 ? argb : Scale(argb, k));
+  }
+}
+
+void Blend_Row_Varying(std::uint32_t* dst, const std::uint32_t* src, int n, const std::uint8_t* coverage,
+                       const std::uint8_t* mask) {
+  for (int i = 0; i < n; ++i) {
+    std::uint32_t k = coverage[i];
+    if (mask != nullptr) k = Div255(k * mask[i]);
+    if (k == 0) continue;
+    dst[i] = Over(dst[i], k == 255 ? src[i] : Scale(src[i], k));
   }
 }
 

@@ -31,5 +31,10 @@ void Fill(std::uint32_t* dst, int n, std::uint32_t argb);
 void Blend_Solid(std::uint32_t* dst, int n, std::uint32_t argb, int coverage, const std::uint8_t* mask);
 // dst[i] = (src[i] * coverage * mask[i]) over dst[i]; mask may be null.
 void Blend_Row(std::uint32_t* dst, const std::uint32_t* src, int n, int coverage, const std::uint8_t* mask);
+// As above with a coverage for each pixel.
+void Blend_Solid_Varying(std::uint32_t* dst, int n, std::uint32_t argb, const std::uint8_t* coverage,
+                         const std::uint8_t* mask);
+void Blend_Row_Varying(std::uint32_t* dst, const std::uint32_t* src, int n, const std::uint8_t* coverage,
+                       const std::uint8_t* mask);
 
 }  // namespace tivolda::flash::raster

@@ -20,7 +20,7 @@ Point Add(Point a, Point b, double k = 1) { return {a.x + b.x * k, a.y + b.y * k
 
 // Appends the arc around c of radius r from angle a0 through a sweep (radians), end point excluded.
 void Arc(std::vector<Point>& out, Point c, double r, double a0, double sweep) {
-  const double step = 2 * std::acos(std::clamp(1 - kTolerance / std::max(r, kTolerance), -1.0, 1.0));
+  const double step = 2 * std::acos(std::clamp(1 - kArc_Tolerance / std::max(r, kArc_Tolerance), -1.0, 1.0));
   const int n = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / std::max(step, 1e-3))), 1, 256);
   for (int i = 1; i < n; ++i) {
     const double a = a0 + sweep * i / n;

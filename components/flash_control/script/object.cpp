@@ -20,12 +20,12 @@ bool Visible_In(std::uint16_t flags, int version) {
 bool Exists_In(std::uint16_t flags, int version) { return !((flags & Not_In_6) && version == 6); }
 
 std::size_t Object::Hash::operator()(Text_View s) const {
-  std::size_t h = 1469598103934665603ull;
+  std::uint64_t h = 1469598103934665603ull;
   for (char16_t c : s) {
     if (fold && c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
     h = (h ^ c) * 1099511628211ull;
   }
-  return h;
+  return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 std::size_t Object::Index_Of(Text_View name) const {

@@ -995,6 +995,7 @@ void Vm::Trace_Roots(Tracer& t) {
     for (const Value& v : timer.args) t.Visit(v);
   }
   for (const Value& v : pending_) t.Visit(v);
+  for (const auto& s : services_) s->Trace(t);
 }
 
 std::size_t Vm::Collect() {
@@ -1077,6 +1078,8 @@ void Vm::Run_Timers() {
       else Call_Function(t.function, Value::Null(), t.args);
     });
   }
+  // Services may add services while they step.
+  for (std::size_t i = 0; i < services_.size() && !disabled_; ++i) services_[i]->Step(*this);
 }
 
 Value Vm::Fresh(Value v) {
@@ -1169,6 +1172,20 @@ bool Vm::Call_Handler(Clip_Id clip, Text_View name, std::vector<Value> args) {
     std::vector<Value> hold{fn};
     Root_Scope keep(*this, hold);
     Call_Function(fn, Value::Of(o), std::move(args));
+  });
+  return called;
+}
+
+bool Vm::Call_Event(const Value& object, Text_View name, std::vector<Value> args) {
+  if (disabled_ || !object.is_object()) return false;
+  bool called = false;
+  Top_Level([&] {
+    const Value fn = Get(object, name);
+    if (!fn.is_object() || !fn.object()->callable()) return;
+    called = true;
+    std::vector<Value> hold{fn, object};
+    Root_Scope keep(*this, hold);
+    Call_Function(fn, object, std::move(args));
   });
   return called;
 }

@@ -70,6 +70,17 @@ struct Realm {
 };
 
 struct Frame;
+class Vm;
+
+// State a built-in class keeps beside the machine (loads under way, open
+// shared objects...): traced with the roots, and stepped by Run_Timers.
+class Vm_Service {
+ public:
+  virtual ~Vm_Service() = default;
+  virtual void Trace(Tracer&) const {}
+  // Time passed (Run_Timers, outside any script).
+  virtual void Step(Vm&) {}
+};
 
 // The clip property a name stands for (`_x`, `_Alpha`...: any case).
 std::optional<Clip_Property> Clip_Property_Named(Text_View name);
@@ -99,6 +110,17 @@ class Vm {
   void Run_Timers();
   // Frees what no root reaches (between frames).
   std::size_t Collect();
+  // Calls object.name(args) from outside any script (an event of a
+  // built-in object: onLoad, a listener's onKeyDown); true if it was a function.
+  bool Call_Event(const Value& object, Text_View name, std::vector<Value> args = {});
+  // The service of type T, made the first time it is asked for.
+  template <class T>
+  T& Service() {
+    for (const auto& s : services_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    services_.push_back(std::make_unique<T>());
+    return static_cast<T&>(*services_.back());
+  }
   // After recursion ran past the limit, the movie's scripts no longer run.
   bool disabled() const { return disabled_; }
   // The clip's script object (made when first asked for); nullptr for no clip.
@@ -271,6 +293,7 @@ class Vm {
   bool random_seeded_ = false;
   std::vector<Value> pending_;  // exceptions held while finally blocks run
   std::uint64_t nan_serial_ = 0;
+  std::vector<std::unique_ptr<Vm_Service>> services_;  // after heap_: gone before the objects
 };
 
 }  // namespace tivolda::flash::script

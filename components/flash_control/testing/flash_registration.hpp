@@ -10,9 +10,11 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
-#include <type_traits>
+
+#include "ansi_text.hpp"
+#include "handles.hpp"
+#include "whole_file.hpp"
 
 namespace tivolda::flash::testing {
 
@@ -21,23 +23,13 @@ inline std::wstring Flash_Control_Path() {
   std::string path = TIVOLDA_FLASH_OCX;
   for (char& c : path)
     if (c == '/') c = '\\';
-  path = "Z:" + path;
-  std::wstring wide(path.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
-                                                           wide.data(), static_cast<int>(wide.size()))));
-  return wide;
+  return From_Utf8("Z:" + path);
 }
 
 namespace detail {
 
-struct Library_Free {
-  void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, Library_Free>;
-
 inline HRESULT Call_Export(HMODULE module, const char* name) {
-  using Export = HRESULT(STDAPICALLTYPE*)();
-  const auto call = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  const auto call = Module_Function<HRESULT(STDAPICALLTYPE*)()>(module, name);
   return call ? call() : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
 }
 
@@ -59,13 +51,13 @@ class Registered_Flash_Control {
   HRESULT result() const { return result_; }
 
  private:
-  detail::Library module_;
+  Unique_Module module_;
   HRESULT result_ = E_FAIL;
 };
 
 // Takes the control's registration out of the prefix.
 inline HRESULT Unregister_Flash_Control() {
-  const detail::Library module(LoadLibraryW(Flash_Control_Path().c_str()));
+  const Unique_Module module(LoadLibraryW(Flash_Control_Path().c_str()));
   if (!module) return HRESULT_FROM_WIN32(GetLastError());
   return detail::Call_Export(module.get(), "DllUnregisterServer");
 }
@@ -73,15 +65,7 @@ inline HRESULT Unregister_Flash_Control() {
 // The whole of a trace file as the control wrote it (UTF-8), or nothing
 // while there is none; others may go on writing it meanwhile.
 inline std::string Read_Trace(const std::wstring& path) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  const std::unique_ptr<void, decltype(&CloseHandle)> owner(file, &CloseHandle);
-  std::string text(GetFileSize(file, nullptr), '\0');
-  DWORD read = 0;
-  ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
-  text.resize(read);
-  return text;
+  return Read_File(path, {kMaxReadBytes, true}).value_or(std::string());
 }
 
 }  // namespace tivolda::flash::testing

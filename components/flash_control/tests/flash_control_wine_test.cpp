@@ -2,6 +2,8 @@
 // atl.dll's container in a window, asked for IShockwaveFlash, loading movies
 // from files and painting them into its own window.
 #include <windows.h>
+#define PSAPI_VERSION 2
+#include <psapi.h>
 #include <ole2.h>
 #include <ocidl.h>
 #include <olectl.h>
@@ -14,20 +16,71 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "atl_container.hpp"
 #include "dispatch.hpp"
 #include "flash_registration.hpp"
+#include "handles.hpp"
 #include "shockwave_flash.hpp"
 #include "shockwave_members.hpp"
 #include "swf_writer.hpp"
-#include "win_handles.hpp"
+#include "sample_movies.hpp"
+#include "swf_specs.hpp"
+#include "whole_file.hpp"
 
 namespace tivolda::flash {
 namespace {
 
 using swf::testing::Color;
 using swf::testing::Swf_Writer;
+
+// Every member of the list answers S_OK and notes its name, whatever it is given.
+class Member_Probe final : public IShockwaveFlash {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define TIVOLDA_SHOCKWAVE_MEMBER(member, parameters, answer) \
+  HRESULT STDMETHODCALLTYPE member parameters override {     \
+    called = #member;                                        \
+    return S_OK;                                             \
+  }
+#include "shockwave_members.def"
+#undef TIVOLDA_SHOCKWAVE_MEMBER
+#pragma GCC diagnostic pop
+
+  const char* called = nullptr;
+};
+
+// Calls the entry of an object's vtable at a slot as a host does, taking it
+// for a member of the given type: with the object first and zero arguments.
+template <typename Member>
+struct Slot_Call;
+template <typename... Arguments>
+struct Slot_Call<HRESULT (STDMETHODCALLTYPE IShockwaveFlash::*)(Arguments...)> {
+  static HRESULT Call(IShockwaveFlash* object, std::size_t slot) {
+    using Entry = HRESULT(STDMETHODCALLTYPE*)(IShockwaveFlash*, Arguments...);
+    void* const* vtable = *reinterpret_cast<void* const* const*>(object);
+    return reinterpret_cast<Entry>(vtable[slot])(object, Arguments{}...);
+  }
+};
+
+// One a member of the list, in its order, each of that member's type.
+const std::add_pointer_t<HRESULT(IShockwaveFlash*, std::size_t)> kSlotCalls[] = {
+#define TIVOLDA_SHOCKWAVE_MEMBER(member, parameters, answer) &Slot_Call<decltype(&IShockwaveFlash::member)>::Call,
+#include "shockwave_members.def"
+#undef TIVOLDA_SHOCKWAVE_MEMBER
+};
 
 const std::wstring& Control_Path() {
   static const std::wstring path = testing::Flash_Control_Path();
@@ -44,9 +97,7 @@ std::wstring Temp_Folder() {
 
 std::wstring Write_File(const std::wstring& name, const std::vector<std::uint8_t>& bytes) {
   const std::wstring path = Temp_Folder() + name;
-  const Unique_Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-  DWORD written = 0;
-  WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  tivolda::Write_File(path, bytes.data(), bytes.size());
   return path;
 }
 
@@ -98,17 +149,7 @@ Pixels Capture(HWND window) {
   return p;
 }
 
-using Atl_Init = BOOL(WINAPI*)();
-using Atl_Create = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
-using Atl_Get = HRESULT(WINAPI*)(HWND, IUnknown**);
-
-struct Atl {
-  HMODULE module = LoadLibraryW(L"atl.dll");
-  Atl_Init init = reinterpret_cast<Atl_Init>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxWinInit")));
-  Atl_Create create =
-      reinterpret_cast<Atl_Create>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxCreateControl")));
-  Atl_Get get = reinterpret_cast<Atl_Get>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxGetControl")));
-};
+using Atl = testing::Atl_Container;
 
 constexpr std::uint32_t kBackground = 0x204060, kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
@@ -154,7 +195,7 @@ class FlashControl : public ::testing::Test {
   // control, query IShockwaveFlash.
   void Create_Control() {
     Atl_Dll().create(kFlashClassIdText, frame_, nullptr, nullptr);
-    Com_Ref<IUnknown> unknown;
+    Com_Ptr<IUnknown> unknown;
     ASSERT_EQ(Atl_Dll().get(frame_, unknown.out()), S_OK);
     ASSERT_TRUE(unknown);
     ASSERT_EQ(unknown->QueryInterface(kShockwaveFlashId, reinterpret_cast<void**>(flash_.out())), S_OK);
@@ -168,8 +209,28 @@ class FlashControl : public ::testing::Test {
     return state;
   }
 
+  // A fresh control plays the movie for `ms` milliseconds with its trace
+  // on (every frame drawn too, when asked), then ends: the trace.
+  std::string Traced_Run(const wchar_t* name, const std::vector<std::uint8_t>& movie, int ms, bool frames) {
+    const std::wstring trace = Temp_Folder() + L"run.log";
+    DeleteFileW(trace.c_str());
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", trace.c_str());
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE_FRAMES", frames ? L"1" : nullptr);
+    TearDown();
+    SetUp();
+    Create_Control();
+    Load(0, Write_File(name, movie));
+    Pump(ms);
+    flash_.reset();
+    DestroyWindow(top_);
+    top_ = nullptr;
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", nullptr);
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE_FRAMES", nullptr);
+    return tivolda::flash::testing::Read_Trace(trace);
+  }
+
   HWND Control_Window() {
-    Com_Ref<IOleInPlaceObject> in_place;
+    Com_Ptr<IOleInPlaceObject> in_place;
     HWND window = nullptr;
     if (SUCCEEDED(flash_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(in_place.out()))))
       in_place->GetWindow(&window);
@@ -179,7 +240,7 @@ class FlashControl : public ::testing::Test {
   static std::unique_ptr<testing::Registered_Flash_Control> registration_;
   static HMODULE module_;
   HWND top_ = nullptr, frame_ = nullptr;
-  Com_Ref<IShockwaveFlash> flash_;
+  Com_Ptr<IShockwaveFlash> flash_;
 };
 
 std::unique_ptr<testing::Registered_Flash_Control> FlashControl::registration_;
@@ -203,7 +264,7 @@ TEST_F(FlashControl, RegistersAnApartmentServerForItsClass) {
   auto can_unload =
       reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllCanUnloadNow")));
   {
-    Com_Ref<IShockwaveFlash> direct;
+    Com_Ptr<IShockwaveFlash> direct;
     ASSERT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, kShockwaveFlashId,
                                reinterpret_cast<void**>(direct.out())),
               S_OK);
@@ -218,7 +279,7 @@ TEST_F(FlashControl, RegistersAnApartmentServerForItsClass) {
   auto unreg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllUnregisterServer")));
   auto reg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module_, "DllRegisterServer")));
   ASSERT_EQ(unreg(), S_OK);
-  Com_Ref<IUnknown> none;
+  Com_Ptr<IUnknown> none;
   EXPECT_EQ(CoCreateInstance(kFlashClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                              reinterpret_cast<void**>(none.out())),
             REGDB_E_CLASSNOTREG);
@@ -229,10 +290,59 @@ TEST_F(FlashControl, VtableFollowsTheMemberListSlotForSlot) {
   std::size_t count = 0;
   const Dispatch_Member* members = Dispatch_Members(count);
   ASSERT_EQ(count, kShockwaveMemberCount);
+  Member_Probe probe;
   for (std::size_t i = 0; i < count; ++i) {
     EXPECT_STREQ(members[i].name, kShockwaveMembers[i]);
-    EXPECT_EQ(members[i].slot(), kFirstShockwaveSlot + i) << members[i].name;
+    // Called by its slot, as the player's own declaration of the interface calls it.
+    probe.called = nullptr;
+    EXPECT_EQ(kSlotCalls[i](&probe, kFirstShockwaveSlot + i), S_OK);
+    EXPECT_STREQ(probe.called, kShockwaveMembers[i]) << "slot " << kFirstShockwaveSlot + i;
   }
+}
+
+TEST_F(FlashControl, MembersTheListMarksAsDoingNothingAnswerAsItSays) {
+  Create_Control();
+  EXPECT_EQ(flash_->SetZoomRect(0, 0, 1, 1), S_OK);
+  EXPECT_EQ(flash_->Zoom(50), S_OK);
+  EXPECT_EQ(flash_->Pan(1, 2, 0), S_OK);
+  const Bstr target(SysAllocString(L"/clip"));
+  EXPECT_EQ(flash_->TGotoLabel(target.get(), target.get()), S_OK);
+  EXPECT_EQ(flash_->SetVariable(target.get(), target.get()), S_OK);
+  EXPECT_EQ(flash_->TSetProperty(target.get(), 1, target.get()), S_OK);
+  EXPECT_EQ(flash_->TCallFrame(target.get(), 1), S_OK);
+  EXPECT_EQ(flash_->TCallLabel(target.get(), target.get()), S_OK);
+  EXPECT_EQ(flash_->TSetPropertyNum(target.get(), 1, 2.5), S_OK);
+  EXPECT_EQ(flash_->put_InlineData(nullptr), S_OK);
+  EXPECT_EQ(flash_->EnforceLocalSecurity(), S_OK);
+  EXPECT_EQ(flash_->SetReturnValue(target.get()), S_OK);
+  EXPECT_EQ(flash_->DisableLocalSecurity(), S_OK);
+
+  // An empty text (not a null one), zero, null; the result's pointer is needed.
+  for (auto ask : {+[](IShockwaveFlash* f, BSTR t, BSTR* r) { return f->TCurrentLabel(t, r); },
+                   +[](IShockwaveFlash* f, BSTR t, BSTR* r) { return f->GetVariable(t, r); },
+                   +[](IShockwaveFlash* f, BSTR t, BSTR* r) { return f->TGetProperty(t, 1, r); }}) {
+    Bstr text;
+    EXPECT_EQ(ask(flash_.get(), target.get(), text.out()), S_OK);
+    ASSERT_NE(text.get(), nullptr);
+    EXPECT_EQ(SysStringLen(text.get()), 0u);
+    EXPECT_EQ(ask(flash_.get(), target.get(), nullptr), E_POINTER);
+  }
+  double number = 1.5;
+  EXPECT_EQ(flash_->TGetPropertyNum(target.get(), 1, &number), S_OK);
+  EXPECT_EQ(number, 0.0);
+  number = 1.5;
+  EXPECT_EQ(flash_->TGetPropertyAsNumber(target.get(), 1, &number), S_OK);
+  EXPECT_EQ(number, 0.0);
+  EXPECT_EQ(flash_->TGetPropertyNum(target.get(), 1, nullptr), E_POINTER);
+  IUnknown* inline_data = flash_.get();
+  EXPECT_EQ(flash_->get_InlineData(&inline_data), S_OK);
+  EXPECT_EQ(inline_data, nullptr);
+  EXPECT_EQ(flash_->get_InlineData(nullptr), E_POINTER);
+
+  Bstr response(SysAllocString(L"not yet"));
+  EXPECT_EQ(flash_->CallFunction(target.get(), response.out()), E_NOTIMPL);
+  EXPECT_EQ(response.get(), nullptr);
+  EXPECT_EQ(flash_->CallFunction(target.get(), nullptr), E_NOTIMPL);
 }
 
 TEST_F(FlashControl, HostedByAtlItFillsTheFramePaintsTheMovieAndFollowsTheSize) {
@@ -476,14 +586,14 @@ TEST_F(FlashControl, TheRestAnswersQuietly) {
   EXPECT_EQ(flash_->Forward(), S_OK);
   EXPECT_EQ(flash_->GetVariable(Bstr(SysAllocString(L"x")).get(), s.out()), S_OK);
   EXPECT_EQ(flash_->get_ReadyState(nullptr), E_POINTER);
-  Com_Ref<IConnectionPointContainer> points;
+  Com_Ptr<IConnectionPointContainer> points;
   ASSERT_EQ(flash_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(points.out())), S_OK);
-  Com_Ref<IConnectionPoint> point;
+  Com_Ptr<IConnectionPoint> point;
   EXPECT_EQ(points->FindConnectionPoint(IID_IDispatch, point.out()), CONNECT_E_NOCONNECTION);
 
   // Drawn for the container into any device context.
   ASSERT_EQ(Load(0, Write_File(L"square.swf", Square_Movie())), 4);
-  Com_Ref<IViewObject> view;
+  Com_Ptr<IViewObject> view;
   ASSERT_EQ(flash_->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(view.out())), S_OK);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
@@ -545,6 +655,145 @@ TEST_F(FlashControl, TracesItsCallsOnlyWhenAskedTo) {
     const long long ms = std::atoll(line.c_str());
     EXPECT_GT(ms, 1600000000000LL) << line;
   }
+}
+
+// A button on a 200 x 150 stage: up red, over blue, down white; at 50..100.
+std::vector<std::uint8_t> Button_Movie() {
+  swf::testing::Button_Movie_Spec s;
+  s.stage_width = 200;
+  s.stage_height = 150;
+  s.background = {0x20, 0x40, 0x60};
+  s.x = s.y = s.size = 50;
+  s.over = {0, 0, 255};
+  s.down = {255, 255, 255};
+  return swf::testing::Button_Movie(s);
+}
+
+TEST_F(FlashControl, TheMouseOverItsWindowDrivesButtons) {
+  Create_Control();
+  ASSERT_EQ(Load(0, Write_File(L"button.swf", Button_Movie())), 4);
+  const HWND window = Control_Window();
+  Pump(100);
+  EXPECT_EQ(Capture(window).at(150, 150), kRed);
+  struct Step {
+    UINT message;
+    int x, y;
+    std::uint32_t shown;
+  } steps[] = {{WM_MOUSEMOVE, 150, 150, kBlue}, {WM_LBUTTONDOWN, 150, 150, kWhite}, {WM_LBUTTONUP, 150, 150, kBlue},
+               {WM_MOUSEMOVE, 20, 20, kRed}};
+  for (const Step& s : steps) {
+    PostMessageW(window, s.message, s.message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(s.x, s.y));
+    Pump(100);
+    EXPECT_EQ(Capture(window).at(150, 150), s.shown) << s.message;
+  }
+}
+
+// The frames the control drew, from its trace.
+std::size_t Lines_With(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(FlashControl, AStillMovieIsNotDrawnAgainAMovingOneIsAtItsRate) {
+  struct Case {
+    const wchar_t* name;
+    std::vector<std::uint8_t> movie;
+    std::size_t fewest, most;  // pictures drawn in a second
+  };
+  Swf_Writer moving(200, 150, 24);
+  moving.Rectangle(1, 1, 0, 0, 10, 10, Color{255, 0, 0}).Place(1, 1, 0, 0).Show_Frame();
+  for (int i = 1; i < 24; ++i) moving.Move(1, i * 5, 0).Show_Frame();
+  const Case cases[] = {{L"still.swf", Square_Movie(), 1, 2}, {L"moving.swf", moving.Fws(), 10, 30}};
+  for (const Case& c : cases) {
+    const std::string text = Traced_Run(c.name, c.movie, 1000, true);
+    const std::size_t frames = Lines_With(text, "\tFrame\t");
+    EXPECT_GE(frames, c.fewest) << std::string(c.name, c.name + wcslen(c.name)) << "\n" << text;
+    EXPECT_LE(frames, c.most) << std::string(c.name, c.name + wcslen(c.name));
+    EXPECT_EQ(Lines_With(text, "\tPainted\t"), 1u);
+  }
+}
+
+// A movie that starts a tenth of a second of sound in its first frame: the
+// control's sound output takes it (Wine's silent device in the test bench);
+// a movie without sound starts none.
+TEST_F(FlashControl, AMoviesSoundReachesTheSoundOutput) {
+  Swf_Writer sounding(200, 150, 12);
+  swf::testing::Bit_Writer sound;
+  sound.U16(1);
+  sound.U8(0x3A);  // PCM little-endian, 44 kHz, 16-bit, mono
+  sound.U32(4410);
+  sound.Raw(std::vector<std::uint8_t>(4410 * 2, 0x10));
+  sounding.Tag(14, sound.bytes()).Tag(15, {1, 0, 0}).Show_Frame();  // DefineSound, StartSound
+  const struct {
+    const wchar_t* name;
+    std::vector<std::uint8_t> movie;
+    bool sounds;
+  } cases[] = {{L"sounding.swf", sounding.Fws(), true}, {L"silent.swf", Square_Movie(), false}};
+  for (const auto& c : cases) {
+    const std::string text = Traced_Run(c.name, c.movie, 400, false);
+    EXPECT_EQ(Lines_With(text, "\tSound\tdevice\r\n"), c.sounds ? 1u : 0u) << text;
+  }
+}
+
+// The memory the process has committed of its own (Wine gives it as the page file's use).
+SIZE_T Private_Bytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PagefileUsage;
+}
+
+// A movie of 70 MB (past the 64 MB the control once read), plain and
+// compressed: it plays, and adds less than 10 MB to the process's memory.
+TEST_F(FlashControl, LargeMoviesPlayWithoutBeingCopiedIntoMemory) {
+  Swf_Writer w(200, 150, 24);
+  w.Background({0x20, 0x40, 0x60}).Tag(87, std::vector<std::uint8_t>(70u << 20, 0x5A), true);
+  w.Rectangle(1, 1, 50, 50, 50, 50, Color{255, 0, 0}).Place(1, 1, 0, 0).Show_Frame();
+  const std::wstring plain = Write_File(L"large.swf", w.Fws());
+  const std::wstring packed = Write_File(L"large_packed.swf", w.Cws());
+  Create_Control();
+  for (const std::wstring& movie : {plain, packed}) {
+    Load(0, Write_File(L"square.swf", Square_Movie()));
+    Pump(50);
+    const SIZE_T before = Private_Bytes();
+    EXPECT_EQ(Load(0, movie), 4);
+    Pump(100);
+    EXPECT_EQ(Capture(Control_Window()).at(150, 150), kRed);
+    const SIZE_T after = Private_Bytes();
+    EXPECT_LT(after, before + (10u << 20)) << (after - before) / 1024 << " KB more";
+  }
+  Load(0, Write_File(L"square.swf", Square_Movie()));
+  DeleteFileW(plain.c_str());
+  DeleteFileW(packed.c_str());
+}
+
+// Tall zigzags of 65,536 edges, eight of them: each frame's drawing stops
+// at its bound, so the window goes on answering.
+TEST_F(FlashControl, AMovieTooHeavyToDrawLeavesTheWindowAnswering) {
+  swf::testing::Shape_Spec zigzag;
+  zigzag.Style(0, zigzag.Add_Fill(swf::testing::Fill_Spec::Solid({0, 0, 0, 255})), 0, std::make_pair(0.0, 0.0));
+  for (int i = 0; i < 65536; ++i) zigzag.Line_To(200.0 * (i + 1) / 65536, i % 2 ? 0 : 150);
+  Swf_Writer w(200, 150, 24);
+  w.Shape(1, 3, zigzag);
+  for (int depth = 1; depth <= 8; ++depth) w.Place(static_cast<std::uint16_t>(depth), 1, 0, 0);
+  w.Show_Frame().Show_Frame();
+  Create_Control();
+  EXPECT_EQ(Load(0, Write_File(L"zigzag.swf", w.Cws())), 4);
+  DWORD longest = 0;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 1500) {
+    MSG msg;
+    const DWORD before = GetTickCount();
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    } else {
+      Sleep(5);
+    }
+    longest = std::max(longest, GetTickCount() - before);
+  }
+  EXPECT_LT(longest, 2000u);  // no message, painting included, holds the window for seconds
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The control's vtable order is the one in the player's own declaration of
-// the interface, in both variants of its program text.
+// the interface, which both variants of its program text share.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -35,9 +35,7 @@ std::vector<std::string> Declared_Members(const std::string& path) {
 TEST(ShockwaveMembers, MatchThePlayersDeclarationSlotForSlot) {
   const std::vector<std::string> ours(std::begin(tivolda::flash::kShockwaveMembers),
                                       std::end(tivolda::flash::kShockwaveMembers));
-  for (const char* variant : {"plain_prologue.pb", "skin_prologue.pb"}) {
-    EXPECT_EQ(Declared_Members(std::string(TIVOLDA_PLAYER_TEXT_DIR "/") + variant), ours) << variant;
-  }
+  EXPECT_EQ(Declared_Members(TIVOLDA_PLAYER_TEXT_DIR "/player.pb"), ours);
 }
 
 }  // namespace

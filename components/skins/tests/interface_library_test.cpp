@@ -1,6 +1,7 @@
 // The generator's interface skin library: SkinH_Attach_Ex as the generator
 // calls it (by full path from the run folder, skin file Res\itunes.she, an
-// empty password), on plain windows and on the generator's real main window.
+// empty password), on plain windows. The generator's real main window in
+// the skin is the generator's own test (skinned_generator_test).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,33 +10,18 @@
 
 #include "ansi_text.hpp"
 #include "call_trace.hpp"
-#include "main_window_fixture.hpp"
 #include "skin_test_support.hpp"
+#include "temp_folder.hpp"
 
 namespace tivolda::skins::testing {
 namespace {
 
 using Attach_Export = int(WINAPI*)(const char*, const char*);
 
-constexpr COLORREF kSilverCaption = RGB(0x4A, 0x6F, 0x9C);
-constexpr COLORREF kSilverInactive = RGB(0x6F, 0x8A, 0xAE);
-constexpr COLORREF kSilverFrame = RGB(0x5C, 0x66, 0x73);
-
-constexpr wchar_t kEntryProperty[] = L"Tivolda.Skin";
-
-// A run folder as the generator's: SkinH_EL.dll beside it, Res\itunes.she.
-void Prepare_Run_Folder(const std::wstring& run_folder) {
-  const std::string folder = To_Ansi(run_folder);
-  ASSERT_TRUE(CopyFileA(Windows_Path(INTERFACE_SKIN_LIBRARY).c_str(), (folder + "\\SkinH_EL.dll").c_str(), FALSE));
-  CreateDirectoryA((folder + "\\Res").c_str(), nullptr);
-  ASSERT_TRUE(CopyFileA(Windows_Path(SKIN_SOURCE_FOLDER "/itunes.she").c_str(),
-                        (folder + "\\Res\\itunes.she").c_str(), FALSE));
-}
-
 class Interface_Library : public ::testing::Test {
  protected:
   void SetUp() override {
-    Prepare_Run_Folder(run_folder_.Path());
+    Prepare_Interface_Run_Folder(run_folder_.Path());
     folder_ = To_Ansi(run_folder_.Path());
     trace_file = folder_ + "\\skin-trace.txt";
     SetEnvironmentVariableA(kTraceVariable, trace_file.c_str());
@@ -146,26 +132,6 @@ TEST_F(Interface_Library, MessageBoxesOpenedLaterAreSkinned) {
   ASSERT_TRUE(box) << "the message box was not seen";
   EXPECT_TRUE(skinned);
   EXPECT_TRUE(Is_Caption_Of(caption, kSilverCaption, kSilverInactive));
-}
-
-// The generator's real main window, started on a run folder that holds our
-// library and skin file, is drawn in the skin.
-using Skinned_Generator = tivolda::testing::Main_Window_Test;
-
-TEST_F(Skinned_Generator, TheMainWindowIsDrawnInTheInterfaceSkin) {
-  Prepare_Run_Folder(run_folder.Path());
-  Start();
-  HWND window = main->Window();
-  ASSERT_TRUE(window);
-  SetWindowTextW(window, L"T");  // a short title leaves the caption's middle bare
-  // On top for the look, as other programs share the display.
-  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  Pump_For(200);
-  EXPECT_TRUE(Is_Caption_Of(Screen_Colour(window, Caption_Point(window)), kSilverCaption, kSilverInactive));
-  EXPECT_EQ(Screen_Colour(window, Frame_Point(window)), kSilverFrame);
-  SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  EXPECT_NE(GetPropW(window, kEntryProperty), nullptr);
-  Close();
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 #include "ansi_text.hpp"
 #include "call_trace.hpp"
-#include "scripted_dialogs.hpp"
 #include "skin_test_support.hpp"
+#include "temp_folder.hpp"
 
 namespace tivolda::skins::testing {
 namespace {

@@ -1,8 +1,12 @@
 #include "skin_test_support.hpp"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
-#include "controls.hpp"
+#include "ansi_text.hpp"
+#include "whole_file.hpp"
+#include "window_basics.hpp"
 
 namespace tivolda::skins::testing {
 namespace {
@@ -23,25 +27,17 @@ std::string Windows_Path(const std::string& unix_path) {
 }
 
 std::string Read_File(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string bytes;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
-  return bytes;
+  return tivolda::Read_File(From_Ansi(path), {kMaxReadBytes, true}).value_or(std::string());
 }
 
-bool Write_File(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  CloseHandle(file);
-  return ok;
+bool Write_File(const std::string& path, const std::string& bytes) { return tivolda::Write_File(From_Ansi(path), bytes); }
+
+void Prepare_Interface_Run_Folder(const std::wstring& run_folder) {
+  const std::string folder = To_Ansi(run_folder);
+  ASSERT_TRUE(CopyFileA(Windows_Path(INTERFACE_SKIN_LIBRARY).c_str(), (folder + "\\SkinH_EL.dll").c_str(), FALSE));
+  CreateDirectoryA((folder + "\\Res").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA(Windows_Path(SKIN_SOURCE_FOLDER "/itunes.she").c_str(),
+                        (folder + "\\Res\\itunes.she").c_str(), FALSE));
 }
 
 void Pump_For(DWORD milliseconds) {

@@ -1,6 +1,7 @@
-// Test support for the skin libraries under Wine: Linux paths as the
-// programs see them, a plain top-level window, and pixels read back from
-// what the window shows.
+// Test support for the skin libraries under Wine (theirs and the
+// generator's): Linux paths as the programs see them, a run folder as the
+// generator's, a plain top-level window, and pixels read back from what the
+// window shows.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,16 @@ namespace tivolda::skins::testing {
 std::string Windows_Path(const std::string& unix_path);
 std::string Read_File(const std::string& path);
 bool Write_File(const std::string& path, const std::string& bytes);
+
+// The colours of the interface skin (Res\itunes.she), and the property our
+// libraries leave on a window they skin.
+constexpr COLORREF kSilverCaption = RGB(0x4A, 0x6F, 0x9C);
+constexpr COLORREF kSilverInactive = RGB(0x6F, 0x8A, 0xAE);
+constexpr COLORREF kSilverFrame = RGB(0x5C, 0x66, 0x73);
+constexpr wchar_t kEntryProperty[] = L"Tivolda.Skin";
+
+// A run folder as the generator's: our SkinH_EL.dll beside it, Res\itunes.she.
+void Prepare_Interface_Run_Folder(const std::wstring& run_folder);
 
 // Serves messages for the given time (painting included).
 void Pump_For(DWORD milliseconds);

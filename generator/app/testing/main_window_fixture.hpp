@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "ansi_text.hpp"
 #include "controls.hpp"
 #include "main_window.hpp"
 #include "scripted_dialogs.hpp"
 #include "test_main_window.hpp"
+#include "window_basics.hpp"
 
 namespace tivolda::testing {
 
@@ -48,21 +50,21 @@ class Main_Window_Test : public ::testing::Test {
     Process_Pending_Messages();
   }
 
-  HWND Control(const std::wstring& name) const {
+  HWND Control(Form_Name name) const {
     HWND control = main->Control(name);
-    EXPECT_TRUE(control) << "no control named " << std::string(name.begin(), name.end());
+    EXPECT_TRUE(control) << "no control named " << To_Ansi(name.Text());
     return control;
   }
-  std::wstring Text(const std::wstring& name) const { return Text_Of(Control(name)); }
-  void Type(const std::wstring& name, const std::wstring& text) { Set_Text(Control(name), text); }
-  void Click(const std::wstring& name) {
+  std::wstring Text(Form_Name name) const { return Text_Of(Control(name)); }
+  void Type(Form_Name name, const std::wstring& text) { Set_Text(Control(name), text); }
+  void Click(Form_Name name) {
     SendMessageW(Control(name), BM_CLICK, 0, 0);
     Process_Pending_Messages();
   }
-  bool Checked(const std::wstring& name) const { return Is_Checked(Control(name)); }
-  bool Enabled(const std::wstring& name) const { return Is_Enabled(Control(name)); }
+  bool Checked(Form_Name name) const { return Is_Checked(Control(name)); }
+  bool Enabled(Form_Name name) const { return Is_Enabled(Control(name)); }
   // The user selects an entry of a list box.
-  void Select_List_Entry(const std::wstring& name, int index) {
+  void Select_List_Entry(Form_Name name, int index) {
     HWND list = Control(name);
     SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),

@@ -58,7 +58,7 @@ TEST_F(Inventory_Test, MainWindowHasItsTitlePlaceAndSize) {
 
 TEST_F(Inventory_Test, TabControlHasFourCaptionsAndTheSingleBuildPageInFront) {
   Start();
-  HWND tab = Control(L"选择夹1");
+  HWND tab = Control(kTabControl);
   const wchar_t* captions[] = {L"  单个游戏生成  ", L"  批量游戏生成  ", L"  游戏生成设置  ", L"  软件使用说明  "};
   ASSERT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 4);
   for (int i = 0; i < 4; ++i) {
@@ -71,26 +71,25 @@ TEST_F(Inventory_Test, TabControlHasFourCaptionsAndTheSingleBuildPageInFront) {
     EXPECT_EQ(std::wstring(text), captions[i]);
   }
   EXPECT_EQ(main->Current_Page(), 0);
-  EXPECT_TRUE(IsWindowVisible(Control(L"浏览按钮")));
-  EXPECT_FALSE(IsWindowVisible(Control(L"Flash文件列表框")));
-  EXPECT_FALSE(IsWindowVisible(Control(L"保存设置按钮")));
+  EXPECT_TRUE(IsWindowVisible(Control(kBrowseButton)));
+  EXPECT_FALSE(IsWindowVisible(Control(kTaskList)));
+  EXPECT_FALSE(IsWindowVisible(Control(kSaveSettingsButton)));
 }
 
 TEST_F(Inventory_Test, EveryControlStandsWhereTheInventoryPutsIt) {
   Store_Initial_State();
   Start();
-  const std::wstring pages[] = {kSingleBuildPage, kBatchBuildPage, kSettingsPage, kInstructionsPage};
+  const Form_Name pages[] = {kSingleBuildPage, kBatchBuildPage, kSettingsPage, kInstructionsPage};
   int checked = 0;
   for (const Control_Row& row : Main_Window_Inventory()) {
     if (row.kind == Kind::Page) continue;
-    SCOPED_TRACE(narrow(row.name));
+    SCOPED_TRACE(narrow(row.name.Text()));
     HWND control = Control(row.name);
     ASSERT_TRUE(control);
-    const std::wstring parent_name = row.parent;
     HWND expected_parent = main->Window();
-    for (const std::wstring& page : pages)
-      if (parent_name == page) expected_parent = Control(L"选择夹1");
-    if (expected_parent == main->Window() && !parent_name.empty()) expected_parent = Control(parent_name);
+    for (const Form_Name page : pages)
+      if (row.parent == page) expected_parent = Control(kTabControl);
+    if (expected_parent == main->Window() && row.parent != kTopLevel) expected_parent = Control(row.parent);
     EXPECT_EQ(GetParent(control), expected_parent);
 
     RECT rect{};
@@ -111,16 +110,16 @@ TEST_F(Inventory_Test, EveryControlStandsWhereTheInventoryPutsIt) {
     ++checked;
   }
   EXPECT_GT(checked, 90);
-  EXPECT_TRUE(Checked(L"与来源相同单选框"));
-  EXPECT_FALSE(Checked(L"指定目录单选框"));
-  EXPECT_FALSE(Checked(L"使用皮肤选择框"));
-  EXPECT_EQ(Picture_Size(Control(L"Logo图片框")).cx, 270);
-  EXPECT_EQ(Picture_Size(Control(L"Logo图片框")).cy, 140);
+  EXPECT_TRUE(Checked(kSameAsSourceRadio));
+  EXPECT_FALSE(Checked(kOutputFolderRadio));
+  EXPECT_FALSE(Checked(kUseSkinCheck));
+  EXPECT_EQ(Picture_Size(Control(kBannerBox)).cx, 270);
+  EXPECT_EQ(Picture_Size(Control(kBannerBox)).cy, 140);
 }
 
 TEST_F(Inventory_Test, InstructionsEndWithTheLinksAndVersionOnTheirLines) {
   Start();
-  const std::wstring text = Text(L"标签41");
+  const std::wstring text = Text(kInstructionsLabel);
   const std::wstring tail =
       L"\r\n\r\n\r\n            官方主页：\r\n\r\n            联系信箱：\r\n\r\n            软件版本： ";
   ASSERT_GE(text.size(), tail.size());
@@ -131,8 +130,8 @@ TEST_F(Inventory_Test, InstructionsEndWithTheLinksAndVersionOnTheirLines) {
 
 TEST_F(Inventory_Test, HandlersFindControlsByFormName) {
   Start();
-  EXPECT_EQ(main->Context().form.Name_Of(Control(L"浏览按钮")), L"浏览按钮");
-  EXPECT_EQ(main->Control(L"没有这个控件"), nullptr);
+  EXPECT_EQ(main->Context().form.Name_Of(Control(kBrowseButton)), L"浏览按钮");
+  EXPECT_EQ(main->Control(Form_Name(L"没有这个控件")), nullptr);
 }
 
 }  // namespace

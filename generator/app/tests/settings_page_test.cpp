@@ -14,30 +14,30 @@ namespace tivolda::testing {
 namespace {
 
 struct Field {
-  const wchar_t* control;
+  Form_Name control;
   const wchar_t* text;
 };
 
 // What a first start shows where the settings have their defaults.
 constexpr Field kFirstStart[] = {
-    {L"LOGO图片链接编辑框", L"http://www.tivolda.com/"},
-    {L"网站名称编辑框", L"Tivolda"},
-    {L"最新游戏URL编辑框", L"http://www.tivolda.com/NewGame.asp"},
-    {L"最热游戏URL编辑框", L"http://www.tivolda.com/HotGame.asp"},
-    {L"游戏列表URL编辑框", L"http://www.tivolda.com/GameList.asp"},
-    {L"竖条广告URL编辑框", L"http://www.tivolda.com/AD/AD.asp"},
-    {L"游戏评论URL编辑框", L"http://www.tivolda.com/discuss.asp"},
-    {L"游戏评论参数名编辑框", L"FlashID"},
-    {L"输出目录编辑框", L"C:\\Release\\"},
-    {L"编译器目录编辑框", L"d:\\Pelidrome\\Compiler\\Compilers\\"},
-    {L"EXE文件图标编辑框", L"d:\\Pelidrome\\Res\\Logo.ICO"},
-    {L"LOGO图片编辑框", L"d:\\Pelidrome\\Res\\Logo.jpg"},
-    {L"鼠标点击声音编辑框", L"d:\\Pelidrome\\Res\\Click.wav"},
-    {L"过度广告Flash编辑框", L"d:\\Pelidrome\\Res\\Loading.swf"},
-    {L"广告过度时间编辑框", L"5000"},
-    {L"生成文件版本号编辑框", L"2,0,0,0"},
-    {L"皮肤库文件编辑框", L""},
-    {L"皮肤目录编辑框", L""},
+    {kLogoLinkEdit, L"http://www.tivolda.com/"},
+    {kWebsiteNameEdit, L"Tivolda"},
+    {kNewGameUrlEdit, L"http://www.tivolda.com/NewGame.asp"},
+    {kHotGameUrlEdit, L"http://www.tivolda.com/HotGame.asp"},
+    {kGameListUrlEdit, L"http://www.tivolda.com/GameList.asp"},
+    {kAdUrlEdit, L"http://www.tivolda.com/AD/AD.asp"},
+    {kDiscussUrlEdit, L"http://www.tivolda.com/discuss.asp"},
+    {kRequestNameEdit, L"FlashID"},
+    {kOutputFolderEdit, L"C:\\Release\\"},
+    {kCompilerFolderEdit, L"d:\\Pelidrome\\Compiler\\Compilers\\"},
+    {kIconEdit, L"d:\\Pelidrome\\Res\\Logo.ICO"},
+    {kLogoFileEdit, L"d:\\Pelidrome\\Res\\Logo.jpg"},
+    {kClickSoundEdit, L"d:\\Pelidrome\\Res\\Click.wav"},
+    {kAdMovieEdit, L"d:\\Pelidrome\\Res\\Loading.swf"},
+    {kWaitTimeEdit, L"5000"},
+    {kFileVersionEdit, L"2,0,0,0"},
+    {kSkinLibraryEdit, L""},
+    {kSkinFolderEdit, L""},
 };
 
 std::string fixture(int id) { return std::string(Resource_Bytes(GetModuleHandleW(nullptr), id)); }
@@ -45,13 +45,13 @@ std::string fixture(int id) { return std::string(Resource_Bytes(GetModuleHandleW
 class Settings_Page : public Main_Window_Test {
  protected:
   std::wstring config() const { return run_folder / L"Config.cfg"; }
-  int list_count() const { return static_cast<int>(SendMessageW(Control(L"皮肤列表框"), LB_GETCOUNT, 0, 0)); }
+  int list_count() const { return static_cast<int>(SendMessageW(Control(kSkinList), LB_GETCOUNT, 0, 0)); }
   int list_selection() const {
-    return static_cast<int>(SendMessageW(Control(L"皮肤列表框"), LB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageW(Control(kSkinList), LB_GETCURSEL, 0, 0));
   }
   std::vector<std::wstring> list_entries() const {
     std::vector<std::wstring> entries;
-    HWND list = Control(L"皮肤列表框");
+    HWND list = Control(kSkinList);
     for (int i = 0; i < list_count(); ++i) {
       wchar_t text[MAX_PATH] = {};
       SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
@@ -77,20 +77,20 @@ class Settings_Page : public Main_Window_Test {
       if (entries[i] == entry) return static_cast<int>(i);
     return -1;
   }
-  SIZE preview() const { return Picture_Size(Control(L"皮肤预览图片框")); }
+  SIZE preview() const { return Picture_Size(Control(kSkinPreview)); }
 };
 
 TEST_F(Settings_Page, FirstStartShowsTheDefaults) {
   Start();
-  for (const Field& field : kFirstStart) EXPECT_EQ(Text(field.control), field.text) << To_Ansi(field.control);
+  for (const Field& field : kFirstStart) EXPECT_EQ(Text(field.control), field.text) << To_Ansi(field.control.Text());
   // The shared built-in choice "1": output into the chosen folder, no skin.
-  EXPECT_FALSE(Checked(L"与来源相同单选框"));
-  EXPECT_TRUE(Checked(L"指定目录单选框"));
-  EXPECT_TRUE(Enabled(L"输出目录编辑框"));
-  EXPECT_TRUE(Enabled(L"输出目录按钮"));
-  EXPECT_FALSE(Checked(L"使用皮肤选择框"));
-  EXPECT_FALSE(Enabled(L"使用皮肤分组框"));
-  EXPECT_FALSE(Enabled(L"皮肤列表框"));
+  EXPECT_FALSE(Checked(kSameAsSourceRadio));
+  EXPECT_TRUE(Checked(kOutputFolderRadio));
+  EXPECT_TRUE(Enabled(kOutputFolderEdit));
+  EXPECT_TRUE(Enabled(kPickOutputFolderButton));
+  EXPECT_FALSE(Checked(kUseSkinCheck));
+  EXPECT_FALSE(Enabled(kSkinGroup));
+  EXPECT_FALSE(Enabled(kSkinList));
   EXPECT_EQ(list_count(), 0);
   EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -98,17 +98,17 @@ TEST_F(Settings_Page, FirstStartShowsTheDefaults) {
 TEST_F(Settings_Page, SaveWritesNineteenScrambledKeysInOrderAndTheNextStartShowsThem) {
   const std::wstring skins = make_skin_folder(L"皮肤");
   Start();
-  Type(L"最新游戏URL编辑框", L"http://游戏.example/新游戏.asp?a=1");
-  Type(L"广告过度时间编辑框", L" 3000 ");
-  Type(L"皮肤库文件编辑框", L"e:\\库\\SkinMagic.dll");
-  Click(L"与来源相同单选框");
-  Click(L"使用皮肤选择框");
+  Type(kNewGameUrlEdit, L"http://游戏.example/新游戏.asp?a=1");
+  Type(kWaitTimeEdit, L" 3000 ");
+  Type(kSkinLibraryEdit, L"e:\\库\\SkinMagic.dll");
+  Click(kSameAsSourceRadio);
+  Click(kUseSkinCheck);
   dialogs.folders.push_back(skins);
-  Click(L"选择皮肤目录按钮");
+  Click(kPickSkinFolderButton);
   const int macos = index_of(L"MacOS.smf");
   ASSERT_GE(macos, 0);
-  Select_List_Entry(L"皮肤列表框", macos);
-  Click(L"保存设置按钮");
+  Select_List_Entry(kSkinList, macos);
+  Click(kSaveSettingsButton);
 
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, L"保存完毕");
@@ -139,17 +139,17 @@ TEST_F(Settings_Page, SaveWritesNineteenScrambledKeysInOrderAndTheNextStartShows
   EXPECT_EQ(at, bytes.size());
 
   // Edits after the save are lost on closing; the next start shows the save.
-  Type(L"最新游戏URL编辑框", L"not saved");
+  Type(kNewGameUrlEdit, L"not saved");
   Close();
   Start();
-  EXPECT_EQ(Text(L"最新游戏URL编辑框"), L"http://游戏.example/新游戏.asp?a=1");
-  EXPECT_EQ(Text(L"广告过度时间编辑框"), L" 3000 ");
-  EXPECT_EQ(Text(L"皮肤库文件编辑框"), L"e:\\库\\SkinMagic.dll");
-  EXPECT_EQ(Text(L"皮肤目录编辑框"), skins + L"\\");
-  EXPECT_TRUE(Checked(L"与来源相同单选框"));
-  EXPECT_FALSE(Enabled(L"输出目录编辑框"));
-  EXPECT_TRUE(Checked(L"使用皮肤选择框"));
-  EXPECT_TRUE(Enabled(L"皮肤列表框"));
+  EXPECT_EQ(Text(kNewGameUrlEdit), L"http://游戏.example/新游戏.asp?a=1");
+  EXPECT_EQ(Text(kWaitTimeEdit), L" 3000 ");
+  EXPECT_EQ(Text(kSkinLibraryEdit), L"e:\\库\\SkinMagic.dll");
+  EXPECT_EQ(Text(kSkinFolderEdit), skins + L"\\");
+  EXPECT_TRUE(Checked(kSameAsSourceRadio));
+  EXPECT_FALSE(Enabled(kOutputFolderEdit));
+  EXPECT_TRUE(Checked(kUseSkinCheck));
+  EXPECT_TRUE(Enabled(kSkinList));
   EXPECT_EQ(list_selection(), macos);
   // The restored selection shows its preview too.
   EXPECT_EQ(preview().cx, 20);
@@ -158,10 +158,10 @@ TEST_F(Settings_Page, SaveWritesNineteenScrambledKeysInOrderAndTheNextStartShows
 TEST_F(Settings_Page, NoSkinSelectedIsStoredAsMinusOneAndRestoresNoSelection) {
   make_skin_folder(L"skins");
   Start();
-  Click(L"使用皮肤选择框");
+  Click(kUseSkinCheck);
   dialogs.folders.push_back(run_folder / L"skins");
-  Click(L"选择皮肤目录按钮");
-  Click(L"保存设置按钮");
+  Click(kPickSkinFolderButton);
+  Click(kSaveSettingsButton);
   EXPECT_EQ(Unscramble_Value(To_Ansi(Read_Ini_Value(config(), "Current_Skin", L"?"))), "-1");
   Close();
   Start();
@@ -174,7 +174,7 @@ TEST_F(Settings_Page, LongStoredValuesAreReadWhole) {
   WritePrivateProfileStringW(L"Configuration", L"Output_Path",
                              From_Ansi(Scramble_Value(To_Ansi(long_path))).c_str(), config().c_str());
   Start();
-  EXPECT_EQ(Text(L"输出目录编辑框"), long_path);
+  EXPECT_EQ(Text(kOutputFolderEdit), long_path);
 }
 
 TEST_F(Settings_Page, RegistryWebSiteFillsTheLogoLinkBoxAndIsNeverWritten) {
@@ -186,15 +186,15 @@ TEST_F(Settings_Page, RegistryWebSiteFillsTheLogoLinkBoxAndIsNeverWritten) {
   RegSetValueExW(key, L"WebSite", 0, REG_SZ, reinterpret_cast<const BYTE*>(site.c_str()),
                  static_cast<DWORD>((site.size() + 1) * sizeof(wchar_t)));
   Start();
-  EXPECT_EQ(Text(L"LOGO图片链接编辑框"), site);
-  EXPECT_FALSE(Enabled(L"LOGO图片链接编辑框"));
-  Click(L"保存设置按钮");
+  EXPECT_EQ(Text(kLogoLinkEdit), site);
+  EXPECT_FALSE(Enabled(kLogoLinkEdit));
+  Click(kSaveSettingsButton);
   EXPECT_EQ(Read_Ini_Value(config(), "WebSite", L"absent"), L"absent");
   RegDeleteValueW(key, L"WebSite");
   RegCloseKey(key);
   Close();
   Start();
-  EXPECT_EQ(Text(L"LOGO图片链接编辑框"), L"http://www.tivolda.com/");
+  EXPECT_EQ(Text(kLogoLinkEdit), L"http://www.tivolda.com/");
 }
 
 // A settings file that cannot be written: marked read-only (the save honours
@@ -203,14 +203,14 @@ TEST_F(Settings_Page, RegistryWebSiteFillsTheLogoLinkBoxAndIsNeverWritten) {
 TEST_F(Settings_Page, AValueWithoutAnAnsiFormIsNotSavedAndTheFileStaysAsItWas) {
   Write_File(config(), "[Configuration]\r\nWait_Time=kept\r\n");
   Start();
-  for (const wchar_t* control : {L"最新游戏URL编辑框", L"输出目录编辑框", L"皮肤目录编辑框"}) {
-    SCOPED_TRACE(To_Ansi(control));
+  for (const Form_Name control : {kNewGameUrlEdit, kOutputFolderEdit, kSkinFolderEdit}) {
+    SCOPED_TRACE(To_Ansi(control.Text()));
     const std::wstring before = Text(control);
     Type(control, L"http://例子.example/😀");
     dialogs.messages.clear();
-    Click(L"保存设置按钮");
+    Click(kSaveSettingsButton);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    std::wstring caption(control);
+    std::wstring caption(control.Text());
     caption.resize(caption.size() - 3);  // without 编辑框
     EXPECT_EQ(dialogs.messages[0].text, caption + L" 含有系统代码页无法表示的字符，设置没有保存。");
     EXPECT_TRUE(dialogs.messages[0].style & MB_ICONERROR);
@@ -230,10 +230,10 @@ TEST_F(Settings_Page, ASettingsFileWithAByteOrderMarkIsSavedWithoutIt) {
     }
     Write_File(config(), mark + text);
     Start();
-    EXPECT_EQ(Text(L"广告过度时间编辑框"), L"7000");
-    Type(L"广告过度时间编辑框", L"8000");
+    EXPECT_EQ(Text(kWaitTimeEdit), L"7000");
+    Type(kWaitTimeEdit, L"8000");
     dialogs.messages.clear();
-    Click(L"保存设置按钮");
+    Click(kSaveSettingsButton);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, L"保存完毕");
     const std::string bytes = Read_File(config());
@@ -244,7 +244,7 @@ TEST_F(Settings_Page, ASettingsFileWithAByteOrderMarkIsSavedWithoutIt) {
     EXPECT_EQ(Unscramble_Value(bytes.substr(value, bytes.find("\r\n", value) - value)), "8000") << bytes;
     Close();
     Start();
-    EXPECT_EQ(Text(L"广告过度时间编辑框"), L"8000");
+    EXPECT_EQ(Text(kWaitTimeEdit), L"8000");
     Close();
   }
 }
@@ -262,7 +262,7 @@ TEST_F(Settings_Page, FailedSaveNamesTheSettingsFileAndDoesNotClaimSuccess) {
     if (obstacle == Obstacle::Folder) CreateDirectoryW(file.c_str(), nullptr);
     if (obstacle == Obstacle::Gone) main->Context().settings_file = run_folder / L"gone\\Config.cfg";
     dialogs.messages.clear();
-    Click(L"保存设置按钮");
+    Click(kSaveSettingsButton);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].text, L"保存完毕");
     EXPECT_NE(dialogs.messages[0].text.find(main->Context().settings_file), std::wstring::npos);
@@ -277,23 +277,23 @@ TEST_F(Settings_Page, FailedSaveNamesTheSettingsFileAndDoesNotClaimSuccess) {
 
 TEST_F(Settings_Page, FilePickersSetTheirOwnTitleNameAndFilterAndCancelChangesNothing) {
   struct Picker {
-    const wchar_t* button;
+    Form_Name button;
     const wchar_t* title;
     const wchar_t* file_name;
     const wchar_t* filter;
-    const wchar_t* target;
+    Form_Name target;
   };
   const Picker pickers[] = {
-      {L"选择EXE文件图标按钮", L"选择EXE文件图标文件", L"logo.ico", L"图标文件(*.ico)|*.ico", L"EXE文件图标编辑框"},
-      {L"选择Logo图片按钮", L"选择Logo图片文件", L"logo.jpg", L"图片文件(*.jpg)|*.jpg", L"LOGO图片编辑框"},
-      {L"选择点击声音按钮", L"选择鼠标点击声音文件", L"click.wav", L"声音文件(*.wav)|*.wav", L"鼠标点击声音编辑框"},
-      {L"选择Flash文件按钮", L"选择Flash广告文件", L"Loading.swf", L"Flash文件(*.swf)|*.swf", L"过度广告Flash编辑框"},
-      {L"选择皮肤库文件按钮", L"选择皮肤库文件", L"SkinMagic.dll", L"SkinMagic.dll", L"皮肤库文件编辑框"},
+      {kPickIconButton, L"选择EXE文件图标文件", L"logo.ico", L"图标文件(*.ico)|*.ico", kIconEdit},
+      {kPickLogoButton, L"选择Logo图片文件", L"logo.jpg", L"图片文件(*.jpg)|*.jpg", kLogoFileEdit},
+      {kPickClickSoundButton, L"选择鼠标点击声音文件", L"click.wav", L"声音文件(*.wav)|*.wav", kClickSoundEdit},
+      {kPickAdMovieButton, L"选择Flash广告文件", L"Loading.swf", L"Flash文件(*.swf)|*.swf", kAdMovieEdit},
+      {kPickSkinLibraryButton, L"选择皮肤库文件", L"SkinMagic.dll", L"SkinMagic.dll", kSkinLibraryEdit},
   };
   Start();
-  Click(L"使用皮肤选择框");
+  Click(kUseSkinCheck);
   for (const Picker& picker : pickers) {
-    SCOPED_TRACE(To_Ansi(picker.button));
+    SCOPED_TRACE(To_Ansi(picker.button.Text()));
     const std::wstring chosen = std::wstring(L"e:\\选中\\") + picker.file_name;
     dialogs.files.push_back(chosen);
     dialogs.file_requests.clear();
@@ -316,14 +316,14 @@ TEST_F(Settings_Page, CompilerFolderIsTakenOnlyWhenItHoldsTheCompiler) {
   CreateDirectoryW(without.c_str(), nullptr);
   Write_File(with + L"\\PBCompiler.exe", "MZ");
   Start();
-  const std::wstring before = Text(L"编译器目录编辑框");
+  const std::wstring before = Text(kCompilerFolderEdit);
   dialogs.folders = {without, L""};
-  Click(L"选择编译器目录按钮");
-  Click(L"选择编译器目录按钮");
-  EXPECT_EQ(Text(L"编译器目录编辑框"), before);
+  Click(kPickCompilerFolderButton);
+  Click(kPickCompilerFolderButton);
+  EXPECT_EQ(Text(kCompilerFolderEdit), before);
   dialogs.folders = {with};
-  Click(L"选择编译器目录按钮");
-  EXPECT_EQ(Text(L"编译器目录编辑框"), with + L"\\");
+  Click(kPickCompilerFolderButton);
+  EXPECT_EQ(Text(kCompilerFolderEdit), with + L"\\");
   ASSERT_EQ(dialogs.folder_titles.size(), 3u);
   EXPECT_EQ(dialogs.folder_titles[2], L"请选择编译器目录");
   EXPECT_TRUE(dialogs.messages.empty());
@@ -332,63 +332,63 @@ TEST_F(Settings_Page, CompilerFolderIsTakenOnlyWhenItHoldsTheCompiler) {
 TEST_F(Settings_Page, OutputFolderAndTheRadioButtons) {
   Start();
   dialogs.folders = {L"D:\\Out", L""};
-  Click(L"输出目录按钮");
-  EXPECT_EQ(Text(L"输出目录编辑框"), L"D:\\Out");
-  Click(L"输出目录按钮");
-  EXPECT_EQ(Text(L"输出目录编辑框"), L"D:\\Out");
+  Click(kPickOutputFolderButton);
+  EXPECT_EQ(Text(kOutputFolderEdit), L"D:\\Out");
+  Click(kPickOutputFolderButton);
+  EXPECT_EQ(Text(kOutputFolderEdit), L"D:\\Out");
   EXPECT_EQ(dialogs.folder_titles[0], L"请选择输出目录");
 
-  Click(L"与来源相同单选框");
-  EXPECT_TRUE(Checked(L"与来源相同单选框"));
-  EXPECT_FALSE(Checked(L"指定目录单选框"));
-  EXPECT_FALSE(Enabled(L"输出目录编辑框"));
-  EXPECT_FALSE(Enabled(L"输出目录按钮"));
-  EXPECT_EQ(Text(L"输出目录编辑框"), L"D:\\Out");
-  Click(L"指定目录单选框");
-  EXPECT_FALSE(Checked(L"与来源相同单选框"));
-  EXPECT_TRUE(Enabled(L"输出目录编辑框"));
-  EXPECT_TRUE(Enabled(L"输出目录按钮"));
+  Click(kSameAsSourceRadio);
+  EXPECT_TRUE(Checked(kSameAsSourceRadio));
+  EXPECT_FALSE(Checked(kOutputFolderRadio));
+  EXPECT_FALSE(Enabled(kOutputFolderEdit));
+  EXPECT_FALSE(Enabled(kPickOutputFolderButton));
+  EXPECT_EQ(Text(kOutputFolderEdit), L"D:\\Out");
+  Click(kOutputFolderRadio);
+  EXPECT_FALSE(Checked(kSameAsSourceRadio));
+  EXPECT_TRUE(Enabled(kOutputFolderEdit));
+  EXPECT_TRUE(Enabled(kPickOutputFolderButton));
 }
 
 TEST_F(Settings_Page, SkinCheckBoxSwitchesTheWholeGroup) {
   Start();
-  const wchar_t* group[] = {L"使用皮肤分组框", L"皮肤库文件编辑框", L"选择皮肤库文件按钮", L"皮肤目录编辑框",
-                            L"选择皮肤目录按钮", L"皮肤列表框", L"皮肤预览图片框"};
-  Click(L"使用皮肤选择框");
-  for (const wchar_t* name : group) EXPECT_TRUE(Enabled(name)) << To_Ansi(name);
-  Type(L"皮肤库文件编辑框", L"kept");
-  Click(L"使用皮肤选择框");
-  for (const wchar_t* name : group) EXPECT_FALSE(Enabled(name)) << To_Ansi(name);
-  Click(L"使用皮肤选择框");
-  EXPECT_EQ(Text(L"皮肤库文件编辑框"), L"kept");
+  const Form_Name group[] = {kSkinGroup, kSkinLibraryEdit, kPickSkinLibraryButton, kSkinFolderEdit,
+                            kPickSkinFolderButton, kSkinList, kSkinPreview};
+  Click(kUseSkinCheck);
+  for (const Form_Name name : group) EXPECT_TRUE(Enabled(name)) << To_Ansi(name.Text());
+  Type(kSkinLibraryEdit, L"kept");
+  Click(kUseSkinCheck);
+  for (const Form_Name name : group) EXPECT_FALSE(Enabled(name)) << To_Ansi(name.Text());
+  Click(kUseSkinCheck);
+  EXPECT_EQ(Text(kSkinLibraryEdit), L"kept");
 }
 
 TEST_F(Settings_Page, SkinFolderScanAndPreviews) {
   const std::wstring skins = make_skin_folder(L"MagicSkins");
   Start();
-  Click(L"使用皮肤选择框");
+  Click(kUseSkinCheck);
   dialogs.folders = {skins, skins, L""};
-  Click(L"选择皮肤目录按钮");
-  Click(L"选择皮肤目录按钮");  // the same folder twice lists each skin once
-  EXPECT_EQ(Text(L"皮肤目录编辑框"), skins + L"\\");
+  Click(kPickSkinFolderButton);
+  Click(kPickSkinFolderButton);  // the same folder twice lists each skin once
+  EXPECT_EQ(Text(kSkinFolderEdit), skins + L"\\");
   auto entries = list_entries();
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::wstring>{L"Blue.smf", L"MacOS.smf", L"Plain.smf"}));
   EXPECT_EQ(list_selection(), LB_ERR);
   EXPECT_EQ(dialogs.folder_titles[0], L"请选择皮肤目录");
 
-  Select_List_Entry(L"皮肤列表框", index_of(L"MacOS.smf"));
+  Select_List_Entry(kSkinList, index_of(L"MacOS.smf"));
   EXPECT_EQ(preview().cx, 20);  // the JPEG
   EXPECT_EQ(preview().cy, 10);
-  Select_List_Entry(L"皮肤列表框", index_of(L"Blue.smf"));
+  Select_List_Entry(kSkinList, index_of(L"Blue.smf"));
   EXPECT_EQ(preview().cx, 30);  // the GIF
-  Select_List_Entry(L"皮肤列表框", index_of(L"Plain.smf"));
+  Select_List_Entry(kSkinList, index_of(L"Plain.smf"));
   EXPECT_EQ(preview().cx, 0);  // neither
 
   // Cancelling keeps folder, list and selection.
-  Select_List_Entry(L"皮肤列表框", index_of(L"Blue.smf"));
-  Click(L"选择皮肤目录按钮");
-  EXPECT_EQ(Text(L"皮肤目录编辑框"), skins + L"\\");
+  Select_List_Entry(kSkinList, index_of(L"Blue.smf"));
+  Click(kPickSkinFolderButton);
+  EXPECT_EQ(Text(kSkinFolderEdit), skins + L"\\");
   EXPECT_EQ(list_count(), 3);
   EXPECT_EQ(list_selection(), index_of(L"Blue.smf"));
 }
@@ -400,7 +400,7 @@ TEST_F(Settings_Page, StoredSkinFolderWithoutBackslashIsScannedAndKeptAsStored) 
   WritePrivateProfileStringW(L"Configuration", L"Current_Skin", From_Ansi(Scramble_Value("7")).c_str(),
                              config().c_str());
   Start();
-  EXPECT_EQ(Text(L"皮肤目录编辑框"), skins);
+  EXPECT_EQ(Text(kSkinFolderEdit), skins);
   EXPECT_EQ(list_count(), 3);
   EXPECT_EQ(list_selection(), LB_ERR);  // index outside the list
 }

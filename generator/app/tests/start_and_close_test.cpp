@@ -11,7 +11,7 @@ using Start_And_Close = Main_Window_Test;
 
 TEST_F(Start_And_Close, FocusIsOnTheBrowseButtonAfterStartUp) {
   Start();
-  EXPECT_EQ(GetFocus(), Control(L"浏览按钮"));
+  EXPECT_EQ(GetFocus(), Control(kBrowseButton));
 }
 
 TEST_F(Start_And_Close, StartUpReportsNothingWithoutSkinLibraryOrSettingsFile) {
@@ -23,19 +23,19 @@ TEST_F(Start_And_Close, StartUpReportsNothingWithoutSkinLibraryOrSettingsFile) {
 
 TEST_F(Start_And_Close, BannerClickOpensThePortalHomeAndLinksOpenTheirTargets) {
   Start();
-  HWND banner = Control(L"Logo图片框");
+  HWND banner = Control(kBannerBox);
   SendMessageW(banner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   SendMessageW(banner, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
   main->Show_Page(3);
-  for (const wchar_t* link : {L"超级链接框1", L"超级链接框2"}) {
+  for (const Form_Name link : {kHomePageLink, kEmailLink}) {
     HWND control = Control(link);
     SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), STN_CLICKED),
                  reinterpret_cast<LPARAM>(control));
   }
   ASSERT_EQ(dialogs.opened.size(), 3u);
   EXPECT_EQ(dialogs.opened[0], L"http://www.tivolda.com/");
-  EXPECT_EQ(dialogs.opened[1], Text(L"超级链接框1"));
-  EXPECT_EQ(dialogs.opened[2], L"mailto:" + Text(L"超级链接框2"));
+  EXPECT_EQ(dialogs.opened[1], Text(kHomePageLink));
+  EXPECT_EQ(dialogs.opened[2], L"mailto:" + Text(kEmailLink));
 }
 
 TEST_F(Start_And_Close, ClosingSavesNothingAndClearsTheTemporaryIntroductionFiles) {
@@ -43,7 +43,7 @@ TEST_F(Start_And_Close, ClosingSavesNothingAndClearsTheTemporaryIntroductionFile
   const std::wstring intro = run_folder / L"intro_1.htm";
   Write_File(intro, "x");
   main->Context().temp_intro_files.Remember(To_Ansi(intro));
-  Type(L"最新游戏URL编辑框", L"http://changed/");
+  Type(kNewGameUrlEdit, L"http://changed/");
   Close();
   EXPECT_EQ(main->Window(), nullptr);
   EXPECT_FALSE(File_Exists(intro));
@@ -53,13 +53,13 @@ TEST_F(Start_And_Close, ClosingSavesNothingAndClearsTheTemporaryIntroductionFile
 
 TEST_F(Start_And_Close, TabSelectionShowsOnePageAtATime) {
   Start();
-  HWND tab = Control(L"选择夹1");
+  HWND tab = Control(kTabControl);
   SendMessageW(tab, TCM_SETCURSEL, 2, 0);
   NMHDR change{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), TCN_SELCHANGE};
   SendMessageW(GetParent(tab), WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
-  EXPECT_TRUE(IsWindowVisible(Control(L"保存设置按钮")));
-  EXPECT_FALSE(IsWindowVisible(Control(L"浏览按钮")));
-  EXPECT_FALSE(IsWindowVisible(Control(L"标签41")));
+  EXPECT_TRUE(IsWindowVisible(Control(kSaveSettingsButton)));
+  EXPECT_FALSE(IsWindowVisible(Control(kBrowseButton)));
+  EXPECT_FALSE(IsWindowVisible(Control(kInstructionsLabel)));
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ TEST_F(Start_And_Close, InterfaceSkinIsAttachedFromTheRunFolderByFullPath) {
   Start();
   const std::string skin_file = To_Ansi(run_folder / L"Res\\itunes.she");
   EXPECT_EQ(Read_File(run_folder / L"Res\\itunes.she.called"), skin_file + "||");
-  EXPECT_EQ(GetFocus(), Control(L"浏览按钮"));
+  EXPECT_EQ(GetFocus(), Control(kBrowseButton));
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

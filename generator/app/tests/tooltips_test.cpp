@@ -38,7 +38,7 @@ TEST_F(Tooltips_Test, EachRowIsAttachedOnItsEventOnly) {
   for (const Tooltip_Row& row : Main_Window_Tooltips()) {
     HWND control = main->Control(row.control);
     if (!control) continue;  // the title dialog's field
-    SCOPED_TRACE(To_Ansi(row.control));
+    SCOPED_TRACE(To_Ansi(row.control.Text()));
     HWND tip = main->Tips().Window(row.second_option);
     const UINT other_event = row.event == Tooltip_Event::Focus ? WM_MOUSEMOVE : WM_SETFOCUS;
     const UINT own_event = row.event == Tooltip_Event::Focus ? WM_SETFOCUS : WM_MOUSEMOVE;
@@ -53,8 +53,8 @@ TEST_F(Tooltips_Test, EachRowIsAttachedOnItsEventOnly) {
   EXPECT_EQ(attached, 25);
   EXPECT_EQ(tool_count(), 25);
   // Controls outside the table get none.
-  SendMessageW(Control(L"网站名称编辑框"), WM_MOUSEMOVE, 0, 0);
-  SendMessageW(Control(L"网站名称编辑框"), WM_SETFOCUS, 0, 0);
+  SendMessageW(Control(kWebsiteNameEdit), WM_MOUSEMOVE, 0, 0);
+  SendMessageW(Control(kWebsiteNameEdit), WM_SETFOCUS, 0, 0);
   EXPECT_EQ(tool_count(), 25);
 }
 

@@ -10,11 +10,11 @@
 //   copy_inputs  also copy the player source and the resource script to the
 //                /EXE path + ".pb" and + ".rc", for tests that look at them.
 #include "ansi_text.hpp"
+#include "program.hpp"
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <fstream>
@@ -32,16 +32,9 @@ struct Behaviour {
   bool copy_inputs = false;
 };
 
-std::wstring Own_Folder() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring own(path, length);
-  return own.substr(0, own.rfind(L'\\') + 1);
-}
-
 Behaviour Read_Behaviour() {
   Behaviour behaviour;
-  std::ifstream file(To_Ansi(Own_Folder() + L"fake_pbcompiler.txt"));
+  std::ifstream file(To_Ansi(tivolda::Module_Folder() + L"fake_pbcompiler.txt"));
   std::string word;
   while (file >> word) {
     if (word == "sleep_ms") file >> behaviour.sleep_ms;
@@ -49,17 +42,6 @@ Behaviour Read_Behaviour() {
     if (word == "copy_inputs") behaviour.copy_inputs = true;
   }
   return behaviour;
-}
-
-std::vector<std::wstring> Arguments() {
-  int count = 0;
-  struct Local_Free {
-    void operator()(wchar_t** p) const { LocalFree(p); }
-  };
-  const std::unique_ptr<wchar_t*, Local_Free> argv(CommandLineToArgvW(GetCommandLineW(), &count));
-  std::vector<std::wstring> arguments;
-  for (int i = 1; i < count; ++i) arguments.emplace_back(argv.get()[i]);
-  return arguments;
 }
 
 void Print_Line(const std::string& ansi) {
@@ -84,7 +66,7 @@ std::wstring Option_Value(const std::vector<std::wstring>& arguments, const wcha
 int main() {
   _setmode(_fileno(stdout), _O_BINARY);  // lines end in CR LF as printed
   const Behaviour behaviour = Read_Behaviour();
-  const std::vector<std::wstring> arguments = Arguments();
+  const std::vector<std::wstring> arguments = tivolda::Command_Line_Arguments();
   const std::wstring source = arguments.empty() ? std::wstring() : arguments.front();
 
   Print_Line("PureBasic stand-in for tests");

@@ -13,6 +13,7 @@
 #include "test_main_window.hpp"
 #include "scripted_dialogs.hpp"
 #include "task_list.hpp"
+#include "window_basics.hpp"
 
 #include <ole2.h>
 
@@ -62,7 +63,7 @@ int main() {
     ShowWindow(main->Window(), SW_SHOWNORMAL);
     Process_Pending_Messages();
 
-    HWND intro = main->Control(L"游戏介绍编辑框");
+    HWND intro = main->Control(kIntroEdit);
     std::printf("introduction field, seconds to show the text:\n  KB   one line   80-character lines\n");
     bool long_line_too_slow = false;
     for (const std::size_t kb : {4u, 16u, 32u, 64u, 128u, 256u}) {
@@ -88,20 +89,20 @@ int main() {
     testing::Write_File(games + L"\\big.swf", "FWS");
     testing::Write_File(games + L"\\big.htm", std::string(50u * 1024 * 1024, 'x'));
     dialogs.files.push_back(games + L"\\big.swf");
-    const double browse = Seconds_Of([&] { Click(main->Control(L"浏览按钮")); });
+    const double browse = Seconds_Of([&] { Click(main->Control(kBrowseButton)); });
     std::printf("browsing a game with a 50 MB introduction: %.3f s (%zu message)\n", browse, dialogs.messages.size());
 
     for (int i = 0; i < kGames; ++i)
       testing::Write_File(games + L"\\game " + std::to_wstring(10000 + i) + L".swf", "FWS");
-    const Task_List list(main->Control(L"Flash文件列表框"));
+    const Task_List list(main->Control(kTaskList));
     dialogs.folders.push_back(games);
-    const double add = Seconds_Of([&] { Click(main->Control(L"添加目录按钮")); });
+    const double add = Seconds_Of([&] { Click(main->Control(kAddFolderButton)); });
     const int added = list.Count();
     for (int row = 0; row < added; row += 2) list.Set_Ticked(row, true);
-    const double delete_half = Seconds_Of([&] { Click(main->Control(L"删除选中按钮")); });
+    const double delete_half = Seconds_Of([&] { Click(main->Control(kDeleteTickedButton)); });
     const int left = list.Count();
-    Click(main->Control(L"全选按钮"));
-    const double delete_rest = Seconds_Of([&] { Click(main->Control(L"删除选中按钮")); });
+    Click(main->Control(kTickAllButton));
+    const double delete_rest = Seconds_Of([&] { Click(main->Control(kDeleteTickedButton)); });
     std::printf("task list, %d rows added: %.2f s; every other row deleted (%d left): %.2f s; the rest: %.2f s\n",
                 added, add, left, delete_half, delete_rest);
   }

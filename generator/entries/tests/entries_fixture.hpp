@@ -18,7 +18,7 @@ class Entries_Test : public Main_Window_Test {
     games = run_folder / L"games";
     CreateDirectoryW(games.c_str(), nullptr);
   }
-  Task_List list() const { return Task_List(Control(L"Flash文件列表框")); }
+  Task_List list() const { return Task_List(Control(kTaskList)); }
   // A game file and, when given, the introduction beside it (bytes in code page 936).
   std::wstring game(const std::wstring& name, const char* intro = nullptr, const std::wstring& folder = {}) {
     const std::wstring where = folder.empty() ? games : folder;
@@ -32,7 +32,7 @@ class Entries_Test : public Main_Window_Test {
   }
   void add_file(const std::wstring& path) {
     dialogs.files.push_back(path);
-    Click(L"添加文件按钮");
+    Click(kAddFileButton);
   }
   std::vector<std::wstring> numbers() const {
     std::vector<std::wstring> all;
@@ -45,13 +45,13 @@ class Entries_Test : public Main_Window_Test {
     return all;
   }
   void double_click_list() {
-    HWND view = Control(L"Flash文件列表框");
+    HWND view = Control(kTaskList);
     NMITEMACTIVATE click{};
     click.hdr = NMHDR{view, static_cast<UINT_PTR>(GetDlgCtrlID(view)), static_cast<UINT>(NM_DBLCLK)};
     click.iItem = -1;
     SendMessageW(GetParent(view), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
   }
-  void type_in_list(wchar_t character) { SendMessageW(Control(L"Flash文件列表框"), WM_CHAR, character, 0); }
+  void type_in_list(wchar_t character) { SendMessageW(Control(kTaskList), WM_CHAR, character, 0); }
 
   std::wstring games;
 };

@@ -13,7 +13,7 @@ class Hostile_Entries : public Entries_Test {
   // Whether the window shows the hourglass over the task list.
   bool Hourglass_Over_List() {
     const LRESULT handled = SendMessageW(main->Window(), WM_SETCURSOR,
-                                         reinterpret_cast<WPARAM>(Control(L"Flash文件列表框")),
+                                         reinterpret_cast<WPARAM>(Control(kTaskList)),
                                          MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     return handled != FALSE && GetCursor() == LoadCursorW(nullptr, IDC_WAIT);
   }
@@ -67,29 +67,29 @@ TEST_F(Hostile_Entries, AnIntroductionTooLargeToShowGivesAMessageAndAnEmptyField
   const std::wstring long_line = game(L"long line.swf");
   Write_File(games + L"\\long line.htm", std::string(kSnookerIntro) + std::string(16u * 1024 + 1, 'v'));
   Start();
-  Type(L"游戏介绍编辑框", L"an earlier game's introduction");
+  Type(kIntroEdit, L"an earlier game's introduction");
   dialogs.files = {big, limit, long_line};
 
-  Click(L"浏览按钮");
+  Click(kBrowseButton);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   const std::wstring message = dialogs.messages[0].text;
   EXPECT_TRUE(Contains(message, games + L"\\big.htm")) << To_Ansi(message);
   EXPECT_TRUE(Contains(message, std::to_wstring(huge.size()))) << To_Ansi(message);
-  EXPECT_EQ(Text(L"游戏介绍编辑框"), L"");
-  EXPECT_EQ(Text(L"生成标题编辑框"), L"斯诺克台球");
-  EXPECT_EQ(Text(L"Flash文件编辑框"), big);
-  EXPECT_TRUE(Enabled(L"单个生成按钮"));
+  EXPECT_EQ(Text(kIntroEdit), L"");
+  EXPECT_EQ(Text(kTitleEdit), L"斯诺克台球");
+  EXPECT_EQ(Text(kGameFileEdit), big);
+  EXPECT_TRUE(Enabled(kSingleBuildButton));
 
   // One at the limits is shown whole, without a message.
-  Click(L"浏览按钮");
+  Click(kBrowseButton);
   EXPECT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(Text(L"游戏介绍编辑框"), From_Ansi(at_limit));
+  EXPECT_EQ(Text(kIntroEdit), From_Ansi(at_limit));
 
-  Click(L"浏览按钮");
+  Click(kBrowseButton);
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_TRUE(Contains(dialogs.messages[1].text, games + L"\\long line.htm"));
-  EXPECT_EQ(Text(L"游戏介绍编辑框"), L"");
-  EXPECT_EQ(Text(L"生成标题编辑框"), L"斯诺克台球");
+  EXPECT_EQ(Text(kIntroEdit), L"");
+  EXPECT_EQ(Text(kTitleEdit), L"斯诺克台球");
 
   // The batch never shows the file: a row takes the title of any size.
   add_file(big);
@@ -105,20 +105,20 @@ TEST_F(Hostile_Entries, NamesWithoutAnAnsiFormAreRefusedNamingThem) {
   Start();
 
   dialogs.files = {emoji};
-  Click(L"添加文件按钮");
+  Click(kAddFileButton);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(Contains(dialogs.messages[0].text, emoji));
   EXPECT_EQ(list().Count(), 0);
 
   dialogs.files = {korean};
-  Click(L"浏览按钮");
+  Click(kBrowseButton);
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_TRUE(Contains(dialogs.messages[1].text, korean));
-  EXPECT_EQ(Text(L"Flash文件编辑框"), L"");
-  EXPECT_FALSE(Enabled(L"单个生成按钮"));
+  EXPECT_EQ(Text(kGameFileEdit), L"");
+  EXPECT_FALSE(Enabled(kSingleBuildButton));
 
   dialogs.folders.push_back(folder);
-  Click(L"添加目录按钮");
+  Click(kAddFolderButton);
   ASSERT_EQ(list().Count(), 1);
   EXPECT_EQ(list().File_Name(0), L"游戏.swf");
   ASSERT_EQ(dialogs.messages.size(), 3u);
@@ -130,7 +130,7 @@ TEST_F(Hostile_Entries, AFolderGivenWithItsSeparatorAsADrivesRootIsKeepsOneSepar
   game(L"root game.swf");
   Start();
   dialogs.folders.push_back(games + L"\\");
-  Click(L"添加目录按钮");
+  Click(kAddFolderButton);
   ASSERT_EQ(list().Count(), 1);
   EXPECT_EQ(list().Folder(0), games + L"\\");
   EXPECT_EQ(list().File_Name(0), L"root game.swf");
@@ -144,12 +144,12 @@ TEST_F(Hostile_Entries, TwoThousandGamesAreAddedAndTheTickedOnesDeletedWithTheir
   CreateDirectoryW(folder.c_str(), nullptr);
   for (int i = 0; i < kGames; ++i) Write_File(folder + L"\\game " + std::to_wstring(10000 + i) + L".swf", "FWS");
   Start();
-  const LONG style = GetWindowLongW(Control(L"Flash文件列表框"), GWL_STYLE);
+  const LONG style = GetWindowLongW(Control(kTaskList), GWL_STYLE);
   Bulk_Watch watch;
   watch.window = main->Window();
-  SetWindowSubclass(Control(L"Flash文件列表框"), Watch_List, 7, reinterpret_cast<DWORD_PTR>(&watch));
+  SetWindowSubclass(Control(kTaskList), Watch_List, 7, reinterpret_cast<DWORD_PTR>(&watch));
   dialogs.folders.push_back(folder);
-  Click(L"添加目录按钮");
+  Click(kAddFolderButton);
   ASSERT_EQ(list().Count(), kGames);
   std::vector<std::wstring> names;
   for (int row = 0; row < kGames; ++row) {
@@ -163,18 +163,18 @@ TEST_F(Hostile_Entries, TwoThousandGamesAreAddedAndTheTickedOnesDeletedWithTheir
 
   // Every other row ticked: the others stay, in their order, with their numbers.
   for (int row = 0; row < kGames; row += 2) list().Set_Ticked(row, true);
-  Click(L"删除选中按钮");
+  Click(kDeleteTickedButton);
   ASSERT_EQ(list().Count(), kGames / 2);
   for (int row = 0; row < kGames / 2; ++row) {
     EXPECT_EQ(list().Number(row), std::to_wstring(2 * row + 2));
     EXPECT_FALSE(list().Ticked(row));
   }
   EXPECT_FALSE(Hourglass_Over_List());
-  EXPECT_EQ(GetWindowLongW(Control(L"Flash文件列表框"), GWL_STYLE) & WS_VISIBLE, style & WS_VISIBLE)
+  EXPECT_EQ(GetWindowLongW(Control(kTaskList), GWL_STYLE) & WS_VISIBLE, style & WS_VISIBLE)
       << "redrawn again as before";
   EXPECT_TRUE(watch.hourglass_while_adding);
   EXPECT_TRUE(watch.hourglass_while_deleting);
-  RemoveWindowSubclass(Control(L"Flash文件列表框"), Watch_List, 7);
+  RemoveWindowSubclass(Control(kTaskList), Watch_List, 7);
 }
 
 }  // namespace

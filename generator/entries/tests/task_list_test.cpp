@@ -8,7 +8,7 @@ using Task_List_Test = Entries_Test;
 
 TEST_F(Task_List_Test, FiveLeftAlignedColumnsAndTickBoxes) {
   Start();
-  HWND view = Control(L"Flash文件列表框");
+  HWND view = Control(kTaskList);
   EXPECT_TRUE(SendMessageW(view, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_CHECKBOXES);
   EXPECT_EQ(GetWindowLongW(view, GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
   const std::pair<const wchar_t*, int> columns[] = {
@@ -28,7 +28,7 @@ TEST_F(Task_List_Test, FiveLeftAlignedColumnsAndTickBoxes) {
     EXPECT_FALSE(column.fmt & LVCFMT_IMAGE);
   }
   EXPECT_EQ(list().Count(), 0);
-  EXPECT_FALSE(Enabled(L"批量生成按钮"));
+  EXPECT_FALSE(Enabled(kBatchBuildButton));
 }
 
 TEST_F(Task_List_Test, AddingAGameGivesItsRow) {
@@ -47,10 +47,10 @@ TEST_F(Task_List_Test, AddingAGameGivesItsRow) {
   EXPECT_EQ(list().Folder(0), games + L"\\");
   EXPECT_EQ(list().Status(0), L"就绪");
   EXPECT_EQ(list().Selected(), -1);
-  EXPECT_TRUE(Enabled(L"批量生成按钮"));
+  EXPECT_TRUE(Enabled(kBatchBuildButton));
 
   // A cancelled dialog changes nothing.
-  Click(L"添加文件按钮");
+  Click(kAddFileButton);
   EXPECT_EQ(list().Count(), 1);
 }
 
@@ -94,27 +94,27 @@ TEST_F(Task_List_Test, SameFileTwiceGivesTwoRows) {
 TEST_F(Task_List_Test, DeletingKeepsNumbersAndTheNextRowTakesCountPlusOne) {
   Start();
   for (const wchar_t* name : {L"one.swf", L"two.swf", L"three.swf"}) add_file(game(name));
-  Click(L"删除选中按钮");  // nothing ticked: nothing changes
+  Click(kDeleteTickedButton);  // nothing ticked: nothing changes
   EXPECT_EQ(numbers(), (std::vector<std::wstring>{L"1", L"2", L"3"}));
   list().Set_Ticked(1, true);
-  Click(L"删除选中按钮");
+  Click(kDeleteTickedButton);
   EXPECT_EQ(numbers(), (std::vector<std::wstring>{L"1", L"3"}));
   EXPECT_EQ(list().File_Name(1), L"three.swf");
   add_file(game(L"four.swf"));
   EXPECT_EQ(numbers(), (std::vector<std::wstring>{L"1", L"3", L"3"}));
-  EXPECT_TRUE(Enabled(L"批量生成按钮"));
+  EXPECT_TRUE(Enabled(kBatchBuildButton));
 
   // Neighbouring ticked rows go in one press.
   list().Set_Ticked(0, true);
   list().Set_Ticked(1, true);
-  Click(L"删除选中按钮");
+  Click(kDeleteTickedButton);
   ASSERT_EQ(list().Count(), 1);
   EXPECT_EQ(list().File_Name(0), L"four.swf");
-  EXPECT_TRUE(Enabled(L"批量生成按钮"));
-  Click(L"全选按钮");
-  Click(L"删除选中按钮");
+  EXPECT_TRUE(Enabled(kBatchBuildButton));
+  Click(kTickAllButton);
+  Click(kDeleteTickedButton);
   EXPECT_EQ(list().Count(), 0);
-  EXPECT_FALSE(Enabled(L"批量生成按钮"));
+  EXPECT_FALSE(Enabled(kBatchBuildButton));
 }
 
 TEST_F(Task_List_Test, FolderAddsItsSwfFilesOnly) {
@@ -128,7 +128,7 @@ TEST_F(Task_List_Test, FolderAddsItsSwfFilesOnly) {
   Write_File(folder + L"\\notes.txt", "x");
   Start();
   dialogs.folders.push_back(folder);
-  Click(L"添加目录按钮");
+  Click(kAddFolderButton);
   ASSERT_EQ(dialogs.folder_titles.size(), 1u);
   EXPECT_EQ(dialogs.folder_titles[0], L"请选择要添加到任务列表中的目录");
   std::vector<std::wstring> files;
@@ -139,31 +139,31 @@ TEST_F(Task_List_Test, FolderAddsItsSwfFilesOnly) {
   }
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::wstring>{L"C.SWF", L"a.swf"}));
-  EXPECT_TRUE(Enabled(L"批量生成按钮"));
+  EXPECT_TRUE(Enabled(kBatchBuildButton));
 }
 
 TEST_F(Task_List_Test, EmptyFolderAddsNothingButEnablesTheBatchButtonAndCancelChangesNothing) {
   const std::wstring empty = run_folder / L"empty";
   CreateDirectoryW(empty.c_str(), nullptr);
   Start();
-  Click(L"添加目录按钮");  // cancelled
-  EXPECT_FALSE(Enabled(L"批量生成按钮"));
+  Click(kAddFolderButton);  // cancelled
+  EXPECT_FALSE(Enabled(kBatchBuildButton));
   dialogs.folders.push_back(empty);
-  Click(L"添加目录按钮");
+  Click(kAddFolderButton);
   EXPECT_EQ(list().Count(), 0);
-  EXPECT_TRUE(Enabled(L"批量生成按钮"));
+  EXPECT_TRUE(Enabled(kBatchBuildButton));
 }
 
 TEST_F(Task_List_Test, InvertAndTickAllChangeTicksOnly) {
   Start();
-  Click(L"全选按钮");  // empty list: nothing happens
+  Click(kTickAllButton);  // empty list: nothing happens
   for (const wchar_t* name : {L"one.swf", L"two.swf", L"three.swf"}) add_file(game(name));
   list().Select(1);
   list().Set_Ticked(0, true);
   list().Set_Ticked(2, true);
-  Click(L"反选按钮");
+  Click(kInvertTicksButton);
   EXPECT_EQ(ticks(), (std::vector<bool>{false, true, false}));
-  Click(L"全选按钮");
+  Click(kTickAllButton);
   EXPECT_EQ(ticks(), (std::vector<bool>{true, true, true}));
   EXPECT_EQ(list().Selected(), 1);
   EXPECT_EQ(list().Title(2), L"three");

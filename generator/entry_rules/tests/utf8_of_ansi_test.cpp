@@ -25,5 +25,20 @@ TEST(Utf8OfAnsi, ConvertsCodePage936TextAndRefusesBrokenSequences) {
   for (const auto& c : cases) EXPECT_EQ(Utf8_Of_Ansi(c.ansi), c.utf8) << c.ansi;
 }
 
+TEST(AnsiOfUtf8, GivesCodePage936TextWithAQuestionMarkForWhatItLacks) {
+  struct Case {
+    std::string utf8;
+    std::string ansi;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"Wait_Time", "Wait_Time"},
+      {"广告过度时间", "\xB9\xE3\xB8\xE6\xB9\xFD\xB6\xC8\xCA\xB1\xBC\xE4"},
+      {"网站名称 / 生成标题", "\xCD\xF8\xD5\xBE\xC3\xFB\xB3\xC6 / \xC9\xFA\xB3\xC9\xB1\xEA\xCC\xE2"},
+      {"游戏กx", "\xD3\xCE\xCF\xB7?x"},  // a Thai letter
+  };
+  for (const auto& c : cases) EXPECT_EQ(Ansi_Of_Utf8(c.utf8), c.ansi) << c.utf8;
+}
+
 }  // namespace
 }  // namespace tivolda

@@ -15,6 +15,7 @@
 #include "per_game_report.hpp"
 #include "scripted_dialogs.hpp"
 #include "task_list.hpp"
+#include "window_basics.hpp"
 
 #include <ole2.h>
 
@@ -65,9 +66,9 @@ int main() {
     }
     Generator_Context& context = main->Context();
     context.compile_timing = Compile_Timing{std::chrono::milliseconds(0), std::chrono::minutes(1)};
-    Set_Text(main->Control(L"编译器目录编辑框"), From_Ansi(compiler.Folder()));
-    Set_Text(main->Control(L"EXE文件图标编辑框"), From_Ansi(icon));
-    Click(main->Control(L"与来源相同单选框"));
+    Set_Text(main->Control(kCompilerFolderEdit), From_Ansi(compiler.Folder()));
+    Set_Text(main->Control(kIconEdit), From_Ansi(icon));
+    Click(main->Control(kSameAsSourceRadio));
 
     std::vector<std::string> batch_files;
     for (int i = 0; i < kGames; ++i) {
@@ -79,16 +80,16 @@ int main() {
       if (i % 2 == 0) testing::Write_File(folder + testing::Ansi(L"斯诺克 台球.htm"), "intro");
       batch_files.push_back(folder + testing::Ansi(L"斯诺克 台球.make.bat"));
       dialogs.files.push_back(From_Ansi(game));
-      Click(main->Control(L"添加文件按钮"));
+      Click(main->Control(kAddFileButton));
     }
-    Click(main->Control(L"全选按钮"));
+    Click(main->Control(kTickAllButton));
 
     const Clock::time_point start = Clock::now();
-    Click(main->Control(L"批量生成按钮"));
+    Click(main->Control(kBatchBuildButton));
     Serve_Until_Batch_Ends(context);
     const Clock::duration whole = Clock::now() - start;
 
-    const Task_List list(main->Control(L"Flash文件列表框"));
+    const Task_List list(main->Control(kTaskList));
     int done = 0;
     for (int row = 0; row < list.Count(); ++row) done += list.Status(row) == kStatusDone ? 1 : 0;
 

@@ -29,9 +29,9 @@ TEST_F(Batch_Build, ThreeTickedRowsFromThreeFoldersAreBuiltAndOnlyTheProgramsSta
   for (int row : {0, 2, 3}) List().Set_Ticked(row, true);
   dialogs.message_answers.push_back(IDYES);
 
-  Click(L"批量生成按钮");
-  EXPECT_FALSE(Enabled(L"批量生成按钮"));
-  EXPECT_FALSE(Enabled(L"选择夹1"));
+  Click(kBatchBuildButton);
+  EXPECT_FALSE(Enabled(kBatchBuildButton));
+  EXPECT_FALSE(Enabled(kTabControl));
   std::vector<int> compiled;  // rows seen compiling, in order
   bool selection_followed = true;
   ASSERT_TRUE(Serve_Until_Batch_Ends([&] {
@@ -51,8 +51,8 @@ TEST_F(Batch_Build, ThreeTickedRowsFromThreeFoldersAreBuiltAndOnlyTheProgramsSta
   EXPECT_EQ(List().Status(3), kStatusDone);
   EXPECT_EQ(Output(), Framed_Log_Of(games[0], "\r\n") + Framed_Log_Of(games[1], "\r\n") +
                           Framed_Log_Of(games[2], "\r\n"));
-  EXPECT_TRUE(Enabled(L"批量生成按钮"));
-  EXPECT_TRUE(Enabled(L"选择夹1"));
+  EXPECT_TRUE(Enabled(kBatchBuildButton));
+  EXPECT_TRUE(Enabled(kTabControl));
 
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, Finished_Question(Folder_Of(games[2])));
@@ -74,7 +74,7 @@ TEST_F(Batch_Build, ThreeTickedRowsFromThreeFoldersAreBuiltAndOnlyTheProgramsSta
   // A later batch builds the ticked rows again; an unticked row keeps the
   // status it had.
   List().Set_Ticked(0, false);
-  Click(L"批量生成按钮");
+  Click(kBatchBuildButton);
   ASSERT_TRUE(Serve_Until_Batch_Ends());
   EXPECT_EQ(List().Status(0), kStatusDone);
   EXPECT_EQ(List().Status(1), kStatusReady);
@@ -90,8 +90,8 @@ TEST_F(Batch_Build, RowAndBatchTitlesGoWhereTheyBelong) {
   Add_Row(without);
   List().Set_Title(0, L"改过的标题");
   List().Set_Title(1, L"平常 \"游戏\"");
-  Click(L"全选按钮");
-  Click(L"批量生成按钮");
+  Click(kTickAllButton);
+  Click(kBatchBuildButton);
   ASSERT_TRUE(Serve_Until_Batch_Ends());
 
   const Build_Paths first = Paths_Of(with_intro);
@@ -126,19 +126,19 @@ TEST_F(Batch_Build, SettingsPageIsReadAsItStandsUnsaved) {
   testing::Write_File(skins + "\\MacOS.smf", "skin");
   const std::string output_folder = scratch.Path() + Ansi(L"发布\\一 & 1%\\二");
   Start_Generator();
-  Type(L"网站名称编辑框", L"门户");
-  Type(L"LOGO图片链接编辑框", L"http://portal.example/");
-  Click(L"指定目录单选框");
-  Type(L"输出目录编辑框", From_Ansi(output_folder));
-  Click(L"使用皮肤选择框");
-  Type(L"皮肤库文件编辑框", L"C:\\skins\\SkinMagic.dll");
+  Type(kWebsiteNameEdit, L"门户");
+  Type(kLogoLinkEdit, L"http://portal.example/");
+  Click(kOutputFolderRadio);
+  Type(kOutputFolderEdit, From_Ansi(output_folder));
+  Click(kUseSkinCheck);
+  Type(kSkinLibraryEdit, L"C:\\skins\\SkinMagic.dll");
   dialogs.folders.push_back(From_Ansi(skins));
-  Click(L"选择皮肤目录按钮");
-  Select_List_Entry(L"皮肤列表框", 0);
+  Click(kPickSkinFolderButton);
+  Select_List_Entry(kSkinList, 0);
   Add_Row(game);
-  Click(L"全选按钮");
+  Click(kTickAllButton);
   dialogs.message_answers.push_back(IDYES);
-  Click(L"批量生成按钮");
+  Click(kBatchBuildButton);
   ASSERT_TRUE(Serve_Until_Batch_Ends());
 
   EXPECT_EQ(List().Status(0), kStatusDone);
@@ -163,8 +163,8 @@ TEST_F(Batch_Build, CompilerTakingTwiceThePauseHasItsWholeLogShownAndItsFilesKep
   const std::string game = Place_Game(L"slow & 100%", L"slow");
   Start_Generator(Compile_Timing{std::chrono::milliseconds(600), std::chrono::seconds(60)});
   Add_Row(game);
-  Click(L"全选按钮");
-  Click(L"批量生成按钮");
+  Click(kTickAllButton);
+  Click(kBatchBuildButton);
   const Build_Paths paths = Paths_Of(game);
   bool source_written = false;
   bool deleted_early = false;
@@ -188,9 +188,9 @@ TEST_F(Batch_Build, RowWhoseBatchFileCannotBeStartedFailsAndTheNextRowIsStillBui
   Start_Generator();
   Add_Row(lost);
   Add_Row(kept);
-  Click(L"全选按钮");
+  Click(kTickAllButton);
   Temp_Folder::Remove(From_Ansi(Folder_Of(lost).substr(0, Folder_Of(lost).size() - 1)));
-  Click(L"批量生成按钮");
+  Click(kBatchBuildButton);
   ASSERT_TRUE(Serve_Until_Batch_Ends());
   EXPECT_EQ(List().Status(0), kStatusFailed);
   EXPECT_EQ(List().Status(1), kStatusDone);
@@ -202,10 +202,10 @@ TEST_F(Batch_Build, RowWhoseBatchFileCannotBeStartedFailsAndTheNextRowIsStillBui
 TEST_F(Batch_Build, RefusedSettingFailsTheRowNamesTheFieldAndLeavesNoFile) {
   const std::string game = Place_Game(L"games", L"refused");
   Start_Generator();
-  Type(L"生成文件版本号编辑框", L"2,0,0,0\" BLOCK");
+  Type(kFileVersionEdit, L"2,0,0,0\" BLOCK");
   Add_Row(game);
-  Click(L"全选按钮");
-  Click(L"批量生成按钮");
+  Click(kTickAllButton);
+  Click(kBatchBuildButton);
   ASSERT_TRUE(Serve_Until_Batch_Ends());
   EXPECT_EQ(List().Status(0), kStatusFailed);
   EXPECT_NE(Output().find("(File_Version)"), std::string::npos) << Output();
@@ -221,7 +221,7 @@ TEST_F(Batch_Build, NoTickedRowChangesNoRowAndAsksWithAnEmptyFolderName) {
   Add_Row(game);
   Add_Row(game);
   dialogs.message_answers.push_back(IDYES);
-  Click(L"批量生成按钮");
+  Click(kBatchBuildButton);
   ASSERT_TRUE(Serve_Until_Batch_Ends());
   EXPECT_EQ(List().Status(0), kStatusReady);
   EXPECT_EQ(List().Status(1), kStatusReady);
@@ -237,19 +237,19 @@ TEST_F(Batch_Build, HourglassOverTheWindowTheTabsAndTheListButNotTheOutputBox) {
   const std::string game = Place_Game(L"games", L"pointer");
   Start_Generator();
   Add_Row(game);
-  Click(L"全选按钮");
-  Click(L"批量生成按钮");
+  Click(kTickAllButton);
+  Click(kBatchBuildButton);
   ASSERT_TRUE(Serve_Until([&] { return List().Status(0) == kStatusCompiling; }));
   EXPECT_TRUE(Hourglass_Over(main->Window()));
-  EXPECT_TRUE(Hourglass_Over(Control(L"选择夹1")));
-  EXPECT_TRUE(Hourglass_Over(Control(L"Flash文件列表框")));
-  EXPECT_FALSE(Hourglass_Over(Control(L"编译器输出编辑框")));
+  EXPECT_TRUE(Hourglass_Over(Control(kTabControl)));
+  EXPECT_TRUE(Hourglass_Over(Control(kTaskList)));
+  EXPECT_FALSE(Hourglass_Over(Control(kCompilerOutputBox)));
   // The output box stays usable.
-  EXPECT_TRUE(Enabled(L"编译器输出编辑框"));
+  EXPECT_TRUE(Enabled(kCompilerOutputBox));
   ASSERT_TRUE(Serve_Until_Batch_Ends());
   EXPECT_FALSE(Hourglass_Over(main->Window()));
-  EXPECT_FALSE(Hourglass_Over(Control(L"选择夹1")));
-  EXPECT_FALSE(Hourglass_Over(Control(L"Flash文件列表框")));
+  EXPECT_FALSE(Hourglass_Over(Control(kTabControl)));
+  EXPECT_FALSE(Hourglass_Over(Control(kTaskList)));
 }
 
 TEST_F(Batch_Build, ClosingDuringABatchIsRefusedAndTheBatchFinishes) {
@@ -257,8 +257,8 @@ TEST_F(Batch_Build, ClosingDuringABatchIsRefusedAndTheBatchFinishes) {
   const std::string game = Place_Game(L"games", L"closing");
   Start_Generator();
   Add_Row(game);
-  Click(L"全选按钮");
-  Click(L"批量生成按钮");
+  Click(kTickAllButton);
+  Click(kBatchBuildButton);
   ASSERT_TRUE(Serve_Until([&] { return List().Status(0) == kStatusCompiling; }));
   Close();
   ASSERT_TRUE(IsWindow(main->Window()));
@@ -279,8 +279,8 @@ TEST_F(Batch_Build, DestroyingTheWindowDuringABatchWaitsForTheWorker) {
   const std::string game = Place_Game(L"games", L"destroyed");
   Start_Generator();
   Add_Row(game);
-  Click(L"全选按钮");
-  Click(L"批量生成按钮");
+  Click(kTickAllButton);
+  Click(kBatchBuildButton);
   // The introduction file is written before the compile starts.
   const std::string temp_intro = Temp_Folder_Path() + Base_Name_Of(game) + ".htm";
   ASSERT_TRUE(Serve_Until([&] { return File_Exists(temp_intro); }));
@@ -295,8 +295,8 @@ TEST_F(Batch_Build, TemporaryIntroductionFilesGoAtExitAndNoOtherFile) {
   const std::string game = Place_Game(L"games", L"temporary");
   Start_Generator();
   Add_Row(game);
-  Click(L"全选按钮");
-  Click(L"批量生成按钮");
+  Click(kTickAllButton);
+  Click(kBatchBuildButton);
   ASSERT_TRUE(Serve_Until_Batch_Ends());
   const std::string temp_intro = Temp_Folder_Path() + Base_Name_Of(game) + ".htm";
   const std::string neighbour = Temp_Folder_Path() + Base_Name_Of(game) + ".other.htm";
@@ -315,30 +315,30 @@ TEST_F(Single_Build, ButtonAndPagesStayLockedUntilTheQuestionIsAnswered) {
   const std::string game = Place_Game(L"single & 100%", L"snooker", kSnookerIntro);
   Start_Generator();
   dialogs.files.push_back(From_Ansi(game));
-  Click(L"浏览按钮");
-  Type(L"生成标题编辑框", L"单个游戏");
-  Type(L"游戏介绍编辑框", L"<b>介绍</b>");
-  ASSERT_TRUE(Enabled(L"单个生成按钮"));
+  Click(kBrowseButton);
+  Type(kTitleEdit, L"单个游戏");
+  Type(kIntroEdit, L"<b>介绍</b>");
+  ASSERT_TRUE(Enabled(kSingleBuildButton));
   // What the window is like while the question is up.
   struct Seen {
     bool button = true, tabs = true, hourglass = false;
   } seen;
   dialogs.on_message = [&](const Shown_Message&) {
-    seen.button = Enabled(L"单个生成按钮");
-    seen.tabs = Enabled(L"选择夹1");
-    seen.hourglass = Hourglass_Over(Control(L"选择夹1")) && Hourglass_Over(main->Window());
+    seen.button = Enabled(kSingleBuildButton);
+    seen.tabs = Enabled(kTabControl);
+    seen.hourglass = Hourglass_Over(Control(kTabControl)) && Hourglass_Over(main->Window());
   };
   dialogs.message_answers.push_back(IDNO);
-  Click(L"单个生成按钮");  // returns when the build and its question are over
+  Click(kSingleBuildButton);  // returns when the build and its question are over
 
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, Finished_Question(Folder_Of(game)));
   EXPECT_FALSE(seen.button);
   EXPECT_FALSE(seen.tabs);
   EXPECT_TRUE(seen.hourglass);
-  EXPECT_TRUE(Enabled(L"单个生成按钮"));
-  EXPECT_TRUE(Enabled(L"选择夹1"));
-  EXPECT_FALSE(Hourglass_Over(Control(L"选择夹1")));
+  EXPECT_TRUE(Enabled(kSingleBuildButton));
+  EXPECT_TRUE(Enabled(kTabControl));
+  EXPECT_FALSE(Hourglass_Over(Control(kTabControl)));
   EXPECT_FALSE(Hourglass_Over(main->Window()));
   // The single build's log has no leading line break.
   EXPECT_EQ(Output(), Framed_Log_Of(game, ""));
@@ -365,8 +365,8 @@ TEST_F(Single_Build, ButtonIsDisabledThroughoutTheBuild) {
   const std::string game = Place_Game(L"games", L"watched");
   Start_Generator();
   dialogs.files.push_back(From_Ansi(game));
-  Click(L"浏览按钮");
-  HWND button = Control(L"单个生成按钮");
+  Click(kBrowseButton);
+  HWND button = Control(kSingleBuildButton);
   const Build_Paths paths = Paths_Of(game);
   std::atomic<bool> done{false};
   std::atomic<int> enabled_while_compiling{0};
@@ -382,12 +382,12 @@ TEST_F(Single_Build, ButtonIsDisabledThroughoutTheBuild) {
     }
   });
   dialogs.message_answers.push_back(IDYES);
-  Click(L"单个生成按钮");
+  Click(kSingleBuildButton);
   done = true;
   watcher.join();
   EXPECT_GT(samples.load(), 0);
   EXPECT_EQ(enabled_while_compiling.load(), 0);
-  EXPECT_TRUE(Enabled(L"单个生成按钮"));
+  EXPECT_TRUE(Enabled(kSingleBuildButton));
   EXPECT_EQ(dialogs.opened, (std::vector<std::wstring>{From_Ansi(Folder_Of(game))}));
 }
 
@@ -410,12 +410,12 @@ TEST_F(Single_Build, FailuresAndCompilerErrorsShowTheFailureMessage) {
     compiler.Behave(c.behaviour);
     const std::string game = Place_Game(From_Ansi(c.name), L"game");
     Start_Generator();
-    Type(L"广告过度时间编辑框", c.wait_time);
+    Type(kWaitTimeEdit, c.wait_time);
     dialogs.files.push_back(From_Ansi(game));
-    Click(L"浏览按钮");
+    Click(kBrowseButton);
     dialogs.messages.clear();
     if (c.remove_folder) Temp_Folder::Remove(From_Ansi(Folder_Of(game).substr(0, Folder_Of(game).size() - 1)));
-    Click(L"单个生成按钮");
+    Click(kSingleBuildButton);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     if (c.question) {
       EXPECT_EQ(dialogs.messages[0].text, Finished_Question(Folder_Of(game)));
@@ -423,8 +423,8 @@ TEST_F(Single_Build, FailuresAndCompilerErrorsShowTheFailureMessage) {
       EXPECT_EQ(dialogs.messages[0].text, L"失败，请检查相关设置 ！");
       EXPECT_EQ(dialogs.messages[0].style, static_cast<UINT>(MB_OK | MB_ICONERROR));
     }
-    EXPECT_TRUE(Enabled(L"单个生成按钮"));
-    EXPECT_TRUE(Enabled(L"选择夹1"));
+    EXPECT_TRUE(Enabled(kSingleBuildButton));
+    EXPECT_TRUE(Enabled(kTabControl));
     EXPECT_NE(Output().find(c.in_output), std::string::npos) << Output();
     if (!c.question) {
       EXPECT_FALSE(File_Exists(Paths_Of(game).player_source));

@@ -3,6 +3,7 @@
 // real media files in folders whose names hold blanks, "&" and Chinese (also
 // "淺" and "嘰", whose second byte in code page 936 is "\"). The programs it
 // writes are read back with the version API.
+#include "handles.hpp"
 #include "jobs_fixture.hpp"
 #include "messages.hpp"
 
@@ -45,11 +46,6 @@ std::string Wave_File() {
 // An uncompressed movie header of 8 bytes with no tags.
 const char kMovie[] = "FWS\x06\x08\x00\x00\x00";
 
-struct Library_Deleter {
-  void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, Library_Deleter>;
-
 // A string of the program's version resource, in the neutral-language block
 // that the generator's script declares.
 std::string Version_String(const std::string& program, const wchar_t* name) {
@@ -75,7 +71,7 @@ std::uint32_t Little_Endian(const std::uint8_t* bytes, int size) {
 // How many images the program's icon group (id 1) lists, each found as an
 // icon resource of the size the group gives; -1 without a whole group.
 int Icon_Images_Of(const std::string& program) {
-  const Library module(LoadLibraryExW(From_Ansi(program).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  const Unique_Module module(LoadLibraryExW(From_Ansi(program).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
   if (!module) return -1;
   const auto bytes_of = [&](WORD type, WORD id, DWORD* size) -> const std::uint8_t* {
     const HRSRC found = FindResourceW(module.get(), MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type));
@@ -138,34 +134,34 @@ class End_To_End : public Jobs_Test {
   // at the compiler of this tree.
   void Start_Real_Generator() {
     Start_Generator();
-    Type(L"编译器目录编辑框", From_Ansi(Windows_Path(TIVOLDA_COMPILER_FOLDER "/")));
-    Type(L"网站名称编辑框", L"门户 & 乐园");
-    Type(L"LOGO图片链接编辑框", L"http://portal.example/");
-    Type(L"LOGO图片编辑框", From_Ansi(media + "logo.jpg"));
-    Type(L"鼠标点击声音编辑框", From_Ansi(media + "click.wav"));
-    Type(L"过度广告Flash编辑框", From_Ansi(media + "Loading.swf"));
-    Type(L"广告过度时间编辑框", L"3000");
-    Type(L"生成文件版本号编辑框", L"3,1,4,1");
-    Type(L"皮肤库文件编辑框", From_Ansi(media + "SkinMagic.dll"));
+    Type(kCompilerFolderEdit, From_Ansi(Windows_Path(TIVOLDA_COMPILER_FOLDER "/")));
+    Type(kWebsiteNameEdit, L"门户 & 乐园");
+    Type(kLogoLinkEdit, L"http://portal.example/");
+    Type(kLogoFileEdit, From_Ansi(media + "logo.jpg"));
+    Type(kClickSoundEdit, From_Ansi(media + "click.wav"));
+    Type(kAdMovieEdit, From_Ansi(media + "Loading.swf"));
+    Type(kWaitTimeEdit, L"3000");
+    Type(kFileVersionEdit, L"3,1,4,1");
+    Type(kSkinLibraryEdit, From_Ansi(media + "SkinMagic.dll"));
   }
 
   // Ticks the skin box and chooses the one skin of the skin folder.
   void Choose_Skin() {
-    if (!Checked(L"使用皮肤选择框")) Click(L"使用皮肤选择框");
+    if (!Checked(kUseSkinCheck)) Click(kUseSkinCheck);
     dialogs.folders.push_back(From_Ansi(skins.substr(0, skins.size() - 1)));
-    Click(L"选择皮肤目录按钮");
-    Select_List_Entry(L"皮肤列表框", 0);
+    Click(kPickSkinFolderButton);
+    Select_List_Entry(kSkinList, 0);
   }
 
   // A single build of the game with the title, the question answered No.
   void Build_Single(const std::string& game, const std::wstring& title) {
     dialogs.files.push_back(From_Ansi(game));
-    Click(L"浏览按钮");
-    Type(L"生成标题编辑框", title);
-    Type(L"游戏介绍编辑框", L"<b>介绍</b>");
+    Click(kBrowseButton);
+    Type(kTitleEdit, title);
+    Type(kIntroEdit, L"<b>介绍</b>");
     dialogs.messages.clear();
     dialogs.message_answers.push_back(IDNO);
-    Click(L"单个生成按钮");
+    Click(kSingleBuildButton);
   }
 
   // What the output box shows for a game that the compiler built: its log
@@ -220,10 +216,10 @@ TEST_F(End_To_End, SingleBuildsOfBothVariantsMakeProgramsWithTheirProperties) {
 
   // With a skin, into an output folder that does not exist yet.
   const std::string output_folder = scratch.Path() + Ansi(L"发布 & 输出\\一");
-  Click(L"指定目录单选框");
-  Type(L"输出目录编辑框", From_Ansi(output_folder));
+  Click(kOutputFolderRadio);
+  Type(kOutputFolderEdit, From_Ansi(output_folder));
   Choose_Skin();
-  Type(L"编译器输出编辑框", L"");
+  Type(kCompilerOutputBox, L"");
   Build_Single(game, L"皮肤 版");
   Build_Paths skinned = plain;
   skinned.program = output_folder + "\\" + Base_Name_Of(game) + ".exe";
@@ -252,8 +248,8 @@ TEST_F(End_To_End, BatchOfTwoRowsMakesProgramsTitledByTheirIntroductions) {
   const std::string output_folder = scratch.Path() + Ansi(L"发布 & 批量\\");
   Start_Real_Generator();
   Choose_Skin();
-  Click(L"指定目录单选框");
-  Type(L"输出目录编辑框", From_Ansi(output_folder));
+  Click(kOutputFolderRadio);
+  Type(kOutputFolderEdit, From_Ansi(output_folder));
   for (const std::string& game : games) Add_Row(game);
   EXPECT_EQ(List().Title(0), L"斯诺克台球");
   EXPECT_EQ(List().Title(1), L"桌球 & 台球");
@@ -285,7 +281,7 @@ TEST_F(End_To_End, MissingLogoShowsTheCompilersErrorAndFailsTheGame) {
   const std::string game = Place_Game(L"坏 & 设置", L"no logo", kSnookerIntro);
   Start_Real_Generator();
   const std::string missing = media + "gone.jpg";
-  Type(L"LOGO图片编辑框", From_Ansi(missing));
+  Type(kLogoFileEdit, From_Ansi(missing));
   const std::string error = ": IncludeBinary: the file \"" + missing + "\" can't be opened.";
   const Build_Paths paths = Paths_Of(game);
 
@@ -296,7 +292,7 @@ TEST_F(End_To_End, MissingLogoShowsTheCompilersErrorAndFailsTheGame) {
   EXPECT_EQ(Output().find(pbc::messages::kSuccess), std::string::npos);
   EXPECT_TRUE(Only_Left(game, {Base_Name_Of(game) + ".htm"}));
 
-  Type(L"编译器输出编辑框", L"");
+  Type(kCompilerOutputBox, L"");
   Build_Single(game, L"没有 标志");
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, L"失败，请检查相关设置 ！");
@@ -310,7 +306,7 @@ TEST_F(End_To_End, MissingCompilerFolderFailsTheRowAndKeepsTheOlderProgram) {
   const Build_Paths paths = Paths_Of(game);
   Write_File(paths.program, "an older program");
   Start_Real_Generator();
-  Type(L"编译器目录编辑框", From_Ansi(scratch.Path() + Ansi(L"不存在\\")));
+  Type(kCompilerFolderEdit, From_Ansi(scratch.Path() + Ansi(L"不存在\\")));
   Add_Row(game);
   ASSERT_TRUE(Build_All_Rows());
   EXPECT_EQ(List().Status(0), kStatusFailed);

@@ -2,6 +2,7 @@
 // system's limit, the user's own files where a build writes, compilers that
 // make no program, two games with one program, empty fields, text without
 // an ANSI form. Nothing is lost and no failure counts as done.
+#include "game_build.hpp"
 #include "jobs_fixture.hpp"
 
 namespace tivolda::testing {
@@ -26,9 +27,9 @@ TEST_F(Hostile_Build, APathBeyondTheSystemsLimitIsRefusedNamingItAndNothingIsWri
   Start_Generator();
 
   dialogs.files.push_back(From_Ansi(ordinary));
-  Click(L"浏览按钮");
-  Type(L"Flash文件编辑框", From_Ansi(game));
-  Click(L"单个生成按钮");
+  Click(kBrowseButton);
+  Type(kGameFileEdit, From_Ansi(game));
+  Click(kSingleBuildButton);
   const std::wstring message = Only_Message(dialogs);
   EXPECT_TRUE(Contains(message, L"路径太长")) << To_Ansi(message);
   EXPECT_TRUE(Contains(message, From_Ansi(long_folder))) << To_Ansi(message);
@@ -53,8 +54,8 @@ TEST_F(Hostile_Build, AFileOfTheUsersOwnWhereTheBuildWritesIsKeptAndTheGameIsNot
     Write_File(own, "the user's own file");
     Start_Generator();
     dialogs.files.push_back(From_Ansi(game));
-    Click(L"浏览按钮");
-    Click(L"单个生成按钮");
+    Click(kBrowseButton);
+    Click(kSingleBuildButton);
     const std::wstring message = Only_Message(dialogs);
     EXPECT_TRUE(Contains(message, From_Ansi(own))) << To_Ansi(message);
 
@@ -73,7 +74,7 @@ TEST_F(Hostile_Build, ACompileThatMadeNoProgramFailsEvenWithAnOlderProgramThere)
   const std::string program = Paths_Of(game).program;
   Write_File(program, "an older program");
   Start_Generator();
-  Type(L"编译器目录编辑框", From_Ansi(scratch.Path() + "no such compiler\\"));
+  Type(kCompilerFolderEdit, From_Ansi(scratch.Path() + "no such compiler\\"));
   Add_Row(game);
   ASSERT_TRUE(Build_All_Rows());
   EXPECT_EQ(List().Status(0), kStatusFailed);
@@ -81,8 +82,8 @@ TEST_F(Hostile_Build, ACompileThatMadeNoProgramFailsEvenWithAnOlderProgramThere)
 
   dialogs.messages.clear();
   dialogs.files.push_back(From_Ansi(game));
-  Click(L"浏览按钮");
-  Click(L"单个生成按钮");
+  Click(kBrowseButton);
+  Click(kSingleBuildButton);
   EXPECT_EQ(Only_Message(dialogs), L"失败，请检查相关设置 ！");
   EXPECT_TRUE(Eventually([&] { return Files_In(Folder_Of(game)) ==
                                       std::set<std::string>{File_Name_Of(game), File_Name_Of(program)}; }));
@@ -93,8 +94,8 @@ TEST_F(Hostile_Build, TwoGamesOfOneBatchWithOneProgramPathBuildTheFirstOnly) {
   const std::string second = Place_Game(L"b", L"x");
   const std::string output_folder = scratch.Path() + "release";
   Start_Generator();
-  Click(L"指定目录单选框");
-  Type(L"输出目录编辑框", From_Ansi(output_folder));
+  Click(kOutputFolderRadio);
+  Type(kOutputFolderEdit, From_Ansi(output_folder));
   Add_Row(first);
   Add_Row(second);
   Add_Row(first);  // the same game again builds again
@@ -113,17 +114,17 @@ TEST_F(Hostile_Build, EmptyGamePathAndEmptyOutputFolderAreRefused) {
   const std::string game = Place_Game(L"games", L"empty folder");
   Start_Generator();
   dialogs.files.push_back(From_Ansi(game));
-  Click(L"浏览按钮");
-  Type(L"Flash文件编辑框", L"");
-  Click(L"单个生成按钮");
+  Click(kBrowseButton);
+  Type(kGameFileEdit, L"");
+  Click(kSingleBuildButton);
   EXPECT_TRUE(Contains(Only_Message(dialogs), L"没有指定 Flash 文件"));
 
   dialogs.messages.clear();
-  Click(L"指定目录单选框");
-  Type(L"输出目录编辑框", L"");
+  Click(kOutputFolderRadio);
+  Type(kOutputFolderEdit, L"");
   dialogs.files.push_back(From_Ansi(game));
-  Click(L"浏览按钮");
-  Click(L"单个生成按钮");
+  Click(kBrowseButton);
+  Click(kSingleBuildButton);
   EXPECT_TRUE(Contains(Only_Message(dialogs), L"没有指定输出目录"));
   EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
   EXPECT_EQ(Output().find("Arg:"), std::string::npos);
@@ -132,24 +133,24 @@ TEST_F(Hostile_Build, EmptyGamePathAndEmptyOutputFolderAreRefused) {
 TEST_F(Hostile_Build, TextWithoutAnAnsiFormIsRefusedNamingItsField) {
   const std::string game = Place_Game(L"games", L"emoji");
   struct Case {
-    const wchar_t* control;
+    Form_Name control;
     const wchar_t* field;
   };
   const Case cases[] = {
-      {L"生成标题编辑框", L"生成标题"},
-      {L"游戏介绍编辑框", L"游戏介绍"},
-      {L"网站名称编辑框", L"网站名称"},
-      {L"最新游戏URL编辑框", L"最新游戏URL"},
+      {kTitleEdit, L"生成标题"},
+      {kIntroEdit, L"游戏介绍"},
+      {kWebsiteNameEdit, L"网站名称"},
+      {kNewGameUrlEdit, L"最新游戏URL"},
   };
   Start_Generator();
   for (const Case& c : cases) {
     SCOPED_TRACE(To_Ansi(c.field));
     dialogs.messages.clear();
     dialogs.files.push_back(From_Ansi(game));
-    Click(L"浏览按钮");
+    Click(kBrowseButton);
     const std::wstring before = Text(c.control);
     Type(c.control, L"游戏😀");
-    Click(L"单个生成按钮");
+    Click(kSingleBuildButton);
     const std::wstring message = Only_Message(dialogs);
     EXPECT_TRUE(Contains(message, std::wstring(c.field) + L" 含有系统代码页无法表示的字符")) << To_Ansi(message);
     EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
@@ -163,16 +164,61 @@ TEST_F(Hostile_Build, TextWithoutAnAnsiFormIsRefusedNamingItsField) {
   EXPECT_EQ(Output().find("Arg:"), std::string::npos);
 }
 
-TEST_F(Hostile_Build, ANegativeWaitTimeIsRefused) {
-  const std::string game = Place_Game(L"games", L"negative");
+// A game above what a player can carry and play (a sparse file of that
+// size) is refused before anything is written, naming the file, its size
+// and the limit; in a batch its row fails and the next one is built.
+TEST_F(Hostile_Build, AGameAboveWhatAPlayerCanPlayIsRefusedBeforeBuilding) {
+  const std::string game = Place_Game(L"big games", L"huge");
+  const std::uint64_t size = kLargestGameBytes + 1;
+  {
+    const Unique_Handle file(CreateFileW(From_Ansi(game).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file.get()));
+  }
+  const std::string ordinary = Place_Game(L"games", L"ordinary");
   Start_Generator();
-  Type(L"广告过度时间编辑框", L"-5000");
   dialogs.files.push_back(From_Ansi(game));
-  Click(L"浏览按钮");
-  Click(L"单个生成按钮");
-  EXPECT_EQ(Only_Message(dialogs), L"失败，请检查相关设置 ！");
-  EXPECT_NE(Output().find("(Wait_Time)"), std::string::npos) << Output();
+  Click(kBrowseButton);
+  Click(kSingleBuildButton);
+  const std::wstring message = Only_Message(dialogs);
+  EXPECT_TRUE(Contains(message, L"Flash 文件 " + From_Ansi(game) + L" 有 " + std::to_wstring(size) +
+                                    L" 字节，超过播放器能播放的 268435456 字节（256 MB），此游戏未生成。"))
+      << To_Ansi(message);
+  EXPECT_EQ(Output().find("Arg:"), std::string::npos) << "the compiler never ran";
   EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+
+  Add_Row(game);
+  Add_Row(ordinary);
+  ASSERT_TRUE(Build_All_Rows());
+  EXPECT_EQ(List().Status(0), kStatusFailed);
+  EXPECT_EQ(List().Status(1), kStatusDone);
+  EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+}
+
+// A wait time the player cannot hold: below zero, or above its 32-bit
+// integer (where it would wrap and skip the advertisement, or not compile).
+TEST_F(Hostile_Build, AWaitTimeThePlayerCannotHoldIsRefusedByItsName) {
+  const std::string game = Place_Game(L"games", L"wait");
+  Start_Generator();
+  dialogs.files.push_back(From_Ansi(game));
+  Click(kBrowseButton);
+  for (const wchar_t* typed : {L"-5000", L"2147483648", L"4294972296", L"99999999999999999999"}) {
+    SCOPED_TRACE(To_Ansi(typed));
+    const std::size_t before = Output().size();
+    dialogs.messages.clear();
+    Type(kWaitTimeEdit, typed);
+    Click(kSingleBuildButton);
+    EXPECT_EQ(Only_Message(dialogs), L"失败，请检查相关设置 ！");
+    const std::string output = Output();
+    const std::string added = output.size() >= before ? output.substr(before) : output;
+    EXPECT_NE(added.find(Ansi(L"广告过度时间 (Wait_Time) ")), std::string::npos) << output;
+    EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+  }
+  EXPECT_NE(Output().find(Ansi(L"的值大于 2147483647，此游戏未生成。")), std::string::npos) << Output();
 }
 
 }  // namespace

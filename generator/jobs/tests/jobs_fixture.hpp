@@ -39,9 +39,9 @@ class Jobs_Test : public Main_Window_Test {
   void Start_Generator(const Compile_Timing& timing = kQuick) {
     Start();
     main->Context().compile_timing = timing;
-    Type(L"编译器目录编辑框", From_Ansi(compiler.Folder()));
-    Type(L"EXE文件图标编辑框", From_Ansi(icon));
-    Click(L"与来源相同单选框");
+    Type(kCompilerFolderEdit, From_Ansi(compiler.Folder()));
+    Type(kIconEdit, From_Ansi(icon));
+    Click(kSameAsSourceRadio);
   }
 
   // A game file in a folder under the scratch folder, with its introduction
@@ -59,18 +59,18 @@ class Jobs_Test : public Main_Window_Test {
 
   void Add_Row(const std::string& game) {
     dialogs.files.push_back(From_Ansi(game));
-    Click(L"添加文件按钮");
+    Click(kAddFileButton);
   }
-  Task_List List() const { return Task_List(Control(L"Flash文件列表框")); }
-  std::string Output() const { return To_Ansi(Text(L"编译器输出编辑框")); }
+  Task_List List() const { return Task_List(Control(kTaskList)); }
+  std::string Output() const { return To_Ansi(Text(kCompilerOutputBox)); }
   bool Batch_Running() const { return Batch_Build_Running(main->Context()); }
 
   // Ticks every row and runs the batch to its end; the finished question is
   // answered No. Whether it ended in time.
   bool Build_All_Rows() {
-    Click(L"全选按钮");
+    Click(kTickAllButton);
     dialogs.message_answers.push_back(IDNO);
-    Click(L"批量生成按钮");
+    Click(kBatchBuildButton);
     return Serve_Until_Batch_Ends();
   }
 

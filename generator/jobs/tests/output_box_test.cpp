@@ -12,29 +12,29 @@ using Output_Box_Test = Jobs_Test;
 
 TEST_F(Output_Box_Test, TextGoesAtTheEndWhateverTheUserSelected) {
   Start_Generator();
-  HWND box = Control(L"编译器输出编辑框");
+  HWND box = Control(kCompilerOutputBox);
   Output_Box output(box);
   output.Append(Ansi(L"第一行\r\n"));
   SendMessageW(box, EM_SETSEL, 0, 2);  // the user selects the start
   output.Append("second\r\n");
-  EXPECT_EQ(Text(L"编译器输出编辑框"), L"第一行\r\nsecond\r\n");
+  EXPECT_EQ(Text(kCompilerOutputBox), L"第一行\r\nsecond\r\n");
 }
 
 TEST_F(Output_Box_Test, IsALogThatTypingDoesNotChange) {
   Start_Generator();
-  HWND box = Control(L"编译器输出编辑框");
+  HWND box = Control(kCompilerOutputBox);
   EXPECT_NE(GetWindowLongW(box, GWL_STYLE) & ES_READONLY, 0);
   Output_Box(box).Append("log\r\n");
   SetFocus(box);
   SendMessageW(box, WM_CHAR, L'x', 0);
   SendMessageW(box, WM_KEYDOWN, VK_BACK, 0);
   SendMessageW(box, WM_CHAR, VK_BACK, 0);
-  EXPECT_EQ(Text(L"编译器输出编辑框"), L"log\r\n");
+  EXPECT_EQ(Text(kCompilerOutputBox), L"log\r\n");
 }
 
 TEST_F(Output_Box_Test, WorkerAppendsArriveWhileTheWindowIsServedAndNothingIsCut) {
   Start_Generator();
-  HWND box = Control(L"编译器输出编辑框");
+  HWND box = Control(kCompilerOutputBox);
   // Far more than the 32 K that an edit box takes by default.
   const std::string line(99, 'x');
   constexpr int kLines = 800;

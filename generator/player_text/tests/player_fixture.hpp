@@ -12,12 +12,20 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "build_settings.hpp"
+#include "compile_game.hpp"
 #include "flash_registration.hpp"
+#include "game_build.hpp"
 #include "jobs_fixture.hpp"
+#include "player_source.hpp"
 #include "running_player.hpp"
+#include "version_script.hpp"
 
 namespace tivolda::testing {
 
@@ -85,6 +93,9 @@ struct Player_Build {
   std::string advertisement;  // ANSI path; empty: the default advertisement
   std::string click_sound;    // ANSI path; empty: the default click sound
   std::wstring home_page = L"http://portal.example/home";
+  // The portal's pages under this address: a name that never resolves, so
+  // that a running player's web views reach no other machine.
+  std::wstring portal = L"http://portal.example";
 };
 
 class Player_Test : public Jobs_Test {
@@ -112,28 +123,9 @@ class Player_Test : public Jobs_Test {
 
   // A single build of the game through the real window; the program's path.
   std::string Build(const Player_Build& build) {
-    Start_Generator();
-    Type(L"编译器目录编辑框", From_Ansi(Windows_Path(TIVOLDA_COMPILER_FOLDER "/")));
-    Type(L"LOGO图片编辑框", From_Ansi(media + "Logo.jpg"));
-    Type(L"鼠标点击声音编辑框", From_Ansi(build.click_sound.empty() ? media + "Click.wav" : build.click_sound));
-    Type(L"过度广告Flash编辑框",
-         From_Ansi(build.advertisement.empty() ? media + "Loading.swf" : build.advertisement));
-    Type(L"广告过度时间编辑框", std::to_wstring(build.wait_ms));
-    Type(L"游戏评论URL编辑框", L"http://portal.example/discuss.asp");
-    Type(L"游戏评论参数名编辑框", L"FlashID");
-    Type(L"LOGO图片链接编辑框", build.home_page);
-    if (build.variant == Variant::Skin) {
-      Type(L"皮肤库文件编辑框", From_Ansi(media + "SkinMagic.dll"));
-      if (!Checked(L"使用皮肤选择框")) Click(L"使用皮肤选择框");
-      dialogs.folders.push_back(From_Ansi(skins.substr(0, skins.size() - 1)));
-      Click(L"选择皮肤目录按钮");
-      Select_List_Entry(L"皮肤列表框", 0);
-    }
-    dialogs.files.push_back(From_Ansi(game));
-    Click(L"浏览按钮");
-    Type(L"生成标题编辑框", L"示例游戏");
+    Fill_Page(build);
     dialogs.message_answers.push_back(IDNO);
-    Click(L"单个生成按钮");
+    Click(kSingleBuildButton);
     const std::string program = Paths_Of(game).program;
     EXPECT_TRUE(File_Exists(program)) << Output();
     Close();
@@ -147,18 +139,78 @@ class Player_Test : public Jobs_Test {
     return Build(build);
   }
 
+  // A player whose source differs from the one the generator writes for the
+  // page as Fill_Page leaves it: each piece of text replaced by its
+  // replacement (each must be there), compiled by the compiler of this tree.
+  std::string Build_Edited(const Player_Build& build,
+                           const std::vector<std::pair<std::string, std::string>>& replacements) {
+    Fill_Page(build);
+    const Build_Settings settings = Read_Build_Settings(main->Context().form);
+    EXPECT_TRUE(settings.unwritable_field.empty());
+    const std::string intro = scratch.Path() + "intro.htm";
+    Write_File(intro, "<p>intro</p>");
+    Generated_Text source = Player_Source_Text(settings.player, Player_Game{game, "sample", intro});
+    EXPECT_FALSE(source.refusal.has_value());
+    for (const auto& [piece, replacement] : replacements) {
+      const std::size_t at = source.text.find(piece);
+      EXPECT_NE(at, std::string::npos) << piece;
+      if (at != std::string::npos) source.text.replace(at, piece.size(), replacement);
+    }
+    const Build_Paths paths = Planned_Paths_Of(game, settings);
+    Write_File(paths.player_source, source.text);
+    EXPECT_TRUE(Write_Version_Script(paths.resource_script, "sample", settings.player.version, "portal").written);
+    struct Log : Compiler_Output {
+      void Append(std::string_view text) override { all += text; }
+      std::string all;
+    } log;
+    EXPECT_TRUE(Compile_Game(paths, settings.player.compiler_folder, settings.player.icon, Log_Lead::None, log, kQuick))
+        << log.all;
+    Close();
+    main.reset();
+    return paths.program;
+  }
+
+  // Starts the generator and fills its pages for a single build of the game.
+  void Fill_Page(const Player_Build& build) {
+    Start_Generator();
+    Type(kCompilerFolderEdit, From_Ansi(Windows_Path(TIVOLDA_COMPILER_FOLDER "/")));
+    Type(kLogoFileEdit, From_Ansi(media + "Logo.jpg"));
+    Type(kClickSoundEdit, From_Ansi(build.click_sound.empty() ? media + "Click.wav" : build.click_sound));
+    Type(kAdMovieEdit,
+         From_Ansi(build.advertisement.empty() ? media + "Loading.swf" : build.advertisement));
+    Type(kWaitTimeEdit, std::to_wstring(build.wait_ms));
+    Type(kRequestNameEdit, L"FlashID");
+    Type(kLogoLinkEdit, build.home_page);
+    Type(kNewGameUrlEdit, build.portal + L"/NewGame.asp");
+    Type(kHotGameUrlEdit, build.portal + L"/HotGame.asp");
+    Type(kGameListUrlEdit, build.portal + L"/GameList.asp");
+    Type(kAdUrlEdit, build.portal + L"/AD/AD.asp");
+    Type(kDiscussUrlEdit, build.portal + L"/discuss.asp");
+    if (build.variant == Variant::Skin) {
+      Type(kSkinLibraryEdit, From_Ansi(media + "SkinMagic.dll"));
+      if (!Checked(kUseSkinCheck)) Click(kUseSkinCheck);
+      dialogs.folders.push_back(From_Ansi(skins.substr(0, skins.size() - 1)));
+      Click(kPickSkinFolderButton);
+      Select_List_Entry(kSkinList, 0);
+    }
+    dialogs.files.push_back(From_Ansi(game));
+    Click(kBrowseButton);
+    Type(kTitleEdit, L"示例游戏");
+  }
+
   // Starts the player without waiting for anything: some failures speak
   // before the window opens.
   Running_Player& Start_Player(const std::string& program,
-                               const std::map<std::wstring, std::wstring>& environment = {}) {
-    players.push_back(std::make_unique<Running_Player>(program, temp, environment));
+                               const std::map<std::wstring, std::wstring>& environment = {},
+                               bool suspended = false) {
+    const std::string tag = players.empty() ? std::string() : "." + std::to_string(players.size());
+    players.push_back(std::make_unique<Running_Player>(program, temp, environment, suspended, tag));
     return *players.back();
   }
 
-  // Starts the player and waits until its window is built and laid out by
-  // the first size event.
-  Running_Player& Run(const std::string& program) {
-    Running_Player& player = Start_Player(program);
+  // Starts the player and waits until its window is built and laid out.
+  Running_Player& Run(const std::string& program, const std::map<std::wstring, std::wstring>& environment = {}) {
+    Running_Player& player = Start_Player(program, environment);
     EXPECT_TRUE(player.Main_Window()) << "no player window";
     EXPECT_TRUE(Within(std::chrono::seconds(20), [&] {
       // The advertisement strip is the last gadget that the size rule places.
@@ -170,7 +222,22 @@ class Player_Test : public Jobs_Test {
   }
 
   // A temporary file's path as the components' traces write it (UTF-8).
-  std::string Traced(const std::string& name) const { return Utf8(From_Ansi(temp + name)); }
+  static std::string Traced(const Running_Player& player, const std::string& name) {
+    return Utf8(From_Ansi(player.Own_Folder() + name));
+  }
+
+  // The players' own folders left in the temporary folder.
+  std::set<std::string> Own_Folders_Left() const {
+    std::set<std::string> left;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((From_Ansi(temp) + L"Tivolda-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return left;
+    do {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) left.insert(To_Ansi(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return left;
+  }
 
   std::string Id() const { return Base_Name_Of(game); }
 

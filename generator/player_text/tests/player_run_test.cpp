@@ -42,19 +42,34 @@ std::vector<std::pair<int, Rect_Of>> Panel_Views_For(int h) {
   return {{Web_Game_HowTo, {4, 4, 186, view_height}}, {Web_Game_List, {4, 4, 186, view_height}}};
 }
 
-class Player_Run : public Player_Test, public ::testing::WithParamInterface<Variant> {};
+class Player_Run : public Player_Test, public ::testing::WithParamInterface<Variant> {
+ protected:
+  // A player that never lays itself out on a size event, as under a runtime
+  // that sends none when the window opens: the size rule taken out of the
+  // event loop.
+  std::string Build_Without_Size_Events(Variant variant) {
+    Player_Build build;
+    build.variant = variant;
+    return Build_Edited(build, {{"      Case #PB_Event_SizeWindow\r\n        If Fullscreen = #False\r\n"
+                                 "          ReSize()\r\n        EndIf\r\n",
+                                 "      Case #PB_Event_SizeWindow\r\n"}});
+  }
+};
 
 TEST_P(Player_Run, ShowsTheAdvertisementThenTheGameAndLeavesNothingBehind) {
   const std::string program = Build(GetParam(), 2000);
   Running_Player& p = Run(program);
-  const std::string ad = temp + "Loading.swf", intro = temp + Id() + ".htm", movie = temp + Id() + ".swf";
-  const std::string traced_ad = Traced("Loading.swf"), traced_movie = Traced(Id() + ".swf");
+  const std::string own = p.Own_Folder();
+  ASSERT_EQ(own, p.Own_Folder_Named(1)) << "a folder of its own in the temporary folder";
+  const std::string ad = own + "Loading.swf", intro = own + Id() + ".htm", movie = own + Id() + ".swf";
+  const std::string traced_ad = Traced(p, "Loading.swf"), traced_movie = Traced(p, Id() + ".swf");
 
   EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Main_Window())), Ansi(L"Tivolda - 示例游戏"));
   EXPECT_TRUE(File_Exists(ad));
   EXPECT_TRUE(File_Exists(intro));
-  EXPECT_EQ(File_Exists(temp + "MagicSkin.dll"), GetParam() == Variant::Skin);
-  EXPECT_EQ(File_Exists(temp + "Ocean.smf"), GetParam() == Variant::Skin);
+  EXPECT_EQ(File_Exists(own + "MagicSkin.dll"), GetParam() == Variant::Skin);
+  EXPECT_EQ(File_Exists(own + "Ocean.smf"), GetParam() == Variant::Skin);
+  EXPECT_TRUE(Files_In(temp).empty()) << "nothing beside its folder";
   ASSERT_TRUE(Within(10s, [&] { return !Loads_Of(p.Flash_Trace()).empty(); }));
   EXPECT_FALSE(File_Exists(movie)) << "the game is written only at the switch";
 
@@ -76,18 +91,48 @@ TEST_P(Player_Run, ShowsTheAdvertisementThenTheGameAndLeavesNothingBehind) {
   p.Close_Window();
   ASSERT_TRUE(p.Answer(p.Wait_For_Message(), IDYES));
   EXPECT_EQ(p.Wait_For_Exit(), 0u);
-  for (const std::string& file : {ad, intro, movie, temp + "MagicSkin.dll", temp + "Ocean.smf"})
+  for (const std::string& file : {ad, intro, movie, own + "MagicSkin.dll", own + "Ocean.smf"})
     EXPECT_FALSE(File_Exists(file)) << file;
+  EXPECT_FALSE(Folder_Exists(own)) << "its folder goes with its files";
+}
+
+// A control that keeps its movie's file open, as one that streams it does:
+// the window goes, and the control with it, before the files are deleted.
+TEST_P(Player_Run, LeavesNoTemporaryFileBehindThoughTheControlHoldsItsMovieOpen) {
+  // Closed during the advertisement and after the switch to the game.
+  for (const int wait_ms : {60000, 1000}) {
+    SCOPED_TRACE("wait " + std::to_string(wait_ms));
+    Running_Player& p = Run(Build(GetParam(), wait_ms), {{L"TIVOLDA_FLASH_HOLD_MOVIE", L"1"}});
+    const std::string own = p.Own_Folder();
+    const std::string ad = own + "Loading.swf", movie = own + Id() + ".swf";
+    const std::size_t loads = wait_ms < 60000 ? 2 : 1;
+    ASSERT_TRUE(Within(15s, [&] { return Loads_Of(p.Flash_Trace()).size() == loads; }));
+    // The movie shown is held: nothing may write it meanwhile.
+    const std::string held = loads == 2 ? movie : ad;
+    const Unique_Handle writer(CreateFileW(From_Ansi(held).c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_FALSE(writer) << held << " is not held open";
+    p.Close_Window();
+    ASSERT_TRUE(p.Answer(p.Wait_For_Message(), IDYES));
+    EXPECT_EQ(p.Wait_For_Exit(), 0u);
+    for (const std::string& file : {ad, own + Id() + ".htm", movie, own + "MagicSkin.dll", own + "Ocean.smf"})
+      EXPECT_FALSE(File_Exists(file)) << file;
+    EXPECT_FALSE(Folder_Exists(own));
+    players.clear();
+  }
 }
 
 TEST_P(Player_Run, ClosedDuringTheAdvertisementLeavesNoGameFile) {
   Running_Player& p = Run(Build(GetParam(), 60000));
+  const std::string own = p.Own_Folder();
   ASSERT_TRUE(Within(10s, [&] { return !Loads_Of(p.Flash_Trace()).empty(); }));
+  EXPECT_FALSE(File_Exists(own + Id() + ".swf"));
   p.Close_Window();
   ASSERT_TRUE(p.Answer(p.Wait_For_Message(), IDYES));
   EXPECT_EQ(p.Wait_For_Exit(), 0u);
-  EXPECT_FALSE(File_Exists(temp + Id() + ".swf"));
-  EXPECT_FALSE(File_Exists(temp + "Loading.swf"));
+  EXPECT_FALSE(File_Exists(own + Id() + ".swf"));
+  EXPECT_FALSE(File_Exists(own + "Loading.swf"));
   EXPECT_EQ(Loads_Of(p.Flash_Trace()).size(), 1u);
 }
 
@@ -124,12 +169,32 @@ TEST_P(Player_Run, LaysItsGadgetsOutOnTheFirstSizeEventAndAfterEveryResize) {
   expect_layout(p.Client_Size().cx, p.Client_Size().cy);
 }
 
+TEST_P(Player_Run, LaysItsGadgetsOutBeforeAnySizeEvent) {
+  Running_Player& p = Start_Player(Build_Without_Size_Events(GetParam()));
+  ASSERT_TRUE(p.Main_Window());
+  ASSERT_TRUE(Within(20s, [&] { return p.Gadget(Web_Game_List) != nullptr; })) << p.Describe_Windows();
+  ASSERT_EQ(p.Client_Size().cx, 924);
+  ASSERT_EQ(p.Client_Size().cy, 550);
+  // The size rule's places for the window as it opens: the panel 336 high,
+  // the frame 568 x 422, the advertisement strip at 770, 0.
+  EXPECT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Web_AD)) == (Rect_Of{770, 0, 154, 548}); }))
+      << Place(p.Gadget_Rect(Web_AD));
+  for (const auto& [gadget, place] : Layout_For(924, 550)) {
+    SCOPED_TRACE("gadget " + std::to_string(gadget));
+    EXPECT_EQ(Place(p.Gadget_Rect(gadget)), place);
+  }
+  for (const auto& [gadget, place] : Panel_Views_For(550)) {
+    SCOPED_TRACE("panel view " + std::to_string(gadget));
+    EXPECT_EQ(Place(p.Gadget_Rect(gadget)).height, place.height);
+  }
+}
+
 TEST_P(Player_Run, ShowsThePortalPagesItWasBuiltWith) {
   Running_Player& p = Run(Build(GetParam(), 60000));
   SCOPED_TRACE(p.Describe_Windows());
   EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Gadget(Web_Discuss))),
             "http://portal.example/discuss.asp?FlashID=" + Id());
-  EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Gadget(Web_Game_HowTo))), temp + Id() + ".htm");
+  EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Gadget(Web_Game_HowTo))), p.Own_Folder() + Id() + ".htm");
   EXPECT_FALSE(p.Gadget_Visible(WebGadget_New));
   EXPECT_FALSE(p.Gadget_Visible(WebGadget_Hot));
   // The hand over the logo, the three big buttons and the panel, by their
@@ -168,33 +233,42 @@ TEST_P(Player_Run, VolumeButtonsSendTheirApplicationCommands) {
   EXPECT_EQ(sent[2], "top 2100912 524288");
 }
 
-TEST_P(Player_Run, FullScreenFillsTheWindowWithTheMovieAndEscapeLeavesIt) {
+TEST_P(Player_Run, FullScreenShowsTheMovieAloneAndEscapeBringsBackTheViewThatWasShown) {
   Running_Player& p = Run(Build(GetParam(), 60000));
-  p.Click_Gadget(Button_New);  // a portal page shown stays shown
-  ASSERT_TRUE(Within(5s, [&] { return p.Gadget_Visible(WebGadget_New); }));
-  p.Click_Gadget(Button_FullScreen);
-  Player_Message hint = p.Wait_For_Message();
-  EXPECT_EQ(hint.title, L"提示");
-  EXPECT_EQ(hint.text, L"如果退出全屏显示模式，请按 ESC 键 ！");
-  ASSERT_TRUE(p.Answer(hint, IDOK));
-  ASSERT_TRUE(Within(5s, [&] { return IsZoomed(p.Main_Window()) != FALSE; }));
-  ASSERT_TRUE(Within(5s, [&] { return !p.Gadget_Visible(Button_Reload); }));
-  for (int side = Image_Logo; side <= Button_Reload; ++side) EXPECT_FALSE(p.Gadget_Visible(side)) << side;
-  const SIZE full = p.Client_Size();
-  EXPECT_EQ(Place(p.Gadget_Rect(Frame3D_Main)), (Rect_Of{0, 0, full.cx, full.cy}));
-  EXPECT_TRUE(p.Gadget_Visible(Frame3D_Main));
-  EXPECT_TRUE(p.Gadget_Visible(WebGadget_New));
+  // The middle column's view before full screen, by the button that chose it.
+  struct Case {
+    int button, view;
+  };
+  for (const Case& c : {Case{Button_New, WebGadget_New}, Case{Button_Hot, WebGadget_Hot},
+                        Case{Button_Begin, Frame3D_Main}}) {
+    SCOPED_TRACE("view " + std::to_string(c.view));
+    p.Click_Gadget(c.button);
+    ASSERT_TRUE(Within(5s, [&] { return p.Gadget_Visible(c.view); }));
+    p.Click_Gadget(Button_FullScreen);
+    Player_Message hint = p.Wait_For_Message();
+    EXPECT_EQ(hint.title, L"提示");
+    EXPECT_EQ(hint.text, L"如果退出全屏显示模式，请按 ESC 键 ！");
+    ASSERT_TRUE(p.Answer(hint, IDOK));
+    ASSERT_TRUE(Within(5s, [&] { return IsZoomed(p.Main_Window()) != FALSE; }));
+    ASSERT_TRUE(Within(5s, [&] { return !p.Gadget_Visible(Button_Reload); }));
+    // Nothing but the movie: the side gadgets and both portal views are hidden.
+    for (int other = WebGadget_New; other <= Button_Reload; ++other) EXPECT_FALSE(p.Gadget_Visible(other)) << other;
+    const SIZE full = p.Client_Size();
+    EXPECT_EQ(Place(p.Gadget_Rect(Frame3D_Main)), (Rect_Of{0, 0, full.cx, full.cy}));
+    EXPECT_TRUE(p.Gadget_Visible(Frame3D_Main));
 
-  p.Press_Key(VK_ESCAPE);
-  ASSERT_TRUE(Within(5s, [&] { return !IsZoomed(p.Main_Window()) && p.Gadget_Visible(Button_Reload); }));
-  for (int side = Image_Logo; side <= Button_Reload; ++side) EXPECT_TRUE(p.Gadget_Visible(side)) << side;
-  EXPECT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Frame3D_Main)) == Layout_For(924, 550)[1].second; }));
-  EXPECT_TRUE(p.Gadget_Visible(WebGadget_New));
+    p.Press_Key(VK_ESCAPE);
+    ASSERT_TRUE(Within(5s, [&] { return !IsZoomed(p.Main_Window()) && p.Gadget_Visible(Button_Reload); }));
+    for (int side = Image_Logo; side <= Button_Reload; ++side) EXPECT_TRUE(p.Gadget_Visible(side)) << side;
+    EXPECT_TRUE(Within(5s, [&] { return Place(p.Gadget_Rect(Frame3D_Main)) == Layout_For(924, 550)[1].second; }));
+    // The middle column shows the one view it showed before.
+    for (int view : {Frame3D_Main, WebGadget_New, WebGadget_Hot}) EXPECT_EQ(p.Gadget_Visible(view), view == c.view) << view;
+  }
 }
 
 TEST_P(Player_Run, ReloadRestartsTheMovieAsItsVariantDoes) {
   Running_Player& p = Run(Build(GetParam(), 1000));
-  const std::string ad = Traced("Loading.swf"), movie = Traced(Id() + ".swf");
+  const std::string ad = Traced(p, "Loading.swf"), movie = Traced(p, Id() + ".swf");
   ASSERT_TRUE(Within(10s, [&] { return Loads_Of(p.Flash_Trace()).size() >= 2; }));
   p.Click_Gadget(Button_Reload);
   const std::size_t expected = GetParam() == Variant::Skin ? 4 : 3;
@@ -227,7 +301,7 @@ TEST_P(Player_Run, EscapeInNormalModeRestoresTheWindowWithEverythingShown) {
 
 TEST_P(Player_Run, ReloadDuringTheAdvertisementRestartsItAndTheSwitchStillComes) {
   Running_Player& p = Run(Build(GetParam(), 3000));
-  const std::string ad = Traced("Loading.swf"), movie = Traced(Id() + ".swf");
+  const std::string ad = Traced(p, "Loading.swf"), movie = Traced(p, Id() + ".swf");
   ASSERT_TRUE(Within(10s, [&] { return Loads_Of(p.Flash_Trace()).size() == 1; }));
   p.Click_Gadget(Button_Reload);
   const std::size_t reloads = GetParam() == Variant::Skin ? 2 : 1;
@@ -254,6 +328,7 @@ class Skin_Player_Run : public Player_Run {};
 
 TEST_F(Skin_Player_Run, CallsTheSkinLibraryInItsOrder) {
   Running_Player& p = Run(Build(Variant::Skin, 60000));
+  const std::string own = p.Own_Folder();
   ASSERT_TRUE(Within(10s, [&] { return Contains(p.Skin_Trace(), "SetWindowSkin"); }))
       << ::testing::PrintToString(p.Skin_Trace());
   p.Close_Window();
@@ -266,7 +341,7 @@ TEST_F(Skin_Player_Run, CallsTheSkinLibraryInItsOrder) {
   }
   EXPECT_EQ(calls, (std::vector<std::string>{"InitSkinMagicLib", "LoadSkinFile", "SetWindowSkin", "ExitSkinMagicLib"}));
   EXPECT_TRUE(Contains(p.Skin_Trace(), "MainFrame"));
-  EXPECT_TRUE(Contains(p.Skin_Trace(), temp + "Ocean.smf"));
+  EXPECT_TRUE(Contains(p.Skin_Trace(), "\tLoadSkinFile\t" + own + "Ocean.smf\t=1"));
 }
 
 }  // namespace

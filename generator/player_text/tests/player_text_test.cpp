@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tivolda {
@@ -91,10 +93,107 @@ void expect_in_order(const std::vector<Piece>& pieces) {
   }
 }
 
+TEST(MarkedText, EachVariantTakesTheLinesOfBothAndItsOwnWithoutTheMarkers) {
+  const std::string marked =
+      ";@ a note, written nowhere\r\n"
+      "A\r\n"
+      ";@skin\r\n"
+      "S1\r\n"
+      ";@plain\r\n"
+      "P1\r\n"
+      "P1b\r\n"
+      ";@end\r\n"
+      "B\r\n"
+      ";@generated\r\n"
+      ";@plain\r\n"
+      "\r\n"
+      ";@end\r\n"
+      "C;@skin\r\n"
+      ";@skin\r\n"
+      "S2";
+  const Player_Program_Text skin = Compose_Player_Text(marked, Player_Variant::Skin);
+  EXPECT_EQ(skin.prologue, "A\r\nS1\r\nB\r\n");
+  EXPECT_EQ(skin.body, "C;@skin\r\nS2");
+  const Player_Program_Text plain = Compose_Player_Text(marked, Player_Variant::Plain);
+  EXPECT_EQ(plain.prologue, "A\r\nP1\r\nP1b\r\nB\r\n");
+  EXPECT_EQ(plain.body, "\r\nC;@skin\r\n");
+
+  const auto stretches = Stretches_Of(marked);
+  const std::vector<std::pair<Stretch_Of, std::string>> expected = {
+      {Stretch_Of::Both, "A\r\n"},     {Stretch_Of::Skin, "S1\r\n"},          {Stretch_Of::Plain, "P1\r\nP1b\r\n"},
+      {Stretch_Of::Both, "B\r\n"},     {Stretch_Of::Generated, ""},          {Stretch_Of::Plain, "\r\n"},
+      {Stretch_Of::Both, "C;@skin\r\n"}, {Stretch_Of::Skin, "S2"}};
+  ASSERT_EQ(stretches.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(stretches[i].in, expected[i].first) << i;
+    EXPECT_EQ(std::string(stretches[i].lines), expected[i].second) << i;
+  }
+}
+
+// The variants differ in these inserts of the marked text and nowhere else:
+// each the lines of one variant only, by their count and a piece they hold.
+TEST(MarkedText, TheVariantsDifferInTheseInsertsOnly) {
+  struct Insert {
+    Stretch_Of in;
+    std::size_t lines;
+    const char* piece;
+  };
+  const Stretch_Of skin = Stretch_Of::Skin, plain = Stretch_Of::Plain;
+  const Insert inserts[] = {
+      // prologue: the skin library's object number and variables
+      {skin, 1, "  #Skin_Library\r\n"},
+      {plain, 1, "Global RequestName$, Program_Title$, Wait_Time, Flash_AD$, Flash_ID$\r\n"},
+      {skin, 1, "Global RequestName$, Program_Title$, Wait_Time, Flash_AD$, Flash_ID$, Skin_File$\r\n"},
+      {plain, 1, "Global ImageLogo, Temp_Dir$, Movie$, Game_HowTo_URL$, Quit, Fullscreen, Sound_Opened\r\n"},
+      {skin, 3, "Global ImageLogo, Temp_Dir$, Movie$, Game_HowTo_URL$, Skin_Library$, Quit, Fullscreen, Sound_Opened\r\n"
+                "; Whether this run wrote both the skin library and the skin file.\r\nGlobal Skin_Written\r\n"},
+      // body: the plain variant's data section ends with an empty line
+      {plain, 1, "\r\n"},
+      {skin, 6, "Prototype Proto_InitSkinMagicLib("},
+      {skin, 73, "Procedure Start_Skin_Library()"},
+      // the reload command
+      {plain, 2, "; Reload takes the step of the reload command instead: the movie into\r\n"},
+      {skin, 2, "; Reload takes the steps of the reload command instead: the advertisement,\r\n"},
+      {plain, 4, "      Flash\\LoadMovie(1, Path$)\r\n    Else\r\n      Flash\\LoadMovie(0, Path$)\r\n    EndIf\r\n"},
+      {skin, 4, "      Flash\\LoadMovie(0, Temp_Dir$ + Flash_AD$)\r\n      Delay(500)\r\n    EndIf\r\n"},
+      {plain, 1, "; Builds the window's contents; the window is open.\r\n"},
+      {skin, 1, "; Builds the window's contents; the window is open and skinned.\r\n"},
+      {skin, 2, "  Skin_Main_Window()\r\n"},
+      {plain, 1, "; Restarts the movie in layer 1.\r\n"},
+      {skin, 1, "; Restarts the movie: the advertisement, half a second, then the movie.\r\n"},
+      // start-up and shutdown
+      {skin, 9, "Skin_Written = Write_Block(Skin_Library$, ?Skin_Library, ?Skin_Library_End)\r\n"},
+      {skin, 1, "  Start_Skin_Library()\r\n"},
+      {skin, 1, "Stop_Skin_Library()\r\n"},
+      {skin, 2, "Delete_Own_File(Skin_Library$)\r\nDelete_Own_File(Skin_File$)\r\n"},
+  };
+  std::vector<Text_Stretch> found;
+  int generated = 0;
+  for (const Text_Stretch& stretch : Stretches_Of(Marked_Player_Text())) {
+    if (stretch.in == Stretch_Of::Skin || stretch.in == Stretch_Of::Plain) found.push_back(stretch);
+    if (stretch.in == Stretch_Of::Generated) ++generated;
+  }
+  EXPECT_EQ(generated, 1) << "one place for the generated text";
+  ASSERT_EQ(found.size(), std::size(inserts));
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    SCOPED_TRACE(inserts[i].piece);
+    EXPECT_EQ(found[i].in, inserts[i].in) << i;
+    EXPECT_EQ(lines_of(found[i].lines).size(), inserts[i].lines) << i;
+    EXPECT_NE(found[i].lines.find(inserts[i].piece), std::string_view::npos) << i;
+  }
+}
+
+TEST(MarkedText, NoMarkerLineReachesAVariant) {
+  for (const auto& v : kVariants) {
+    const auto text = Player_Text_For(v.variant);
+    for (const auto& line : lines_of(text.prologue + text.body)) EXPECT_NE(line.rfind(";@", 0), 0u) << v.name << ": " << line;
+  }
+}
+
 TEST(PlayerText, EveryTextIsUtf8WithCrLfAndNoByteOrderMark) {
   for (const auto& v : kVariants) {
     const auto text = Player_Text_For(v.variant);
-    for (const auto piece : {text.prologue, text.body}) {
+    for (const auto& piece : {text.prologue, text.body}) {
       EXPECT_TRUE(is_utf8(piece)) << v.name;
       EXPECT_TRUE(crlf_only(piece)) << v.name;
       EXPECT_NE(piece.substr(0, 3), "\xEF\xBB\xBF") << v.name;
@@ -299,15 +398,17 @@ TEST(PlayerText, CarriesTheMessagesCaptionsAndValuesOfThePlayer) {
 
 TEST(PlayerText, StartUpRunsItsStepsInOrder) {
   expect_in_order({
-      {"Temp_Dir$ = Long_Temp_Folder()\r\n", Piece::Both},
+      {"Temp_Dir$ = Make_Own_Folder(Long_Temp_Folder())\r\n", Piece::Both},
+      {"If Temp_Dir$ = \"\"\r\n  MessageRequester(\"失败\", \"无法写入临时文件!\", #PB_MessageRequester_Error)\r\n  End\r\n",
+       Piece::Both},
       {"Movie$ = Temp_Dir$ + Flash_AD$\r\n", Piece::Both},
       {"Write_Block(Movie$, ?Flash_AD_Resource, ?Flash_AD_Resource_End)", Piece::Both},
       {"Game_HowTo_URL$ = Temp_Dir$ + Flash_ID$ + \".htm\"\r\n", Piece::Both},
       {"Write_Block(Game_HowTo_URL$, ?Game_HowTo, ?Game_HowTo_End)", Piece::Both},
       {"Skin_Library$ = Temp_Dir$ + \"MagicSkin.dll\"\r\n", Piece::Skin},
-      {"Write_Block(Skin_Library$, ?Skin_Library, ?Skin_Library_End)", Piece::Skin},
+      {"Skin_Written = Write_Block(Skin_Library$, ?Skin_Library, ?Skin_Library_End)", Piece::Skin},
       {"Skin_File$ = Temp_Dir$ + Skin_File$\r\n", Piece::Skin},
-      {"Write_Block(Skin_File$, ?Skin_File, ?Skin_File_End)", Piece::Skin},
+      {"If Write_Block(Skin_File$, ?Skin_File, ?Skin_File_End) = #False\r\n  Skin_Written = #False\r\n", Piece::Skin},
       {"If OpenWindow(#Window_Main, 44, 70, 924, 550, Program_Title$, #PB_Window_SystemMenu | "
        "#PB_Window_MinimizeGadget | #PB_Window_MaximizeGadget | #PB_Window_SizeGadget | #PB_Window_ScreenCentered)",
        Piece::Both},
@@ -361,7 +462,7 @@ TEST(PlayerText, WindowContentsAreBuiltInTheirOrderAndPlaces) {
       {"SetClassLong_(GadgetID(#Button_New), #GCL_HCURSOR, Hand)", Piece::Both},
       {"SetClassLong_(GadgetID(#Button_Hot), #GCL_HCURSOR, Hand)", Piece::Both},
       {"SetClassLong_(GadgetID(#Panel_Left), #GCL_HCURSOR, Hand)", Piece::Both},
-      {"EndProcedure", Piece::Both},
+      {"  ReSize()\r\nEndProcedure", Piece::Both},
   });
 }
 
@@ -408,16 +509,18 @@ TEST(PlayerText, SwitchWritesTheGameAndLoadsItOnce) {
   });
 }
 
-TEST(PlayerText, ShutdownRemovesTheShortcutThenTheTemporaryFiles) {
+TEST(PlayerText, ShutdownRemovesTheShortcutClosesTheWindowThenRemovesTheTemporaryFiles) {
   expect_in_order({
       {"Until Quit", Piece::Both},
       {"RemoveKeyboardShortcut(#Window_Main, #PB_Shortcut_Escape)", Piece::Both},
+      {"CloseWindow(#Window_Main)", Piece::Both},
       {"Stop_Skin_Library()", Piece::Skin},
-      {"DeleteFile(Temp_Dir$ + Flash_AD$)\r\n", Piece::Both},
-      {"DeleteFile(Movie$)\r\n", Piece::Both},
-      {"DeleteFile(Game_HowTo_URL$)\r\n", Piece::Both},
-      {"DeleteFile(Skin_Library$)\r\n", Piece::Skin},
-      {"DeleteFile(Skin_File$)\r\n", Piece::Skin},
+      {"Delete_Own_File(Temp_Dir$ + Flash_AD$)\r\n", Piece::Both},
+      {"Delete_Own_File(Movie$)\r\n", Piece::Both},
+      {"Delete_Own_File(Game_HowTo_URL$)\r\n", Piece::Both},
+      {"Delete_Own_File(Skin_Library$)\r\n", Piece::Skin},
+      {"Delete_Own_File(Skin_File$)\r\n", Piece::Skin},
+      {"RemoveDirectory_(Temp_Dir$)\r\n", Piece::Both},
       {"End\r\n", Piece::Both},
   });
 }

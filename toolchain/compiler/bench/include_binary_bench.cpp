@@ -4,7 +4,7 @@
 //   tools/winebench/bench.sh run DIR build/win32/toolchain/compiler/pbc_include_binary_bench.exe COMPILER
 // where COMPILER is the Windows path of PBCompiler.exe. Reports; asserts nothing.
 #include "run_and_wait.hpp"
-#include "win_files.hpp"
+#include "whole_file.hpp"
 
 #include <windows.h>
 
@@ -36,15 +36,15 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::uint8_t> media(kMedia);
   std::uint32_t x = 12345;
   for (auto& b : media) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-  if (!pbc::win::Write_Whole_File(folder + L"media.bin", media.data(), media.size())) return 1;
-  pbc::win::Write_Whole_File(folder + L"tiny.bin", media.data(), 1);
+  if (!tivolda::Write_File(folder + L"media.bin", media.data(), media.size())) return 1;
+  tivolda::Write_File(folder + L"tiny.bin", media.data(), 1);
   const std::string tiny =
       "DataSection\r\n  Media:\r\n    IncludeBinary \"tiny.bin\"\r\n  Media_End:\r\nEndDataSection\r\n";
-  pbc::win::Write_Whole_File(folder + L"tiny.pb", reinterpret_cast<const std::uint8_t*>(tiny.data()), tiny.size());
+  tivolda::Write_File(folder + L"tiny.pb", tiny);
   const std::string source =
       "OpenConsole()\r\nPrintN(Str(?Media_End - ?Media))\r\nDataSection\r\n  Media:\r\n"
       "    IncludeBinary \"media.bin\"\r\n  Media_End:\r\nEndDataSection\r\n";
-  pbc::win::Write_Whole_File(folder + L"bench.pb", reinterpret_cast<const std::uint8_t*>(source.data()), source.size());
+  tivolda::Write_File(folder + L"bench.pb", source);
 
   double best_compile = 1e9, best_copy = 1e9, best_tiny = 1e9;
   for (int round = 0; round < 3; ++round) {

@@ -11,11 +11,12 @@
 #include "output_check.hpp"
 #include "parser.hpp"
 #include "payload.hpp"
+#include "program.hpp"
 #include "resource_update.hpp"
 #include "version_resource.hpp"
 #include "rc_script.hpp"
 #include "utf_text.hpp"
-#include "win_files.hpp"
+#include "whole_file.hpp"
 
 #include <shellapi.h>
 #include <windows.h>
@@ -30,6 +31,9 @@ namespace {
 
 using tivolda::From_Ansi;
 using tivolda::To_Ansi;
+
+// Sources, scripts, icons and media are read while others may go on using them.
+constexpr tivolda::File_Reading kShared{tivolda::kMaxReadBytes, true};
 
 class Console {
  public:
@@ -64,11 +68,11 @@ class Source_Files : public File_Probe, public File_Sizes {
  public:
   explicit Source_Files(bool utf8) : utf8_(utf8) {}
   bool Readable(const std::string& path) const override {
-    win::Handle file = win::Open_For_Reading(Source_Path(path, utf8_));
-    return file.valid() && win::File_Size(Source_Path(path, utf8_)).has_value();
+    const tivolda::Unique_Handle file = tivolda::Open_For_Reading(Source_Path(path, utf8_), kShared);
+    return file && tivolda::File_Size(Source_Path(path, utf8_)).has_value();
   }
   std::uint64_t Size_Of(const std::string& path, int line) const override {
-    const auto size = win::File_Size(Source_Path(path, utf8_));
+    const auto size = tivolda::File_Size(Source_Path(path, utf8_));
     if (!size) throw Compile_Error(line, "IncludeBinary: the file \"" + Shown(path) + "\" can't be opened.");
     return *size;
   }
@@ -83,7 +87,7 @@ class File_Sink : public payload::Byte_Sink {
  public:
   explicit File_Sink(HANDLE file) : file_(file) {}
   void Write(const std::uint8_t* bytes, std::size_t size) override {
-    if (!win::Write_All(file_, bytes, size)) throw std::runtime_error("the program file can't be written");
+    if (!tivolda::Write_All(file_, bytes, size)) throw std::runtime_error("the program file can't be written");
   }
 
  private:
@@ -91,8 +95,8 @@ class File_Sink : public payload::Byte_Sink {
 };
 
 void Copy_Media(const Data_Piece& piece, bool utf8, payload::Byte_Sink& out) {
-  win::Handle file = win::Open_For_Reading(Source_Path(piece.file, utf8));
-  if (!file.valid()) throw std::runtime_error("the file \"" + piece.file + "\" can't be read");
+  const tivolda::Unique_Handle file = tivolda::Open_For_Reading(Source_Path(piece.file, utf8), kShared);
+  if (!file) throw std::runtime_error("the file \"" + piece.file + "\" can't be read");
   std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(piece.size, 8u << 20));
   std::uint64_t left = piece.size;
   while (left > 0) {
@@ -103,19 +107,6 @@ void Copy_Media(const Data_Piece& piece, bool utf8, payload::Byte_Sink& out) {
     out.Write(buffer.data(), got);
     left -= got;
   }
-}
-
-struct Local_Free {
-  void operator()(LPWSTR* p) const { LocalFree(p); }
-};
-
-std::vector<std::wstring> Arguments() {
-  int count = 0;
-  const std::unique_ptr<LPWSTR, Local_Free> argv(CommandLineToArgvW(GetCommandLineW(), &count));
-  std::vector<std::wstring> args;
-  if (!argv) return args;
-  for (int i = 1; i < count; ++i) args.emplace_back(argv.get()[i]);
-  return args;
 }
 
 std::u16string To_Utf16_From_Ansi(const std::string& text) {
@@ -148,18 +139,20 @@ class Output_Guard {
 
 void Build(const Compile_Options<std::wstring>& o, Console& console) {
   console.Line(messages::kLoading + To_Ansi(o.source));
-  const auto source = win::Read_Whole_File(o.source);
+  const auto source = tivolda::Read_File(o.source, kShared);
   if (!source) throw Build_Error{o.source, 0, "The source file can't be read."};
-  const std::string text(source->begin(), source->end());
+  const std::string& text = *source;
 
   console.Line(messages::kChecking);
   Program program;
   Data_Layout layout;
+  std::vector<Windows_Function> functions;
   try {
     program = Parse(text);
     const Source_Files files(program.utf8);
     Check_Program(program, files);
     layout = Lay_Out_Data(program, files);
+    functions = Windows_Functions_Called(program);
   } catch (const Compile_Error& e) {
     throw Build_Error{o.source, e.line(), e.what()};
   }
@@ -167,10 +160,10 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
   win::Program_Resources resources;
   if (!o.resource.empty() || !o.icon.empty()) console.Line(messages::kResources);
   if (!o.resource.empty()) {
-    const auto script = win::Read_Whole_File(o.resource);
+    const auto script = tivolda::Read_File(o.resource, kShared);
     if (!script) throw Build_Error{o.resource, 0, "The resource script can't be read."};
     try {
-      const Version_Info info = Parse_Version_Script(std::string(script->begin(), script->end()));
+      const Version_Info info = Parse_Version_Script(*script);
       resources.version_id = info.id;
       resources.version = Build_Version_Resource(info, To_Utf16_From_Ansi);
     } catch (const Compile_Error& e) {
@@ -178,7 +171,7 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
     }
   }
   if (!o.icon.empty()) {
-    const auto icon = win::Read_Whole_File(o.icon);
+    const auto icon = tivolda::Read_File_Bytes(o.icon, kShared);
     if (!icon) throw Build_Error{o.icon, 0, "The icon file can't be read."};
     try {
       resources.icon = Split_Icon_File(*icon, 1);
@@ -188,14 +181,14 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
   }
 
   console.Line(messages::kWriting + To_Ansi(o.exe));
-  const std::wstring stub = win::Own_Folder() + L"PBRuntime.exe";
+  const std::wstring stub = tivolda::Module_Folder() + L"PBRuntime.exe";
   std::vector<std::wstring> inputs = {o.source, o.resource, o.icon, stub};
   for (const Data_Piece& piece : layout.pieces)
     if (!piece.file.empty()) inputs.push_back(Source_Path(piece.file, program.utf8));
   if (const auto refusal = win::Refuse_Output(o.exe, inputs)) throw Build_Error{o.exe, 0, *refusal};
-  const std::uint64_t program_size = win::File_Size(stub).value_or(0) + resources.version.size() +
+  const std::uint64_t program_size = tivolda::File_Size(stub).value_or(0) + resources.version.size() +
                                      Icon_Bytes(resources.icon) +
-                                     payload::Payload_Size(text, layout);
+                                     payload::Payload_Size(text, layout, functions);
   if (program_size > payload::kMaxProgramSize)
     throw Build_Error{o.exe, 0, "The program would be " + std::to_string(program_size) + " bytes, more than the " +
                                     std::to_string(payload::kMaxProgramSize) +
@@ -206,12 +199,13 @@ void Build(const Compile_Options<std::wstring>& o, Console& console) {
   Output_Guard guard(o.exe);
   try {
     win::Update_Resources(o.exe, resources);
-    win::Handle out(CreateFileW(o.exe.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out.valid()) throw std::runtime_error("the program file can't be opened for writing");
+    const tivolda::Unique_Handle out(
+        CreateFileW(o.exe.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) throw std::runtime_error("the program file can't be opened for writing");
     LARGE_INTEGER size;
     if (!GetFileSizeEx(out.get(), &size)) throw std::runtime_error("the program file can't be measured");
     File_Sink sink(out.get());
-    payload::Write_Payload(sink, static_cast<std::uint64_t>(size.QuadPart), text, layout,
+    payload::Write_Payload(sink, static_cast<std::uint64_t>(size.QuadPart), text, layout, functions,
                            [&](const Data_Piece& piece, payload::Byte_Sink& to) { Copy_Media(piece, program.utf8, to); });
   } catch (const std::runtime_error& e) {
     throw Build_Error{o.exe, 0, std::string("The program can't be written: ") + e.what() + "."};
@@ -224,7 +218,7 @@ int Main() {
   for (const char* line : messages::kHeader) console.Line(line);
   Compile_Options<std::wstring> options;
   try {
-    options = Parse_Command_Line(Arguments());
+    options = Parse_Command_Line(tivolda::Command_Line_Arguments());
   } catch (const Usage_Error& e) {
     console.Line(std::string("Error: ") + e.what());
     console.Line(messages::kUsage);

@@ -1,8 +1,8 @@
 #include "output_check.hpp"
 
 #include "ansi_text.hpp"
+#include "handles.hpp"
 #include "output_rules.hpp"
-#include "win_files.hpp"
 
 #include <windows.h>
 
@@ -16,9 +16,9 @@ struct File_Identity {
 
 // The same file, whatever path names it (case, short names, links).
 std::optional<File_Identity> Identity_Of(const std::wstring& path) {
-  Handle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.valid()) return std::nullopt;
+  const tivolda::Unique_Handle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
   return File_Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};

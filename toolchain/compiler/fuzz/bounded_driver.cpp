@@ -19,8 +19,8 @@ std::vector<std::string> Seeds() {
     "DataSection\n  L:\n  IncludeBinary \"ab\"\n  Data.l $D27CDB6C, %101\n  Data.s \"x\"\n  L_End:\nEndDataSection\n",
     "Procedure.s P(a$, b = 2)\n  Protected i\n  For i = 1 To b : a$ + \"x\" : Next\n  ProcedureReturn a$\nEndProcedure\n"
     "Select P(\"q\")\n  Case \"a\", \"b\" : Break\n  Default\nEndSelect\n",
-    "Import \"atl.lib\"\n  F(url.p-unicode, w.l)\nEndImport\nInterface I Extends IDispatch\n  M(a.l)\nEndInterface\n"
-    "Global *o.I\n*o\\M(1)\nF(\"u\", 0)\nPrototype Q(a)\nGlobal q.Q\nq(1)\nRepeat : While 1 : Wend : ForEver\n",
+    "Import \"atl.lib\"\n  F(url.p-unicode, w.l)\nEndImport\nInterface IThing Extends IDispatch\n  M(a.l)\nEndInterface\n"
+    "Global *o.IThing\n*o\\M(1)\nF(\"u\", 0)\nPrototype Proto_Q(a)\nGlobal q.Proto_Q\nq(1)\nRepeat : While 1 : Wend : ForEver\n",
     "#define VOS_UNKNOWN  0x00000000\r\n#define VFT_APP  1\r\n\r\n1 VERSIONINFO\r\nFILEVERSION 2,0,0,0\r\n"
     "PRODUCTVERSION 2,0,0,0\r\nFILEOS VOS_UNKNOWN\r\nFILETYPE VFT_APP\r\n{\r\n  BLOCK \"StringFileInfo\"\r\n    {\r\n"
     "    BLOCK \"000004b0\"\r\n    {\r\n      VALUE \"CompanyName\", \"a\"\"b\\\\c\\0\"\r\n    }\r\n"

@@ -1,6 +1,8 @@
 // The program as the parser leaves it: statements in source order, each
-// with its line. Names keep the letter case of the source; the checker and
-// the interpreter compare them case-insensitively, as the language does.
+// with its line. Names keep the letter case of the source; the checker
+// compares them case-insensitively, as the language does, and tells what
+// each one names (names.hpp) by the number the parser gives every
+// expression and every declared variable.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +29,7 @@ enum class Expr_Kind {
   Variable_Address,   // @name, @*name
   Call,               // name(args): built-in, procedure, import or name_() API
   Method_Call,        // args[0]\name(args[1..])
-  Member,             // args[0]\name
+  Member,             // args[0]\name, args[1] the element of an array field
   Unary, Binary,
 };
 
@@ -48,6 +50,7 @@ struct Expr {
   // The height of the tree under this node (1 for a leaf), set by the
   // parser; checking and carrying out an expression recurse this deep.
   int height = 0;
+  int id = -1;  // the node's number in the program (Program::node_count)
 };
 
 struct Param {
@@ -70,6 +73,7 @@ struct Var_Decl {
   std::string name;  // '*' kept for pointers
   std::string type;
   Expr_Ptr init;
+  int id = -1;  // numbered with the expressions
 };
 
 struct Field {
@@ -108,7 +112,11 @@ enum class Stmt_Kind {
   Data_Section,    // blocks[0]
   Data,            // keyword: the type letter; exprs: values
   Include_Binary,  // name: the file path as written
-  Enable_Explicit,
+  Enable_Explicit,  // keyword: EnableExplicit or DisableExplicit
+  Debugger,        // Debug and the other debugger keywords: not compiled without the debugger
+  Compiler_If,     // CompilerIf: exprs, one condition per branch; blocks, one more with CompilerElse
+  Compiler_Select, // CompilerSelect: exprs[0] subject; cases[i] one value (empty: CompilerDefault), blocks[i]
+  Compiler_Error,  // keyword CompilerError or CompilerWarning; exprs[0] the message
 };
 
 struct Stmt;
@@ -136,6 +144,8 @@ struct Program {
   // The source started with the UTF-8 byte-order mark: its string literals
   // and IncludeBinary paths are UTF-8. Without it they are plain ASCII.
   bool utf8 = false;
+  // Every expression and declared variable has a number below this one.
+  int node_count = 0;
 };
 
 // Case-insensitive comparison of names, as the language compares them.

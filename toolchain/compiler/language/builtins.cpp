@@ -33,6 +33,24 @@ std::vector<std::string> Split_Words(const char* list) {
   return words;
 }
 
+// "name.type" or "name.type[count]" words.
+std::vector<Field> Split_Fields(const char* list) {
+  std::vector<Field> fields;
+  for (const std::string& word : Split_Words(list)) {
+    Field f;
+    const auto dot = word.find('.');
+    const auto bracket = word.find('[');
+    f.name = word.substr(0, dot);
+    f.type = word.substr(dot + 1, bracket == std::string::npos ? std::string::npos : bracket - dot - 1);
+    if (bracket != std::string::npos) {
+      f.count = 0;
+      for (std::size_t i = bracket + 1; i < word.size() && word[i] != ']'; ++i) f.count = f.count * 10 + (word[i] - '0');
+    }
+    fields.push_back(std::move(f));
+  }
+  return fields;
+}
+
 // "Name:count" words.
 std::vector<Builtin_Method> Split_Methods(const char* list) {
   std::vector<Builtin_Method> methods;
@@ -45,30 +63,21 @@ std::vector<Builtin_Method> Split_Methods(const char* list) {
   return methods;
 }
 
-#define FUNCTION(name, params, required, returns)
-#define API(name, dll, params, form)
+#define FUNCTION(name, params, required, returns, by)
 #define CONSTANT(name, value)
 #define STRING_CONSTANT(name, value)
 #define STRUCTURE(name, fields)
 #define INTERFACE(name, base, methods)
 
-// The functions, Windows functions and constants as constant arrays: no
+// The functions and constants as constant arrays: no
 // code runs to build them.
 #undef FUNCTION
-#define FUNCTION(name, params, required, returns) {#name, params, required, returns},
+#define FUNCTION(name, params, required, returns, by) {#name, params, required, returns},
 const Builtin_Function kFunctions[] = {
 #include "builtins.def"
 };
 #undef FUNCTION
-#define FUNCTION(name, params, required, returns)
-
-#undef API
-#define API(name, dll, params, form) {#name, dll, params, Api_Form::form},
-const Api_Function kApis[] = {
-#include "builtins.def"
-};
-#undef API
-#define API(name, dll, params, form)
+#define FUNCTION(name, params, required, returns, by)
 
 #undef CONSTANT
 #define CONSTANT(name, value) {#name, static_cast<std::int64_t>(value), nullptr},
@@ -89,7 +98,7 @@ struct Tables {
 
   Tables() {
 #undef STRUCTURE
-#define STRUCTURE(name, fields) structures.push_back({#name, Split_Words(fields)});
+#define STRUCTURE(name, fields) structures.push_back({#name, Split_Fields(fields)});
 #undef INTERFACE
 #define INTERFACE(name, base, methods) interfaces.push_back({#name, base, Split_Methods(methods)});
 #include "builtins.def"
@@ -97,7 +106,6 @@ struct Tables {
 };
 
 #undef FUNCTION
-#undef API
 #undef CONSTANT
 #undef STRING_CONSTANT
 #undef STRUCTURE
@@ -118,7 +126,6 @@ auto Find_By_Name(const Rows& rows, const std::string& name) -> decltype(&*std::
 }  // namespace
 
 const Builtin_Function* Find_Builtin_Function(const std::string& name) { return Find_By_Name(kFunctions, name); }
-const Api_Function* Find_Api_Function(const std::string& name) { return Find_By_Name(kApis, name); }
 const Builtin_Constant* Find_Builtin_Constant(const std::string& name) { return Find_By_Name(kConstants, name); }
 const Builtin_Interface* Find_Builtin_Interface(const std::string& name) {
   return Find_By_Name(The_Tables().interfaces, name);
@@ -126,6 +133,11 @@ const Builtin_Interface* Find_Builtin_Interface(const std::string& name) {
 const Builtin_Structure* Find_Builtin_Structure(const std::string& name) {
   return Find_By_Name(The_Tables().structures, name);
 }
+int Builtin_Index(const Builtin_Function& f) { return static_cast<int>(&f - std::begin(kFunctions)); }
+const Builtin_Function& Builtin_At(int index) { return kFunctions[index]; }
+int Builtin_Count() { return static_cast<int>(std::size(kFunctions)); }
 std::vector<Builtin_Function> All_Builtin_Functions() { return {std::begin(kFunctions), std::end(kFunctions)}; }
+std::vector<Builtin_Constant> All_Builtin_Constants() { return {std::begin(kConstants), std::end(kConstants)}; }
+const std::vector<Builtin_Structure>& All_Builtin_Structures() { return The_Tables().structures; }
 
 }  // namespace pbc

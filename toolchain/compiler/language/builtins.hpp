@@ -1,6 +1,8 @@
 // Lookups into the table of built-in names (builtins.def).
 #pragma once
 
+#include "ast.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,16 +17,6 @@ struct Builtin_Function {
   int required;
   Value_Kind returns;
   int max_args() const;
-};
-
-enum class Api_Form { Plain, Wide };
-
-struct Api_Function {
-  const char* name;  // without the trailing '_'
-  const char* dll;
-  int params;
-  Api_Form form;
-  std::string Export_Name() const { return form == Api_Form::Wide ? std::string(name) + "W" : name; }
 };
 
 struct Builtin_Constant {
@@ -46,16 +38,21 @@ struct Builtin_Interface {
 
 struct Builtin_Structure {
   const char* name;
-  std::vector<std::string> fields;  // "name.type"
+  std::vector<Field> fields;
 };
 
 const Builtin_Function* Find_Builtin_Function(const std::string& name);
-const Api_Function* Find_Api_Function(const std::string& name_without_underscore);
+// A function's row in the table, the row at an index, how many there are.
+int Builtin_Index(const Builtin_Function& f);
+const Builtin_Function& Builtin_At(int index);
+int Builtin_Count();
 // name without '#'; string constants are found by their name with '$'.
 const Builtin_Constant* Find_Builtin_Constant(const std::string& name);
 const Builtin_Interface* Find_Builtin_Interface(const std::string& name);
 const Builtin_Structure* Find_Builtin_Structure(const std::string& name);
 
 std::vector<Builtin_Function> All_Builtin_Functions();
+std::vector<Builtin_Constant> All_Builtin_Constants();
+const std::vector<Builtin_Structure>& All_Builtin_Structures();
 
 }  // namespace pbc

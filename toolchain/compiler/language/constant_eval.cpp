@@ -10,6 +10,38 @@ std::int64_t Number_Of(const Constant_Value& v, int line) {
   return v.number;
 }
 
+Constant_Value Float_Value(double real) {
+  Constant_Value r;
+  r.is_float = true;
+  r.real = real;
+  return r;
+}
+
+// An operation with a float operand: arithmetic in floating point,
+// comparisons and logic as integers; the bit operators take no floats.
+Constant_Value Float_Binary(Binary_Op op, double x, double y, int line) {
+  Constant_Value r;
+  switch (op) {
+    case Binary_Op::Add: return Float_Value(x + y);
+    case Binary_Op::Subtract: return Float_Value(x - y);
+    case Binary_Op::Multiply: return Float_Value(x * y);
+    case Binary_Op::Divide:
+      if (y == 0.0) throw Compile_Error(line, "Division by 0 forbidden.");
+      return Float_Value(x / y);
+    case Binary_Op::Equal: r.number = x == y; return r;
+    case Binary_Op::Not_Equal: r.number = x != y; return r;
+    case Binary_Op::Less: r.number = x < y; return r;
+    case Binary_Op::Less_Equal: r.number = x <= y; return r;
+    case Binary_Op::Greater: r.number = x > y; return r;
+    case Binary_Op::Greater_Equal: r.number = x >= y; return r;
+    case Binary_Op::And: r.number = x != 0.0 && y != 0.0; return r;
+    case Binary_Op::Or: r.number = x != 0.0 || y != 0.0; return r;
+    case Binary_Op::Xor: r.number = (x != 0.0) != (y != 0.0); return r;
+    case Binary_Op::Range: throw Compile_Error(line, "'To' is only allowed in a 'Case' list.");
+    default: throw Compile_Error(line, "Can't use any of the following operands with floats: <<, >>, &, |, !, %.");
+  }
+}
+
 // Wrapping arithmetic, as the machine does it.
 std::int64_t Wrap(std::uint64_t v) { return static_cast<std::int64_t>(v); }
 std::uint64_t U(std::int64_t v) { return static_cast<std::uint64_t>(v); }
@@ -22,6 +54,7 @@ Constant_Value Evaluate_Constant(const Expr& e, const Constant_Lookup& lookup) {
     case Expr_Kind::Integer:
       r.number = e.integer;
       return r;
+    case Expr_Kind::Float: return Float_Value(e.real);
     case Expr_Kind::String:
       r.is_string = true;
       r.text = e.text;
@@ -29,7 +62,14 @@ Constant_Value Evaluate_Constant(const Expr& e, const Constant_Lookup& lookup) {
     case Expr_Kind::Constant:
       return lookup(e.name, e.line);
     case Expr_Kind::Unary: {
-      const std::int64_t v = Number_Of(Evaluate_Constant(*e.args[0], lookup), e.line);
+      const Constant_Value operand = Evaluate_Constant(*e.args[0], lookup);
+      if (operand.is_float) {
+        if (e.unary == Unary_Op::Bit_Not) throw Compile_Error(e.line, "Binary not operand '~' can not be used with floats.");
+        if (e.unary == Unary_Op::Negate) return Float_Value(-operand.real);
+        r.number = operand.real == 0.0;
+        return r;
+      }
+      const std::int64_t v = Number_Of(operand, e.line);
       r.number = e.unary == Unary_Op::Negate ? Wrap(0 - U(v)) : e.unary == Unary_Op::Bit_Not ? ~v : (v == 0);
       return r;
     }
@@ -42,13 +82,14 @@ Constant_Value Evaluate_Constant(const Expr& e, const Constant_Lookup& lookup) {
         return r;
       }
       const std::int64_t x = Number_Of(a, e.line), y = Number_Of(b, e.line);
+      if (a.is_float || b.is_float) return Float_Binary(e.binary, a.As_Float(), b.As_Float(), e.line);
       switch (e.binary) {
         case Binary_Op::Add: r.number = Wrap(U(x) + U(y)); break;
         case Binary_Op::Subtract: r.number = Wrap(U(x) - U(y)); break;
         case Binary_Op::Multiply: r.number = Wrap(U(x) * U(y)); break;
         case Binary_Op::Divide:
         case Binary_Op::Modulo:
-          if (y == 0) throw Compile_Error(e.line, "Division by zero in a constant expression.");
+          if (y == 0) throw Compile_Error(e.line, "Division by 0 forbidden.");
           if (x == INT64_MIN && y == -1) r.number = e.binary == Binary_Op::Divide ? x : 0;
           else r.number = e.binary == Binary_Op::Divide ? x / y : x % y;
           break;
@@ -130,6 +171,7 @@ Constant_Value Constant_Table::Evaluate(const Expr& e) const {
 std::int64_t Constant_Table::Evaluate_Number(const Expr& e) const {
   const Constant_Value v = Evaluate(e);
   if (v.is_string) throw Compile_Error(e.line, "A numeric constant is expected, not a string.");
+  if (v.is_float) throw Compile_Error(e.line, "Only integer constant expressions allowed for an Enumeration.");
   return v.number;
 }
 

@@ -13,11 +13,15 @@ namespace pbc {
 
 struct Constant_Value {
   bool is_string = false;
+  bool is_float = false;  // real holds the value
   std::int64_t number = 0;
+  double real = 0.0;
   std::string text;
   bool operator==(const Constant_Value& o) const {
-    return is_string == o.is_string && number == o.number && text == o.text;
+    return is_string == o.is_string && is_float == o.is_float && number == o.number && real == o.real &&
+           text == o.text;
   }
+  double As_Float() const { return is_float ? real : static_cast<double>(number); }
 };
 
 // Looks up #name (without '#'); throws Compile_Error when unknown.

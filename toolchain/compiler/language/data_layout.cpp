@@ -2,16 +2,18 @@
 
 #include "constant_eval.hpp"
 #include "diagnostic.hpp"
+#include "utf_text.hpp"
 
 #include <cstring>
 
 namespace pbc {
 namespace {
 
+// Sizes in a unicode program for x86: .c is 2 bytes, .i 4.
 int Size_Of_Type(const std::string& type) {
   const std::string t = Fold_Name(type);
-  if (t == "b" || t == "a" || t == "c") return 1;
-  if (t == "w" || t == "u") return 2;
+  if (t == "b" || t == "a") return 1;
+  if (t == "w" || t == "u" || t == "c") return 2;
   if (t == "l" || t == "i" || t == "f") return 4;  // 32-bit programs
   return 8;                                        // q, d
 }
@@ -58,23 +60,23 @@ class Layout_Builder {
         const std::string type = Fold_Name(d.keyword);
         for (const auto& e : d.exprs) {
           const Constant_Value v = constants_.Evaluate(*e);
-          if (type == "s") {
-            piece.bytes.insert(piece.bytes.end(), v.text.begin(), v.text.end());
-            piece.bytes.push_back(0);
+          if (type == "s") {  // the program's own strings: UTF-16, ending with a zero
+            for (char16_t c : Utf8_To_Utf16(v.text) + u'\0') Append(piece.bytes, c, 2);
           } else if (type == "f" || type == "d") {
             if (type == "f") {
-              const float f = static_cast<float>(v.number);
+              const float f = static_cast<float>(v.As_Float());
               std::uint32_t bits;
               std::memcpy(&bits, &f, sizeof bits);
               Append(piece.bytes, bits, 4);
             } else {
-              const double f = static_cast<double>(v.number);
+              const double f = v.As_Float();
               std::uint64_t bits;
               std::memcpy(&bits, &f, sizeof bits);
               Append(piece.bytes, bits, 8);
             }
           } else {
-            Append(piece.bytes, static_cast<std::uint64_t>(v.number), Size_Of_Type(type));
+            const std::int64_t n = v.is_float ? static_cast<std::int64_t>(v.real) : v.number;
+            Append(piece.bytes, static_cast<std::uint64_t>(n), Size_Of_Type(type));
           }
         }
         const std::size_t added = piece.bytes.size() - before;

@@ -1,5 +1,6 @@
 #include "lexer.hpp"
 
+#include "ast.hpp"
 #include "diagnostic.hpp"
 #include "utf_text.hpp"
 
@@ -36,6 +37,8 @@ const char* Token_Name(Token_Kind kind) {
     case Token_Kind::Greater_Equal: return "'>='";
     case Token_Kind::Left_Paren: return "'('";
     case Token_Kind::Right_Paren: return "')'";
+    case Token_Kind::Left_Bracket: return "'['";
+    case Token_Kind::Right_Bracket: return "']'";
     case Token_Kind::Comma: return "','";
     case Token_Kind::Dot: return "'.'";
     case Token_Kind::Backslash: return "'\\'";
@@ -90,6 +93,12 @@ class Lexer {
       t.line = line_;
       t.glued = glued;
       glued = true;
+      if (c == '\n' && Continues_Line()) {  // the statement goes on on the next line
+        ++pos_;
+        ++line_;
+        glued = false;
+        continue;
+      }
       if (c == '\n') {
         t.kind = Token_Kind::End_Of_Line;
         ++pos_;
@@ -124,12 +133,12 @@ class Lexer {
       } else if (c == '"') {
         t.kind = Token_Kind::String;
         t.text = Plain_String();
-        Check_Ascii(t.text);
+        Check_Literal(t.text);
       } else if (c == '~' && pos_ + 1 < src_.size() && src_[pos_ + 1] == '"') {
         ++pos_;
         t.kind = Token_Kind::String;
         t.text = Escaped_String();
-        Check_Ascii(t.text);
+        Check_Literal(t.text);
       } else if (c == '\'') {
         t.kind = Token_Kind::Integer;
         t.integer = Character();
@@ -146,6 +155,21 @@ class Lexer {
   }
 
  private:
+  // A line that ends with '+', ',', '|', And, Or or XOr is split: the
+  // next line continues it.
+  bool Continues_Line() const {
+    if (tokens_.empty()) return false;
+    const Token& last = tokens_.back();
+    switch (last.kind) {
+      case Token_Kind::Plus: case Token_Kind::Comma: case Token_Kind::Pipe: return true;
+      case Token_Kind::Identifier:
+        for (const char* word : {"and", "or", "xor"})
+          if (Fold_Name(last.text) == word) return true;
+        return false;
+      default: return false;
+    }
+  }
+
   std::string Name() {
     const std::size_t start = pos_;
     while (pos_ < src_.size() && (Is_Letter(src_[pos_]) || Is_Digit(src_[pos_]))) ++pos_;
@@ -282,6 +306,8 @@ class Lexer {
       case '~': return one(Token_Kind::Tilde);
       case '(': return one(Token_Kind::Left_Paren);
       case ')': return one(Token_Kind::Right_Paren);
+      case '[': return one(Token_Kind::Left_Bracket);
+      case ']': return one(Token_Kind::Right_Bracket);
       case ',': return one(Token_Kind::Comma);
       case '.': return one(Token_Kind::Dot);
       case '\\': return one(Token_Kind::Backslash);
@@ -310,13 +336,19 @@ class Lexer {
   }
 
   // A unicode program's source without the byte-order mark holds only
-  // ASCII in its strings (IncludeBinary paths too).
-  void Check_Ascii(const std::string& text) const {
-    if (utf8_) return;
-    for (char c : text)
-      if (static_cast<unsigned char>(c) > 127)
+  // ASCII in its strings (IncludeBinary paths too). A literal holds at
+  // most 8192 characters.
+  void Check_Literal(const std::string& text) const {
+    std::size_t characters = 0;
+    for (char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte > 127 && !utf8_)
         throw Compile_Error(line_, "A string with characters above 127 needs a UTF-8 source file with its byte-order mark.");
+      if ((byte & 0xC0) != 0x80) ++characters;  // not a continuation byte of UTF-8
+    }
+    if (characters > kMaxLiteral) throw Compile_Error(line_, "A literal string can't be bigger than 8192 characters.");
   }
+  static constexpr std::size_t kMaxLiteral = 8192;
 
   std::string_view src_;
   bool utf8_;

@@ -1,5 +1,6 @@
 #include "parser.hpp"
 
+#include "compiler_directives.hpp"
 #include "diagnostic.hpp"
 #include "lexer.hpp"
 #include "utf_text.hpp"
@@ -30,12 +31,15 @@ namespace {
 const char* const kKeywords[] = {
     "If", "ElseIf", "Else", "EndIf", "Select", "Case", "Default", "EndSelect",
     "Repeat", "Until", "ForEver", "While", "Wend", "For", "To", "Step", "Next",
-    "Break", "Continue", "Procedure", "ProcedureReturn", "EndProcedure",
-    "Declare", "Import", "ImportC", "EndImport", "Interface", "Extends",
+    "Break", "Continue", "Procedure", "ProcedureC", "ProcedureReturn", "EndProcedure",
+    "Declare", "DeclareC", "Import", "ImportC", "EndImport", "Interface", "Extends",
     "EndInterface", "Structure", "EndStructure", "Enumeration", "EndEnumeration",
     "Global", "Protected", "Shared", "Static", "Define", "DataSection",
     "EndDataSection", "Data", "IncludeBinary", "End", "And", "Or", "XOr", "Not",
-    "EnableExplicit", "As", "Prototype", "PrototypeC",
+    "EnableExplicit", "DisableExplicit", "As", "Prototype", "PrototypeC",
+    "Debug", "DebugLevel", "CallDebugger", "EnableDebugger", "DisableDebugger",
+    "CompilerIf", "CompilerElseIf", "CompilerElse", "CompilerEndIf", "CompilerSelect", "CompilerCase",
+    "CompilerDefault", "CompilerEndSelect", "CompilerError", "CompilerWarning",
 };
 
 bool Is_Keyword(const std::string& name) {
@@ -104,6 +108,11 @@ class Parser {
   // block := { statement } ; ends before one of the closing words
   Block Parse_Block(std::initializer_list<const char*> closers, const char* opener, int opener_line) {
     if (opener != nullptr && ++nesting_ > 100) Fail("Blocks nested too deeply.");
+    // A procedure may not be declared inside these.
+    const bool control = opener != nullptr && (Same_Name(opener, "If") || Same_Name(opener, "Select") ||
+                                               Same_Name(opener, "Repeat") || Same_Name(opener, "While") ||
+                                               Same_Name(opener, "For"));
+    if (control) ++control_depth_;
     Block block;
     while (true) {
       Skip_Blank_Lines();
@@ -115,6 +124,7 @@ class Parser {
         for (const char* c : closers)
           if (Same_Name(Peek().text, c)) {
             --nesting_;
+            if (control) --control_depth_;
             return block;
           }
         Reject_Stray_Closer();
@@ -131,6 +141,9 @@ class Parser {
         {"EndProcedure", "Procedure"}, {"EndImport", "Import"},
         {"EndInterface", "Interface"}, {"EndStructure", "Structure"},
         {"EndEnumeration", "Enumeration"}, {"EndDataSection", "DataSection"},
+        {"CompilerEndIf", "CompilerIf"}, {"CompilerElseIf", "CompilerIf"}, {"CompilerElse", "CompilerIf"},
+        {"CompilerEndSelect", "CompilerSelect"}, {"CompilerCase", "CompilerSelect"},
+        {"CompilerDefault", "CompilerSelect"},
     };
     for (const auto& pair : kPairs)
       if (Same_Name(Peek().text, pair[0]))
@@ -143,8 +156,17 @@ class Parser {
     const Token& t = Peek();
     if (t.kind == Token_Kind::Identifier) {
       const std::string& w = t.text;
-      if (Same_Name(w, "If")) return Parse_If();
-      if (Same_Name(w, "Select")) return Parse_Select();
+      if (Same_Name(w, "If")) return Parse_If(kIf);
+      if (Same_Name(w, "CompilerIf")) return Parse_If(kCompilerIf);
+      if (Same_Name(w, "CompilerError") || Same_Name(w, "CompilerWarning")) {
+        Stmt s = Start(Stmt_Kind::Compiler_Error);
+        s.keyword = Advance().text;
+        s.exprs.push_back(Parse_Expression());
+        Expect_Statement_End();
+        return s;
+      }
+      if (Same_Name(w, "Select")) return Parse_Select(kSelect);
+      if (Same_Name(w, "CompilerSelect")) return Parse_Select(kCompilerSelect);
       if (Same_Name(w, "Repeat")) return Parse_Repeat();
       if (Same_Name(w, "While")) return Parse_While();
       if (Same_Name(w, "For")) return Parse_For();
@@ -154,8 +176,9 @@ class Parser {
       if (Same_Name(w, "Global") || Same_Name(w, "Protected") || Same_Name(w, "Shared") ||
           Same_Name(w, "Static") || Same_Name(w, "Define"))
         return Parse_Variables();
-      if (Same_Name(w, "Procedure")) return Parse_Procedure();
-      if (Same_Name(w, "Declare")) return Parse_Declare();
+      // ProcedureC and DeclareC: the C calling convention, which only native callers see.
+      if (Same_Name(w, "Procedure") || Same_Name(w, "ProcedureC")) return Parse_Procedure();
+      if (Same_Name(w, "Declare") || Same_Name(w, "DeclareC")) return Parse_Declare();
       if (Same_Name(w, "Prototype") || Same_Name(w, "PrototypeC")) return Parse_Prototype_Type();
       if (Same_Name(w, "Import") || Same_Name(w, "ImportC")) return Parse_Import();
       if (Same_Name(w, "Interface")) return Parse_Interface();
@@ -164,12 +187,15 @@ class Parser {
       if (Same_Name(w, "DataSection")) return Parse_Data_Section();
       if (Same_Name(w, "Data")) Fail("'Data' is only allowed in a 'DataSection'.");
       if (Same_Name(w, "IncludeBinary")) Fail("'IncludeBinary' is only allowed in a 'DataSection'.");
-      if (Same_Name(w, "EnableExplicit")) {
+      if (Same_Name(w, "EnableExplicit") || Same_Name(w, "DisableExplicit")) {
         Stmt s = Start(Stmt_Kind::Enable_Explicit);
-        Advance();
+        s.keyword = Advance().text;
         Expect_Statement_End();
         return s;
       }
+      if (Same_Name(w, "Debug") || Same_Name(w, "DebugLevel") || Same_Name(w, "CallDebugger") ||
+          Same_Name(w, "EnableDebugger") || Same_Name(w, "DisableDebugger"))
+        return Parse_Debugger();
       if (Is_Keyword(w)) Fail("Syntax error: '" + w + "' cannot start a statement.");
       if (Peek(1).kind == Token_Kind::End_Of_Line && Peek(1).colon && Peek(1).glued) return Parse_Label();
     }
@@ -272,17 +298,32 @@ class Parser {
     return s;
   }
 
+  // The words of If and of CompilerIf, which have one grammar.
+  struct If_Words {
+    Stmt_Kind kind;
+    const char* opener;
+    const char* else_if;
+    const char* otherwise;
+    const char* closer;
+  };
+  static constexpr If_Words kIf = {Stmt_Kind::If, "If", "ElseIf", "Else", "EndIf"};
+  static constexpr If_Words kCompilerIf = {Stmt_Kind::Compiler_If, "CompilerIf", "CompilerElseIf", "CompilerElse",
+                                           "CompilerEndIf"};
+
   // if := 'If' expr block { 'ElseIf' expr block } [ 'Else' block ] 'EndIf'
-  Stmt Parse_If() {
-    Stmt s = Start(Stmt_Kind::If);
+  // compiler-if := the same with 'CompilerIf' 'CompilerElseIf' 'CompilerElse' 'CompilerEndIf'
+  Stmt Parse_If(const If_Words& w) {
+    Stmt s = Start(w.kind);
     Advance();
     s.exprs.push_back(Parse_Expression());
     Expect_Statement_End();
-    s.blocks.push_back(Parse_Block({"EndIf", "ElseIf", "Else"}, "If", s.line));
+    s.blocks.push_back(Parse_Block({w.closer, w.else_if, w.otherwise}, w.opener, s.line));
     bool seen_else = false;
-    while (!At_Word("EndIf")) {
-      if (seen_else) Fail(At_Word("Else") ? "'Else' appears twice in one 'If'." : "'ElseIf' after 'Else'.");
-      if (At_Word("ElseIf")) {
+    while (!At_Word(w.closer)) {
+      if (seen_else)
+        Fail(At_Word(w.otherwise) ? std::string("'") + w.otherwise + "' appears twice in one '" + w.opener + "'."
+                                  : std::string("'") + w.else_if + "' after '" + w.otherwise + "'.");
+      if (At_Word(w.else_if)) {
         Advance();
         s.exprs.push_back(Parse_Expression());
       } else {
@@ -290,51 +331,72 @@ class Parser {
         seen_else = true;
       }
       Expect_Statement_End();
-      s.blocks.push_back(Parse_Block({"EndIf", "ElseIf", "Else"}, "If", s.line));
+      s.blocks.push_back(Parse_Block({w.closer, w.else_if, w.otherwise}, w.opener, s.line));
     }
     Advance();
     Expect_Statement_End();
     return s;
   }
 
+  // The words of Select and of CompilerSelect; a compiler case has one value.
+  struct Select_Words {
+    Stmt_Kind kind;
+    const char* opener;
+    const char* case_word;
+    const char* otherwise;
+    const char* closer;
+    bool value_list;
+  };
+  static constexpr Select_Words kSelect = {Stmt_Kind::Select, "Select", "Case", "Default", "EndSelect", true};
+  static constexpr Select_Words kCompilerSelect = {Stmt_Kind::Compiler_Select, "CompilerSelect", "CompilerCase",
+                                                   "CompilerDefault", "CompilerEndSelect", false};
+
   // select := 'Select' expr { 'Case' case-list block } [ 'Default' block ] 'EndSelect'
   // case-list := case-value { ',' case-value } ; case-value := expr [ 'To' expr ]
-  Stmt Parse_Select() {
-    Stmt s = Start(Stmt_Kind::Select);
+  // compiler-select := 'CompilerSelect' expr { 'CompilerCase' expr block }
+  //                    [ 'CompilerDefault' block ] 'CompilerEndSelect'
+  Stmt Parse_Select(const Select_Words& w) {
+    Stmt s = Start(w.kind);
     Advance();
     s.exprs.push_back(Parse_Expression());
     Expect_Statement_End();
     Skip_Blank_Lines();
     bool seen_default = false;
-    while (!At_Word("EndSelect")) {
-      if (At(Token_Kind::End_Of_File)) throw Compile_Error(s.line, "'Select' without 'EndSelect'.");
+    while (!At_Word(w.closer)) {
+      if (At(Token_Kind::End_Of_File))
+        throw Compile_Error(s.line, std::string("'") + w.opener + "' without '" + w.closer + "'.");
       std::vector<Expr_Ptr> values;
-      if (At_Word("Case")) {
-        if (seen_default) Fail("'Case' after 'Default'.");
+      if (At_Word(w.case_word)) {
+        if (seen_default) Fail(std::string("'") + w.case_word + "' after '" + w.otherwise + "'.");
         Advance();
-        do {
-          Expr_Ptr v = Parse_Expression();
-          if (At_Word("To")) {
-            const int line = Line();
-            Advance();
-            v = Binary(Binary_Op::Range, std::move(v), Parse_Expression(), line);
-          }
-          values.push_back(std::move(v));
-        } while (At(Token_Kind::Comma) && (Advance(), true));
-      } else if (At_Word("Default")) {
-        if (seen_default) Fail("'Default' appears twice in one 'Select'.");
+        do values.push_back(Parse_Case_Value());
+        while (w.value_list && At(Token_Kind::Comma) && (Advance(), true));
+      } else if (At_Word(w.otherwise)) {
+        if (seen_default) Fail(std::string("'") + w.otherwise + "' appears twice in one '" + w.opener + "'.");
         seen_default = true;
         Advance();
       } else {
-        Fail("Syntax error: 'Case' or 'Default' expected after 'Select'.");
+        Fail(std::string("Syntax error: '") + w.case_word + "' or '" + w.otherwise + "' expected after '" + w.opener +
+             "'.");
       }
       Expect_Statement_End();
       s.cases.push_back(std::move(values));
-      s.blocks.push_back(Parse_Block({"EndSelect", "Case", "Default"}, "Select", s.line));
+      s.blocks.push_back(Parse_Block({w.closer, w.case_word, w.otherwise}, w.opener, s.line));
     }
     Advance();
     Expect_Statement_End();
     return s;
+  }
+
+  // case-value := expr [ 'To' expr ]
+  Expr_Ptr Parse_Case_Value() {
+    Expr_Ptr v = Parse_Expression();
+    if (At_Word("To")) {
+      const int line = Line();
+      Advance();
+      v = Binary(Binary_Op::Range, std::move(v), Parse_Expression(), line);
+    }
+    return v;
   }
 
   // repeat := 'Repeat' block ( 'Until' expr | 'ForEver' )
@@ -490,10 +552,29 @@ class Parser {
     return p;
   }
 
+  // debugger := 'Debug' expr [ ',' expr ] | 'DebugLevel' expr | 'CallDebugger'
+  //           | 'EnableDebugger' | 'DisableDebugger'
+  // Read, but neither checked nor run: a program compiled without the
+  // debugger leaves these out.
+  Stmt Parse_Debugger() {
+    Stmt s = Start(Stmt_Kind::Debugger);
+    s.keyword = Advance().text;
+    if (Same_Name(s.keyword, "Debug") || Same_Name(s.keyword, "DebugLevel")) {
+      s.exprs.push_back(Parse_Expression());
+      if (Same_Name(s.keyword, "Debug") && At(Token_Kind::Comma)) {
+        Advance();
+        s.exprs.push_back(Parse_Expression());
+      }
+    }
+    Expect_Statement_End();
+    return s;
+  }
+
   // procedure := 'Procedure' [ type ] prototype block 'EndProcedure'
   Stmt Parse_Procedure() {
     Stmt s = Start(Stmt_Kind::Procedure);
     if (in_procedure_) Fail("A 'Procedure' cannot be declared inside another procedure.");
+    if (control_depth_ > 0) Fail("A procedure can't be declared inside an If, Repeat, While or For.");
     Advance();
     s.proto = Parse_Prototype(true);
     Expect_Statement_End();
@@ -526,6 +607,7 @@ class Parser {
   // import := ( 'Import' | 'ImportC' ) string { prototype [ 'As' string ] } 'EndImport'
   Stmt Parse_Import() {
     Stmt s = Start(Stmt_Kind::Import);
+    if (in_procedure_) Fail("'Import' can't be declared inside a procedure.");
     Advance();
     if (!At(Token_Kind::String)) Fail("Syntax error: the library name must be a string after 'Import'.");
     s.name = Advance().text;
@@ -588,6 +670,13 @@ class Parser {
       Field f;
       f.name = Parse_Declared_Name();
       if (At(Token_Kind::Dot) && Peek().glued) f.type = Parse_Type();
+      if (At(Token_Kind::Left_Bracket)) {
+        Advance();
+        if (!At(Token_Kind::Integer) || Peek().integer < 1 || Peek().integer > 0xFFFFFF)
+          Fail("Syntax error: the number of elements of a field is expected after '['.");
+        f.count = Advance().integer;
+        Expect(Token_Kind::Right_Bracket, "']'");
+      }
       s.fields.push_back(std::move(f));
       Expect_Statement_End();
     }
@@ -829,7 +918,7 @@ class Parser {
     return Parse_Postfix();
   }
 
-  // postfix := primary { '\' name [ '(' args ')' ] }
+  // postfix := primary { '\' name [ '(' args ')' | '[' expr ']' ] }
   Expr_Ptr Parse_Postfix() {
     Expr_Ptr e = Parse_Primary();
     while (At(Token_Kind::Backslash)) {
@@ -844,6 +933,11 @@ class Parser {
         Parse_Arguments(member->args);
       } else {
         member->kind = Expr_Kind::Member;
+        if (At(Token_Kind::Left_Bracket)) {
+          Advance();
+          member->args.push_back(Parse_Expression());
+          Expect(Token_Kind::Right_Bracket, "']'");
+        }
       }
       e = std::move(member);
     }
@@ -938,6 +1032,48 @@ class Parser {
   bool in_procedure_ = false;
   int depth_ = 0;
   int nesting_ = 0;
+  int control_depth_ = 0;  // If, Select, Repeat, While and For around the statement
+};
+
+}  // namespace
+
+namespace {
+
+// Gives every expression and every declared variable of the program its
+// number, once the directives have chosen the statements that remain.
+class Node_Numbering {
+ public:
+  int Run(Block& block) {
+    Number(block);
+    return next_;
+  }
+
+ private:
+  void Number(Expr_Ptr& e) {
+    if (!e) return;
+    e->id = next_++;
+    for (Expr_Ptr& a : e->args) Number(a);
+  }
+  void Number(Prototype& p) {
+    for (Param& param : p.params) Number(param.default_value);
+  }
+  void Number(Block& block) {
+    for (Stmt& s : block) {
+      Number(s.target);
+      for (Expr_Ptr& e : s.exprs) Number(e);
+      for (auto& values : s.cases)
+        for (Expr_Ptr& v : values) Number(v);
+      for (Var_Decl& v : s.vars) {
+        v.id = next_++;
+        Number(v.init);
+      }
+      Number(s.proto);
+      for (Prototype& p : s.protos) Number(p);
+      for (Enum_Item& item : s.items) Number(item.value);
+      for (Block& b : s.blocks) Number(b);
+    }
+  }
+  int next_ = 0;
 };
 
 }  // namespace
@@ -945,6 +1081,8 @@ class Parser {
 Program Parse(std::string_view source) {
   Program program = Parser(Tokenize(source)).Run();
   program.utf8 = Has_Utf8_Bom(source);
+  Resolve_Compiler_Directives(program);
+  program.node_count = Node_Numbering().Run(program.statements);
   return program;
 }
 

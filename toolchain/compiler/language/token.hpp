@@ -18,7 +18,7 @@ enum class Token_Kind {
   Plus, Minus, Star, Slash, Percent, Ampersand, Pipe, Exclamation, Tilde,
   Shift_Left, Shift_Right,
   Equal, Not_Equal, Less, Less_Equal, Greater, Greater_Equal,
-  Left_Paren, Right_Paren, Comma, Dot, Backslash, At, Question,
+  Left_Paren, Right_Paren, Left_Bracket, Right_Bracket, Comma, Dot, Backslash, At, Question,
 };
 
 struct Token {

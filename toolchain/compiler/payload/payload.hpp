@@ -3,6 +3,7 @@
 
 #include "data_layout.hpp"
 #include "payload_layout.hpp"
+#include "windows_api.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -21,13 +22,15 @@ class Byte_Sink {
 // exactly piece.size bytes or throw.
 using Copy_File = std::function<void(const Data_Piece& piece, Byte_Sink& out)>;
 
-// Writes header, program, labels, data and trailer. payload_offset is the
-// size of the file before the payload.
+// Writes header, program, labels, functions, data and trailer.
+// payload_offset is the size of the file before the payload.
 void Write_Payload(Byte_Sink& out, std::uint64_t payload_offset, const std::string& program_text,
-                   const Data_Layout& layout, const Copy_File& copy_file);
+                   const Data_Layout& layout, const std::vector<Windows_Function>& functions,
+                   const Copy_File& copy_file);
 
 // The size of the payload Write_Payload writes for this program.
-std::uint64_t Payload_Size(const std::string& program_text, const Data_Layout& layout);
+std::uint64_t Payload_Size(const std::string& program_text, const Data_Layout& layout,
+                           const std::vector<Windows_Function>& functions);
 
 // zlib's crc32 over any length; Update_Crc(0, nullptr, 0) is the start value.
 std::uint32_t Update_Crc(std::uint32_t crc, const std::uint8_t* bytes, std::uint64_t size);
@@ -40,6 +43,7 @@ struct Data_Check {
 struct Loaded_Payload {
   std::string program_text;
   std::vector<Data_Label> labels;
+  std::vector<Windows_Function> functions;
   const std::uint8_t* data = nullptr;  // into the file's bytes
   std::uint64_t data_size = 0;
   std::vector<Data_Check> pieces;  // covering the data, in order

@@ -12,7 +12,7 @@ Number Open(Library::State& s, Number file, const std::wstring& path, DWORD acce
   s.files.Check_Number(file);
   if (file != Any) s.files.Take(file);
   auto object = std::make_unique<File_Object>();
-  object->handle = Own_File(CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  object->handle = Unique_Handle(CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!object->handle) return 0;
   const HANDLE handle = object->handle.get();
   const Number n = s.files.Put(file, std::move(object));

@@ -2,6 +2,7 @@
 #include "media_formats.hpp"
 #include "picture_decoder.hpp"
 #include "state.hpp"
+#include "whole_file.hpp"
 
 #include <vector>
 
@@ -36,17 +37,9 @@ Number Library::Catch_Image(Number image, const void* memory, std::size_t size, 
 
 Number Library::Load_Image(Number image, const std::wstring& path, Number flags) {
   state_->images.Check_Number(image);
-  const Unique_Handle file =
-      Own_File(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 0x7FFFFFFF) {
-    if (image != Any) state_->images.Take(image);
-    return 0;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
-  DWORD read = 0;
-  if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
-  return Catch_Image(image, bytes.data(), read, flags);
+  // A file that cannot be read is caught as no bytes: the image number is freed.
+  const auto bytes = tivolda::Read_File_Bytes(path);
+  return Catch_Image(image, bytes ? bytes->data() : nullptr, bytes ? bytes->size() : 0, flags);
 }
 
 Number Library::Image_ID(Number image) {

@@ -30,7 +30,7 @@ Com_Ptr<IStream> Memory_Stream(const std::uint8_t* bytes, std::size_t size) {
     std::memcpy(p, bytes, size);
     GlobalUnlock(memory);
   }
-  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.Put()))) GlobalFree(memory);
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.out()))) GlobalFree(memory);
   return stream;
 }
 
@@ -44,7 +44,7 @@ Unique_Bitmap Decode_With_Gdiplus(Gdiplus_Session& gdiplus, const std::uint8_t* 
   const auto dispose = Module_Function<Dispose_Function>(m, "GdipDisposeImage");
   Com_Ptr<IStream> stream = Memory_Stream(bytes, size);
   void* image = nullptr;
-  if (!from_stream || !to_bitmap || !dispose || !stream || from_stream(stream.Get(), &image) != 0 || !image)
+  if (!from_stream || !to_bitmap || !dispose || !stream || from_stream(stream.get(), &image) != 0 || !image)
     return nullptr;
   const COLORREF back = GetSysColor(COLOR_BTNFACE);
   const DWORD argb = 0xFF000000u | (DWORD{GetRValue(back)} << 16) | (DWORD{GetGValue(back)} << 8) | GetBValue(back);
@@ -60,7 +60,7 @@ Unique_Bitmap Decode_With_Ole(const std::uint8_t* bytes, std::size_t size) {
   Com_Ptr<IPicture> picture;
   SHORT type = PICTYPE_UNINITIALIZED;
   OLE_HANDLE handle = 0;
-  if (FAILED(OleLoadPicture(stream.Get(), static_cast<LONG>(size), FALSE, IID_IPicture, picture.Put_Void())) ||
+  if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(size), FALSE, IID_IPicture, picture.out_void())) ||
       !picture || FAILED(picture->get_Type(&type)) || type != PICTYPE_BITMAP || FAILED(picture->get_Handle(&handle)))
     return nullptr;
   // A bitmap of our own; the picture keeps and frees its one.

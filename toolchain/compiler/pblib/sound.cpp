@@ -2,6 +2,7 @@
 // buffer that plays from its start.
 #include "media_formats.hpp"
 #include "state.hpp"
+#include "whole_file.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +32,13 @@ Number Library::Init_Sound() {
   if (s.direct_sound) return 1;
   if (!s.dsound) s.dsound.reset(LoadLibraryW(L"dsound.dll"));
   const auto create = s.dsound ? Module_Function<Create_Function>(s.dsound.get(), "DirectSoundCreate") : nullptr;
-  if (create == nullptr || FAILED(create(nullptr, s.direct_sound.Put(), nullptr)) || !s.direct_sound) {
-    s.direct_sound.Reset();
+  if (create == nullptr || FAILED(create(nullptr, s.direct_sound.out(), nullptr)) || !s.direct_sound) {
+    s.direct_sound.reset();
     return 0;
   }
   // Buffers have global focus: the desktop stands for the program's windows.
   if (FAILED(s.direct_sound->SetCooperativeLevel(GetDesktopWindow(), DSSCL_PRIORITY))) {
-    s.direct_sound.Reset();
+    s.direct_sound.reset();
     return 0;
   }
   return 1;
@@ -58,7 +59,7 @@ Number Library::Catch_Sound(Number sound, const void* memory, std::size_t size, 
   std::vector<std::uint8_t> format = wave->format;
   description.lpwfxFormat = reinterpret_cast<WAVEFORMATEX*>(format.data());
   auto object = std::make_unique<Sound_Object>();
-  if (FAILED(s.direct_sound->CreateSoundBuffer(&description, object->buffer.Put(), nullptr)) || !object->buffer)
+  if (FAILED(s.direct_sound->CreateSoundBuffer(&description, object->buffer.out(), nullptr)) || !object->buffer)
     return 0;
   void* part1 = nullptr;
   void* part2 = nullptr;
@@ -73,22 +74,14 @@ Number Library::Catch_Sound(Number sound, const void* memory, std::size_t size, 
 Number Library::Load_Sound(Number sound, const std::wstring& path, Number flags) {
   state_->Need_Sound();
   state_->sounds.Check_Number(sound);
-  const Unique_Handle file =
-      Own_File(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 0x7FFFFFFF) {
-    if (sound != Any) state_->sounds.Take(sound);
-    return 0;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
-  DWORD read = 0;
-  if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
-  return Catch_Sound(sound, bytes.data(), read, flags);
+  // A file that cannot be read is caught as no bytes: the sound number is freed.
+  const auto bytes = tivolda::Read_File_Bytes(path);
+  return Catch_Sound(sound, bytes && !bytes->empty() ? bytes->data() : nullptr, bytes ? bytes->size() : 0, flags);
 }
 
 Number Library::Play_Sound(Number sound, Number flags, Number volume) {
   state_->Need_Sound();
-  IDirectSoundBuffer* buffer = state_->sounds.Get(sound).buffer.Get();
+  IDirectSoundBuffer* buffer = state_->sounds.Get(sound).buffer.get();
   buffer->Stop();
   buffer->SetCurrentPosition(0);
   buffer->SetVolume(Attenuation(volume));

@@ -3,9 +3,9 @@
 // library's source files only.
 #pragma once
 
+#include "handles.hpp"
 #include "library.hpp"
 #include "object_table.hpp"
-#include "win_handles.hpp"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -18,6 +18,15 @@
 #include <vector>
 
 namespace pblib {
+
+// The owners of handles and references the library keeps, from the base.
+using tivolda::Bstr;
+using tivolda::Com_Ptr;
+using tivolda::Module_Function;
+using tivolda::Unique_Bitmap;
+using tivolda::Unique_Handle;
+using tivolda::Unique_Module;
+using tivolda::Unique_Window;
 
 // The library's window classes: top-level windows, and the pages of panels
 // and containers (which pass their controls' notifications on).

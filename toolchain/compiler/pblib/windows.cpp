@@ -67,7 +67,7 @@ bool Library::State::Translate_For_Web_View(MSG& message) {
     Gadget_Object& g = gadgets.Get(it->second);
     if (g.kind != Gadget_Kind::Web || !g.web) return false;
     Com_Ptr<IOleInPlaceActiveObject> active;
-    return SUCCEEDED(g.web->QueryInterface(IID_IOleInPlaceActiveObject, active.Put_Void())) && active &&
+    return SUCCEEDED(g.web->QueryInterface(IID_IOleInPlaceActiveObject, active.out_void())) && active &&
            active->TranslateAccelerator(&message) == S_OK;
   }
   return false;

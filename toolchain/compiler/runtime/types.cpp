@@ -23,33 +23,26 @@ const Basic kBasics[] = {
 }  // namespace
 
 Type_Table::Type_Table() {
-  // The structures of the built-in table, from their "name.type" words.
-  for (const char* name : {"RECT", "POINT", "GUID"}) {
-    const Builtin_Structure* b = Find_Builtin_Structure(name);
-    if (b == nullptr) continue;
-    auto layout = std::make_unique<Layout>();
-    for (const std::string& word : b->fields) {
-      const auto dot = word.find('.');
-      const std::string field = word.substr(0, dot);
-      const Type t = Of(field, dot == std::string::npos ? "" : word.substr(dot + 1));
-      layout->fields[Fold_Name(field)] = {layout->size, t};
-      layout->size += t.size;
-    }
-    layouts_[Fold_Name(name)] = std::move(layout);
-  }
+  for (const char* name : {"RECT", "POINT", "GUID"})
+    if (const Builtin_Structure* b = Find_Builtin_Structure(name)) Add(name, "", b->fields);
 }
 
-void Type_Table::Add_Structure(const Stmt& s) {
+void Type_Table::Add_Structure(const Stmt& s) { Add(s.name, s.base, s.fields); }
+
+// The fields one after another, packed; a field name.type[count] holds
+// count elements.
+void Type_Table::Add(const std::string& name, const std::string& base, const std::vector<Field>& fields) {
   auto layout = std::make_unique<Layout>();
-  if (!s.base.empty()) {
-    if (const Layout* base = Find_Layout(s.base)) *layout = *base;
+  if (!base.empty()) {
+    if (const Layout* b = Find_Layout(base)) *layout = *b;
   }
-  for (const Field& f : s.fields) {
+  for (const Field& f : fields) {
     const Type t = Of(f.name, f.type);
-    layout->fields[Fold_Name(f.name)] = {layout->size, t};
-    layout->size += t.size * static_cast<std::size_t>(f.count < 1 ? 1 : f.count);
+    const std::size_t count = static_cast<std::size_t>(f.count < 1 ? 1 : f.count);
+    layout->fields.push_back({layout->size, t, count});
+    layout->size += t.size * count;
   }
-  layouts_[Fold_Name(s.name)] = std::move(layout);
+  layouts_[Fold_Name(name)] = std::move(layout);
 }
 
 const Layout* Type_Table::Find_Layout(const std::string& name) const {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pbc {
 
@@ -27,11 +28,12 @@ struct Type {
 struct Field_Slot {
   std::size_t offset = 0;
   Type type;
+  std::size_t count = 1;  // the elements of a field name.type[count]
 };
 
 struct Layout {
   std::size_t size = 0;
-  std::map<std::string, Field_Slot> fields;  // by folded name
+  std::vector<Field_Slot> fields;  // in order, the base's first: the checker's field index
 };
 
 class Type_Table {
@@ -45,6 +47,7 @@ class Type_Table {
   const Layout* Find_Layout(const std::string& name) const;
 
  private:
+  void Add(const std::string& name, const std::string& base, const std::vector<Field>& fields);
   std::map<std::string, std::unique_ptr<Layout>> layouts_;  // by folded name
 };
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 
 namespace pbc {
@@ -118,9 +119,6 @@ const Binding kBindings[] = {
     {"FrameGadget", +[](pblib::Library& l, const Args& a) {
        return N(l.Frame_Gadget(a.n(0), a.n(1), a.n(2), a.n(3), a.n(4), a.s(5), a.n(6)));
      }},
-    {"Frame3DGadget", +[](pblib::Library& l, const Args& a) {
-       return N(l.Frame_Gadget(a.n(0), a.n(1), a.n(2), a.n(3), a.n(4), a.s(5), a.n(6)));
-     }},
     {"ImageGadget", +[](pblib::Library& l, const Args& a) {
        return N(l.Image_Gadget(a.n(0), a.n(1), a.n(2), a.n(3), a.n(4), a.n(5), a.n(6)));
      }},
@@ -161,7 +159,7 @@ const Binding kBindings[] = {
     {"CatchImage", +[](pblib::Library& l, const Args& a) {
        std::size_t size = 0;
        const void* bytes = a.Read(1, 2, size);
-       return N(l.Catch_Image(a.n(0), bytes, size, a.n(3)));
+       return N(l.Catch_Image(a.n(0), bytes, size));
      }},
     {"LoadImage", +[](pblib::Library& l, const Args& a) { return N(l.Load_Image(a.n(0), a.s(1), a.n(2))); }},
     {"ImageID", +[](pblib::Library& l, const Args& a) { return N(l.Image_ID(a.n(0))); }},
@@ -228,16 +226,20 @@ const Binding kBindings[] = {
 
 }  // namespace
 
-std::optional<Value> Call_Bound(pblib::Library& library, const Library_Call& call) {
-  for (const Binding& b : kBindings) {
-    if (!Same_Name(b.name, call.function.name)) continue;
-    try {
-      return b.run(library, Args(call));
-    } catch (const pblib::Library_Error& e) {
-      throw Runtime_Error(call.line, e.what());
-    }
+Library_Bindings::Library_Bindings() : bindings_(static_cast<std::size_t>(Builtin_Count()), -1) {
+  for (std::size_t i = 0; i < std::size(kBindings); ++i)
+    if (const Builtin_Function* f = Find_Builtin_Function(kBindings[i].name))
+      bindings_[static_cast<std::size_t>(Builtin_Index(*f))] = static_cast<int>(i);
+}
+
+std::optional<Value> Library_Bindings::Call(pblib::Library& library, const Library_Call& call) const {
+  const auto index = static_cast<std::size_t>(Builtin_Index(call.function));
+  if (index >= bindings_.size() || bindings_[index] < 0) return std::nullopt;
+  try {
+    return kBindings[static_cast<std::size_t>(bindings_[index])].run(library, Args(call));
+  } catch (const pblib::Library_Error& e) {
+    throw Runtime_Error(call.line, e.what());
   }
-  return std::nullopt;
 }
 
 std::vector<std::string> Bound_Names() {

@@ -9,7 +9,7 @@
 #include "mapped_file.hpp"
 #include "parser.hpp"
 #include "payload.hpp"
-#include "win_files.hpp"
+#include "program.hpp"
 #include "windows_host.hpp"
 
 #include <windows.h>
@@ -34,7 +34,7 @@ void Report(const std::string& text) {
 
 int Main() {
   Install_Crash_Report();
-  const win::Mapped_File own(win::Own_Path());
+  const win::Mapped_File own(tivolda::Module_Path());
   if (own.bytes() == nullptr) {
     Report("The program can't read its own file.");
     return 1;
@@ -48,6 +48,7 @@ int Main() {
     data.bytes = p.data;
     data.size = p.data_size;
     data.labels = p.labels;
+    data.functions = p.functions;
     // The library's windows stay while the message of a fault is shown.
     pblib::Library library;
     Windows_Host host(library);

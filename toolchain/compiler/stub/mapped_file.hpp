@@ -2,7 +2,7 @@
 // file as they are touched, never copied whole into memory.
 #pragma once
 
-#include "win_files.hpp"
+#include "whole_file.hpp"
 
 #include <windows.h>
 
@@ -14,12 +14,12 @@ namespace pbc::win {
 class Mapped_File {
  public:
   explicit Mapped_File(const std::wstring& path) {
-    file_ = Open_For_Reading(path);
-    if (!file_.valid()) return;
+    file_ = tivolda::Open_For_Reading(path, {tivolda::kMaxReadBytes, true});
+    if (!file_) return;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file_.get(), &size) || size.QuadPart == 0) return;
-    mapping_ = Handle(CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    if (!mapping_.valid()) return;
+    mapping_.reset(CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!mapping_) return;
     view_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0));
     if (view_ != nullptr) size_ = static_cast<std::uint64_t>(size.QuadPart);
   }
@@ -33,8 +33,8 @@ class Mapped_File {
   std::uint64_t size() const { return size_; }
 
  private:
-  Handle file_;
-  Handle mapping_;
+  tivolda::Unique_Handle file_;
+  tivolda::Unique_Handle mapping_;
   const std::uint8_t* view_ = nullptr;
   std::uint64_t size_ = 0;
 };

@@ -2,8 +2,10 @@
 // native calls on x86, BSTRs, DLLs, and the PureBasic library.
 #pragma once
 
+#include "handles.hpp"
 #include "host.hpp"
 #include "library.hpp"
+#include "library_binding.hpp"
 
 #include <windows.h>
 
@@ -33,12 +35,10 @@ class Windows_Host : public Runtime_Host {
   std::optional<Value> Call_Library(const Library_Call& call) override;
 
  private:
-  struct Module_Free {
-    void operator()(HMODULE m) const { FreeLibrary(m); }
-  };
-  using Module = std::unique_ptr<std::remove_pointer_t<HMODULE>, Module_Free>;
+  using Module = tivolda::Unique_Module;
 
   pblib::Library& library_;
+  const Library_Bindings bindings_;
   HANDLE out_ = nullptr;
   std::map<std::string, Module> dlls_;  // the DLLs of Import and Name_(), kept for the run
 };

@@ -3,12 +3,8 @@
 // the log redirected. The programs it writes are read back with the
 // version API and run.
 #include "ansi_text.hpp"
-#ifdef PBC_HAVE_PLAYER_SOURCE
-#include "example_player_settings.hpp"
-#include "player_source.hpp"
-#include "version_script.hpp"
-#endif
-#include "win_files.hpp"
+#include "handles.hpp"
+#include "wine_process.hpp"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>
@@ -21,20 +17,14 @@
 namespace pbc {
 namespace {
 
+using namespace pbc::testing;
 using tivolda::From_Ansi;
 using tivolda::To_Ansi;
-
-std::wstring Windows_Path(std::string unix_path) {
-  for (char& c : unix_path)
-    if (c == '/') c = '\\';
-  return From_Ansi("Z:" + unix_path);
-}
 
 const std::wstring& Compiler() {
   static const std::wstring path = Windows_Path(PBC_COMPILER);
   return path;
 }
-
 
 DWORD Run_Process(const std::wstring& command_line, const std::wstring& folder, std::string* output = nullptr) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -72,24 +62,6 @@ DWORD Run_Process(const std::wstring& command_line, const std::wstring& folder, 
   return code;
 }
 
-void Write(const std::wstring& path, const std::string& bytes) {
-  ASSERT_TRUE(win::Write_Whole_File(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
-      << To_Ansi(path);
-}
-
-std::string Read(const std::wstring& path) {
-  const auto bytes = win::Read_Whole_File(path);
-  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string Quoted(const std::wstring& path) {
-  std::string q = "\"";
-  for (char c : To_Ansi(path)) q += c == '%' ? std::string("%%") : std::string(1, c);
-  return q + "\"";
-}
-
 // The version script as the generator writes it.
 std::string Version_Script(const std::string& title, const std::string& company, const std::string& version) {
   const std::string Q = "\"";
@@ -111,26 +83,6 @@ std::string Version_Script(const std::string& title, const std::string& company,
   return s;
 }
 
-// A 16 by 16, 32-bit icon of one image.
-std::string Icon_File() {
-  std::string image;
-  auto put = [&](std::uint32_t v, int size) {
-    for (int i = 0; i < size; ++i) image += static_cast<char>(v >> (8 * i));
-  };
-  put(40, 4); put(16, 4); put(32, 4); put(1, 2); put(32, 2); put(0, 4); put(16 * 16 * 4 + 16 * 4, 4);
-  put(0, 4); put(0, 4); put(0, 4); put(0, 4);
-  for (int i = 0; i < 16 * 16; ++i) put(0xFF00A0FF, 4);
-  image += std::string(16 * 4, '\0');
-  std::string ico;
-  auto add = [&](std::uint32_t v, int size) {
-    for (int i = 0; i < size; ++i) ico += static_cast<char>(v >> (8 * i));
-  };
-  add(0, 2); add(1, 2); add(1, 2);
-  add(16, 1); add(16, 1); add(0, 1); add(0, 1); add(1, 2); add(32, 2);
-  add(static_cast<std::uint32_t>(image.size()), 4); add(22, 4);
-  return ico + image;
-}
-
 class Compiler_Test : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -143,40 +95,15 @@ class Compiler_Test : public ::testing::Test {
   // Writes the batch file as the generator does and runs it; returns the log.
   // script: the version resource script, or empty for none (then no icon either).
   std::string Compile_Through_Batch(const std::wstring& name, const std::string& source, const std::string& script) {
-    const std::wstring pb = folder_ + name + L".pb", exe = folder_ + name + L".exe", log = folder_ + name + L".log";
-    const std::wstring rc = folder_ + name + L".rc", ico = folder_ + L"icon.ico", bat = folder_ + name + L".make.bat";
-    Write(pb, source);
-    DeleteFileW(exe.c_str());
-    std::string command = Quoted(Compiler()) + " " + Quoted(pb) + " /EXE " + Quoted(exe);
-    if (!script.empty()) {
-      Write(rc, script);
-      Write(ico, Icon_File());
-      command += " /RESOURCE " + Quoted(rc) + " /ICON " + Quoted(ico);
-    }
-    Write(bat, "cd " + Quoted(folder_.substr(0, folder_.size() - 1)) + "\r\n" + command + " > " + Quoted(log) + "\r\n");
-    Run_Process(L"\"" + bat + L"\"", folder_);
-    return Read(log);
+    return testing::Compile_Through_Batch(folder_, name, source, script);
   }
 
   std::wstring folder_;
   const std::string title_ = "\xCB\xB9\xC5\xB5\xBF\xCB\xCC\xA8\xC7\xF2";  // 斯诺克台球
 };
 
-std::wstring Version_String(const std::wstring& exe, const wchar_t* name) {
-  DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
-  if (size == 0) return L"<no version resource>";
-  std::vector<std::uint8_t> block(size);
-  if (!GetFileVersionInfoW(exe.c_str(), 0, size, block.data())) return L"<unreadable>";
-  void* value = nullptr;
-  UINT length = 0;
-  const std::wstring key = std::wstring(L"\\StringFileInfo\\000004b0\\") + name;
-  if (!VerQueryValueW(block.data(), key.c_str(), &value, &length)) return L"<missing>";
-  return std::wstring(static_cast<const wchar_t*>(value));
-}
-
 TEST_F(Compiler_Test, ConsoleProgramWithVersionAndIconRuns) {
-  Write(folder_ + L"data.bin", "12345");
+  Write_File(folder_ + L"data.bin", "12345");
   const std::string log = Compile_Through_Batch(
       L"hello",
       "OpenConsole()\r\nPrintN(\"Hello \" + Str(6 * 7))\r\nPrintN(Str(?A_End - ?A) + PeekS(?A, 2, #PB_Ascii))\r\nEnd 3\r\n"
@@ -214,7 +141,7 @@ TEST_F(Compiler_Test, ConsoleProgramWithVersionAndIconRuns) {
 // A UTF-8 source with its byte-order mark: the IncludeBinary path is UTF-8
 // (the file's name has characters outside the ANSI code page too).
 TEST_F(Compiler_Test, Utf8SourceWithByteOrderMarkFindsItsMedia) {
-  Write(folder_ + L"\u6e38\u620f \u00e9\u0101.bin", "UTF-8!");
+  Write_File(folder_ + L"\u6e38\u620f \u00e9\u0101.bin", "UTF-8!");
   const std::string log = Compile_Through_Batch(
       L"utf8",
       "\xEF\xBB\xBFOpenConsole()\r\nPrintN(PeekS(?A, 6, #PB_Ascii) + Str(?B - ?A))\r\n"
@@ -243,6 +170,12 @@ TEST_F(Compiler_Test, FaultyProgramsAreRefusedWithTheirLineAndNoProgram) {
       {"arguments", "\r\nMessageRequester(\"a\")\r\n", "Line 2: Incorrect number of parameters for 'MessageRequester()'"},
       {"ansi", "x = 1\r\nMessageRequester(\"\xD1\xAF\xCE\xCA\", \"a\")\r\n",
        "Line 2: A string with characters above 127 needs a UTF-8 source file with its byte-order mark."},
+      {"comparison", "a = 1\r\nc = (a < 2)\r\n",
+       "Line 2: Comparisons (=, <, >, =< and >=) are only supported with keyword like If, While, Until or within Bool()."},
+      {"overflow", "Define b.a = 300\r\n",
+       "Line 1: Overflow error: a 'character' value (.c) or 'ascii' (.a) must be between 0 and 255."},
+      {"windows_function", "x = GetWindowsDirectory_(0)\r\n",
+       "Line 1: Incorrect number of parameters for 'GetWindowsDirectory_()': 1 given, 2 expected."},
   };
   for (const Case& c : cases) {
     const std::wstring name = From_Ansi(c.name);
@@ -277,18 +210,18 @@ TEST_F(Compiler_Test, OutputsThatWouldDestroyAnInputAreRefused) {
       {folder_ + L"no such folder\\x.exe", "doesn't exist"},
   };
   for (const Case& c : cases) {
-    Write(pb, source);
-    Write(media, "media bytes");
-    Write(ico, Icon_File());
+    Write_File(pb, source);
+    Write_File(media, "media bytes");
+    Write_File(ico, Icon_File());
     std::string output;
     EXPECT_EQ(Run_Process(L"\"" + Compiler() + L"\" \"" + pb + L"\" /EXE \"" + c.exe + L"\" /ICON \"" + ico + L"\"",
                           folder_, &output),
               1u)
         << To_Ansi(c.exe);
     EXPECT_NE(output.find(c.message), std::string::npos) << To_Ansi(c.exe) << "\n" << output;
-    EXPECT_EQ(Read(pb), source) << To_Ansi(c.exe);
-    EXPECT_EQ(Read(media), "media bytes") << To_Ansi(c.exe);
-    EXPECT_EQ(Read(ico), Icon_File()) << To_Ansi(c.exe);
+    EXPECT_EQ(Read_File(pb), source) << To_Ansi(c.exe);
+    EXPECT_EQ(Read_File(media), "media bytes") << To_Ansi(c.exe);
+    EXPECT_EQ(Read_File(ico), Icon_File()) << To_Ansi(c.exe);
   }
 }
 
@@ -296,8 +229,9 @@ TEST_F(Compiler_Test, OutputsThatWouldDestroyAnInputAreRefused) {
 // compiled, with the size, instead of making a program that can't start.
 TEST_F(Compiler_Test, ProgramsTooLargeToLoadAreRefused) {
   const auto sparse = [](const std::wstring& path, std::int64_t size) {
-    win::Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file.valid());
+    const tivolda::Unique_Handle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
     LARGE_INTEGER at;
     at.QuadPart = size;
     ASSERT_TRUE(SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN));
@@ -316,43 +250,13 @@ TEST_F(Compiler_Test, ProgramsTooLargeToLoadAreRefused) {
 
 TEST_F(Compiler_Test, BadResourceScriptIsRefusedWithItsLine) {
   const std::wstring pb = folder_ + L"r.pb", rc = folder_ + L"r.rc", exe = folder_ + L"r.exe";
-  Write(pb, "x = 1\r\n");
-  Write(rc, "#define VFT_APP  1\r\n1 VERSIONINFO\r\nFILEVERSION 1,2\r\n{\r\n}");
+  Write_File(pb, "x = 1\r\n");
+  Write_File(rc, "#define VFT_APP  1\r\n1 VERSIONINFO\r\nFILEVERSION 1,2\r\n{\r\n}");
   std::string output;
   EXPECT_EQ(Run_Process(L"\"" + Compiler() + L"\" \"" + pb + L"\" /EXE \"" + exe + L"\" /RESOURCE \"" + rc + L"\"", folder_, &output), 1u);
   EXPECT_NE(output.find("Line 3: Resource script:"), std::string::npos) << output;
   EXPECT_FALSE(Exists(exe));
 }
-
-#ifdef PBC_HAVE_PLAYER_SOURCE
-// The generator's own player source and version script, both variants.
-TEST_F(Compiler_Test, BothVariantsOfThePlayerCompile) {
-  const std::wstring media = folder_ + L"media\\";
-  CreateDirectoryW(media.c_str(), nullptr);
-  for (const wchar_t* f : {L"click.wav", L"logo.jpg", L"game.swf", L"Loading.swf", L"intro.htm", L"MagicSkin.dll", L"MacOS.smf"})
-    Write(media + f, "bytes of " + To_Ansi(f));
-  const std::string m = To_Ansi(media);
-  for (bool skin : {false, true}) {
-    tivolda::Player_Settings s = Example_Player_Settings(m, skin);
-    s.ad_flash_file = m + "Loading.swf";
-    s.click_sound_file = m + "click.wav";
-    s.logo_file = m + "logo.jpg";
-    const std::string title = title_ + " \"2\" \\";
-    const tivolda::Player_Game game{m + "game.swf", title, m + "intro.htm"};
-    const tivolda::Generated_Text source = tivolda::Player_Source_Text(s, game);
-    const tivolda::Generated_Text script = tivolda::Version_Script_Text(title, "2,0,0,0", "Tivolda(http://www.x.com)");
-    ASSERT_FALSE(source.refusal || script.refusal);
-    const std::wstring name = skin ? L"player_skin" : L"player_plain";
-    const std::string log = Compile_Through_Batch(name, source.text, script.text);
-    EXPECT_NE(log.find("- Program created successfully."), std::string::npos) << log;
-    const std::wstring exe = folder_ + name + L".exe";
-    EXPECT_EQ(Version_String(exe, L"ProductName"), From_Ansi(title));
-    EXPECT_EQ(Version_String(exe, L"CompanyName"), L"Tivolda(http://www.x.com)");
-    EXPECT_EQ(Version_String(exe, L"FileVersion"), L"2,0,0,0");
-    EXPECT_EQ(ExtractIconExW(exe.c_str(), -1, nullptr, nullptr, 0), 1u);
-  }
-}
-#endif
 
 }  // namespace
 }  // namespace pbc

@@ -83,9 +83,12 @@ class Recording_Host : public Runtime_Host {
   std::string open_path;
 };
 
+// Runs the source with the Windows functions it calls, as the compiler hands them on.
 std::string Run_Source(const std::string& source, Recording_Host& host, const Program_Data& data = {}) {
   const Program p = Parse(source);
-  const int code = Run_Program(p, data, host);
+  Program_Data with_functions = data;
+  with_functions.functions = Windows_Functions_Called(p);
+  const int code = Run_Program(p, with_functions, host);
   return host.output + (code != 0 ? "<exit " + std::to_string(code) + ">" : "");
 }
 
@@ -98,6 +101,15 @@ TEST(Interpreter, RunsTheCoreOfTheLanguage) {
   struct Case { const char* source; const char* output; };
   const Case cases[] = {
       {"OpenConsole()\nPrintN(\"Hello\")", "Hello\r\n"},
+      {"Print(Str(Bool(1 < 2)) + Str(Bool(2 < 1 Or 0)) + Str(Bool(\"a\" = \"a\" And Not 3 > 4)))", "101"},
+      {"Debug Print(\"not compiled\")\nPrint(\"y\")", "y"},
+      {"#Two = 2\nCompilerIf #PB_Compiler_Unicode And #Two = 2\n  Print(\"u\")\nCompilerElse\n  Print(\"a\")\nCompilerEndIf\n"
+       "CompilerSelect #Two\n  CompilerCase 1\n    Print(\"1\")\n  CompilerDefault\n    Print(\"d\")\nCompilerEndSelect",
+       "ud"},
+      {"Print(\"a\" +\n      \"b\" + Str(1 |\n 2))", "ab3"},
+      {"#PI = 3.5\n#Twice = #PI * 2\nPrint(StrF(#Twice, 1) + \" \" + StrF(-#PI / 2, 2))", "7.0 -1.75"},
+      {"Define g.GUID\ng\\Data4[7] = 9\ng\\Data3 = 1\nPrint(Str(g\\Data4[7]) + Str(PeekB(@g + 15)) + Str(PeekW(@g + 6)))", "991"},
+      {"Procedure P()\n  Here:\n  Print(\"p\")\nEndProcedure\nHere:\nP()", "p"},
       {"a = 2 + 3 * 4 : Print(Str(a))", "14"},
       {"a$ = \"x\" + Chr(34) + \"y\" : Print(a$ + Str(Len(a$)))", "x\"y3"},
       {"For i = 1 To 10 Step 3 : Print(Str(i)) : Next", "14710"},
@@ -179,9 +191,38 @@ TEST(Interpreter, VariablesStringsAndStructuresLiveInMemory) {
       {"Print(Trim(\"xxaxx\", \"x\") + LTrim(\"  a \") + \"|\" + RTrim(\" a  \") + \"|\" + ReverseString(\"abc\"))", "aa | a|cba"},
       {"f$ = \"C:\\Games\\snooker.v2.swf\" : Print(GetPathPart(f$) + \"|\" + GetFilePart(f$) + \"|\" + GetFilePart(f$, 1) + \"|\" + GetExtensionPart(f$) + \"|\" + GetPathPart(\"x\"))",
        "C:\\Games\\|snooker.v2.swf|snooker.v2|swf|"},
-      {"Print(Hex(255) + \" \" + Hex(-1, 3) + \" \" + Bin(5) + \" \" + Str(FindString(\"ABC\", \"b\", 1, #PB_String_NoCase)))", "FF FFFFFFFF 101 2"},
+      {"Print(Hex(255) + \" \" + Hex(-1, #PB_Long) + \" \" + Bin(5) + \" \" + Str(FindString(\"ABC\", \"b\", 1, #PB_String_NoCase)))", "FF FFFFFFFF 101 2"},
+      {"Print(Hex(-1, #PB_Unicode) + \" \" + Hex(-1, #PB_Byte) + \" \" + Hex(-1, #PB_Word) + \" \" + Bin(-1, #PB_Ascii) + \" \" + Hex(-1))",
+       "FFFF FF FFFF 11111111 FFFFFFFFFFFFFFFF"},
       {"Print(Str(Asc(Chr($6E38))) + \" \" + Str(Len(Chr($1F600))) + \" \" + Str(Val(\"-42x\")) + \" \" + StrF(ValF(\"2.5\") * 2, 2))", "28216 2 -42 5.00"},
       {"Procedure.s Twice(s$)\n  Protected t$ = s$ + s$\n  ProcedureReturn t$\nEndProcedure\nPrint(Twice(\"ab\") + Twice(\"c\"))", "ababcc"},
+  };
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(Run_Source(c.source), c.output) << c.source;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << c.source << "\n  -> " << e.what();
+    }
+  }
+}
+
+TEST(Interpreter, NamesAreBoundAsTheSourceReads) {
+  struct Case { const char* source; const char* output; };
+  const Case cases[] = {
+      // a procedure's variable is global only when Global came before it
+      {"Procedure Early()\n  g = 5\nEndProcedure\nGlobal g = 1\nProcedure Late()\n  g + 1\nEndProcedure\n"
+       "Early() : Late() : Print(Str(g))", "2"},
+      // Shared before the main code has the variable: the main code's one
+      {"Procedure Set()\n  Shared later$\n  later$ = \"set\"\nEndProcedure\nSet() : Print(later$)", "set"},
+      // a recursive procedure's frames each have their own variables
+      {"Procedure.s Down(n)\n  Protected s$ = Str(n)\n  If n > 0 : s$ + Down(n - 1) : EndIf\n  ProcedureReturn s$\n"
+       "EndProcedure\nPrint(Down(4))", "43210"},
+      // a Global declared in a procedure, then used by the main code
+      {"Procedure Make()\n  Global made = 3\nEndProcedure\nMake() : Print(Str(made * 2))", "6"},
+      // fields of a structure and of its base, through a pointer
+      {"Structure Base\n  a.l\nEndStructure\nStructure Item Extends Base\n  b.w\n  c.l\nEndStructure\n"
+       "Define x.Item, y.Item\nx\\a = 1 : x\\b = 2 : *p.Item = @y : *p\\c = 9\nPrint(Str(x\\a + x\\b) + Str(y\\c) + Str(PeekL(@y + 6)))",
+       "399"},
   };
   for (const Case& c : cases) {
     try {
@@ -286,6 +327,36 @@ TEST(Interpreter, PseudoTypesAndWideArguments) {
   EXPECT_EQ(calls[0].back(), 7u);
 }
 
+TEST(Interpreter, WindowsFunctionsTakeTheTypesOfTheImportLists) {
+  Recording_Host host;
+  std::vector<std::vector<std::uintptr_t>> calls;
+  std::u16string text;
+  host.exports["oleaut32.dll!VarBstrFromR8"] = 0x30;  // (double, lcid, flags, *bstr)
+  host.exports["kernel32.dll!GetWindowsDirectoryW"] = 0x31;
+  for (std::uintptr_t address : {0x30, 0x31})
+    host.natives[address] = [&, address](const std::vector<std::uintptr_t>& w) {
+      calls.push_back(w);
+      if (address == 0x31 && w[0] != 0) text = reinterpret_cast<const char16_t*>(w[0]);
+      return std::uint64_t{3};
+    };
+  const std::string out = Run_Source(
+      "Print(Str(VarBstrFromR8_(2.5, 0, 0, 0)) + Str(getwindowsdirectory_(\"buffer\", 7)))\n"
+      "GetWindowsDirectory_(#Null$, 0)", host);
+  EXPECT_EQ(out, "33");
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[2][0], 0u);  // #Null$: a null pointer, no text
+  EXPECT_EQ(calls[0].size(), sizeof(void*) == 4 ? 5u : 4u);
+  double d = 0;
+  std::memcpy(&d, calls[0].data(), 8);
+  if (sizeof(void*) == 4) {
+    std::uint64_t bits = calls[0][0] | static_cast<std::uint64_t>(calls[0][1]) << 32;
+    std::memcpy(&d, &bits, 8);
+  }
+  EXPECT_EQ(d, 2.5);
+  EXPECT_EQ(text, u"buffer");  // a string goes as its address
+  EXPECT_EQ(calls[1][1], 7u);
+}
+
 TEST(Interpreter, FaultsAtRunTimeNameTheirLine) {
   struct Case { const char* source; int line; const char* message; };
   const Case cases[] = {
@@ -302,6 +373,9 @@ TEST(Interpreter, FaultsAtRunTimeNameTheirLine) {
       {"x = 1\nImport \"test.lib\"\n  F()\n  Gone(a.l)\nEndImport", 4, "'Gone' can't be found in 'test.dll'"},
       {"Define o.IUnknown\n\no\\Release()", 3, "is null"},
       {"\nGetTickCount_()", 2, "'GetTickCount' can't be found in 'kernel32.dll'"},
+      // resolved before the program runs: nothing is printed first
+      {"OpenConsole()\nPrint(\"x\")\nx = GetWindowsDirectory_(0, 0)", 3, "'GetWindowsDirectoryW' can't be found in 'kernel32.dll'"},
+      {"If 0\n  Beep_(1, 2)\nEndIf", 2, "'Beep' can't be found"},
       {"\nProcedure A()\nEndProcedure\nx = @A()", 4, "address of a procedure"},
   };
   const std::string bytes = "abcd";

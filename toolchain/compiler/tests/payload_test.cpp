@@ -50,26 +50,40 @@ TEST(Payload, LabelsSitAtTheirBytesAndSurviveTheRoundTrip) {
   media.files = {{"game.swf", "FWS-game"}, {"intro.htm", "<p>x</p>"}};
   const Program program = Parse(kSource);
   const Data_Layout layout = Lay_Out_Data(program, media);
-  EXPECT_EQ(layout.size, 8u + 4 + 4 + 2 + 3 + 8);
+  EXPECT_EQ(layout.size, 8u + 4 + 4 + 2 + 6 + 8);
 
   Vector_Sink out;
   const std::string stub = "MZ-stub-bytes";
   out.Write(reinterpret_cast<const std::uint8_t*>(stub.data()), stub.size());
-  payload::Write_Payload(out, stub.size(), kSource, layout, [&](const Data_Piece& piece, payload::Byte_Sink& sink) {
+  std::vector<Windows_Function> functions(2);
+  functions[0] = *Find_Windows_Function("GetWindowsDirectory");
+  functions[0].line = 7;
+  functions[1] = *Find_Windows_Function("VarBstrFromR8");
+  functions[1].line = 70000;
+  payload::Write_Payload(out, stub.size(), kSource, layout, functions, [&](const Data_Piece& piece, payload::Byte_Sink& sink) {
     const std::string& bytes = media.files.at(piece.file);
     sink.Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   });
 
   const payload::Loaded_Payload p = payload::Read_Payload(out.bytes.data(), out.bytes.size());
   EXPECT_EQ(p.program_text, kSource);
+  ASSERT_EQ(p.functions.size(), 2u);
+  EXPECT_EQ(p.functions[0].Export_Name(), "GetWindowsDirectoryW");
+  EXPECT_EQ(p.functions[0].dll, "kernel32.dll");
+  EXPECT_EQ(p.functions[0].params, "ii");
+  EXPECT_EQ(p.functions[0].line, 7);
+  EXPECT_EQ(p.functions[1].Export_Name(), "VarBstrFromR8");
+  EXPECT_EQ(p.functions[1].params, "diii");
+  EXPECT_EQ(p.functions[1].line, 70000);
   ASSERT_EQ(p.data_size, layout.size);
   std::map<std::string, std::uint64_t> at;
   for (const Data_Label& l : p.labels) at[l.name] = l.offset;
   const std::string data(reinterpret_cast<const char*>(p.data), p.data_size);
   EXPECT_EQ(data.substr(at["Game"], at["Game_End"] - at["Game"]), "FWS-game");
   EXPECT_EQ(data.substr(at["Intro"], at["Intro_End"] - at["Intro"]), "<p>x</p>");
-  EXPECT_EQ(data.substr(at["IID"], 15), std::string("\x6C\xDB\x7C\xD2\x6D\xAE\x11\x00\x96\xB8" "ab\0", 13) + "<p");
-  EXPECT_EQ(out.bytes.size(), stub.size() + payload::Payload_Size(kSource, layout));
+  // Data.s is a string of the unicode program: UTF-16 with its zero.
+  EXPECT_EQ(data.substr(at["IID"], 18), std::string("\x6C\xDB\x7C\xD2\x6D\xAE\x11\x00\x96\xB8" "a\0b\0\0\0", 16) + "<p");
+  EXPECT_EQ(out.bytes.size(), stub.size() + payload::Payload_Size(kSource, layout, functions));
   ASSERT_EQ(p.pieces.size(), layout.pieces.size());
   EXPECT_NO_THROW(payload::Check_Data(p));
 }
@@ -79,7 +93,7 @@ TEST(Payload, DamagedFilesAreRefusedNotRead) {
   media.files = {{"game.swf", "g"}, {"intro.htm", "i"}};
   const Data_Layout layout = Lay_Out_Data(Parse(kSource), media);
   Vector_Sink out;
-  payload::Write_Payload(out, 0, "x", layout, [&](const Data_Piece& piece, payload::Byte_Sink& sink) {
+  payload::Write_Payload(out, 0, "x", layout, {*Find_Windows_Function("Sleep")}, [&](const Data_Piece& piece, payload::Byte_Sink& sink) {
     sink.Write(reinterpret_cast<const std::uint8_t*>(media.files.at(piece.file).data()), 1);
   });
   const std::vector<std::uint8_t> good = out.bytes;

@@ -81,6 +81,23 @@ TEST_F(Runtime_Test, NativeCallsOfEveryKind) {
             "42 6\r\n20000\r\n2.5 15 2 1\r\n0 0\r\n4 2\r\n42 0 2\r\n1 0 0\r\nnative 6 6\r\nc:\\windows\r\n");
 }
 
+// Windows functions beyond the few the player calls, each from its DLL with
+// the parameters of PureBasic's import lists.
+TEST_F(Runtime_Test, WindowsFunctionsOfTheImportLists) {
+  const std::string source =
+      "OpenConsole()\r\n"
+      "Folder$ = Space(260)\r\n"
+      "Length = GetWindowsDirectory_(@Folder$, 260)\r\n"
+      "PrintN(LCase(Folder$) + \" \" + Str(Bool(Length = lstrlen_(Folder$))))\r\n"
+      "PrintN(Str(MulDiv_(10, 6, 4)) + \" \" + Str(IsWindow_(0)) + \" \" + Str(lstrlen_(#Null$)))\r\n"
+      "Define r.RECT\r\n"
+      "SetRect_(@r, 1, 2, 30, 40)\r\n"
+      "PrintN(Str(r\\right - r\\left) + \" \" + Str(PtInRect_(@r, 5 | 6 << 32)))\r\n";
+  auto program = Start(L"windows_functions", source);
+  EXPECT_EQ(program->Wait(), 0u);
+  EXPECT_EQ(program->Output(), "c:\\windows 1\r\n15 0 0\r\n29 1\r\n");
+}
+
 // The event queue of a window: the size event of its opening, timer
 // events, a shortcut, a click, the close; gadgets where the program put
 // them, read back from the real controls.
@@ -156,6 +173,10 @@ TEST_F(Runtime_Test, FaultsShowTheirLineAndEndTheProgram) {
       {L"native_crash", "Import \"pbc_test_natives.lib\"\r\n  Poke_At(*where)\r\nEndImport\r\n\r\nPoke_At(0)\r\n",
        "Line 5: the native code called here failed"},
       {L"string_grows", "s$ = \"x\"\r\nRepeat\r\n  s$ + s$\r\nForEver\r\n", "Line 3: Out of memory"},
+      // A Windows function of the import lists whose DLL this system lacks: found missing when the
+      // program starts, not when the call comes.
+      {L"no_windows_dll", "x = 1\r\nIf x = 2\r\n  AddPointsPenData_(0, 0, 0, 0)\r\nEndIf\r\n",
+       "Line 3: The library 'penwin32.dll' can't be found."},
   };
   for (const Case& c : cases) {
     auto program = Start(c.name, c.source);
@@ -194,12 +215,8 @@ TEST_F(Runtime_Test, DamagedProgramsEndBeforeTheyRun) {
   const std::string log = Compile(folder_, L"damaged", source);
   ASSERT_NE(log.find("- Program created successfully."), std::string::npos) << log;
   const std::wstring exe = folder_ + L"damaged.exe";
-  HANDLE f = CreateFileW(exe.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(f, INVALID_HANDLE_VALUE);
-  std::string bytes(GetFileSize(f, nullptr), '\0');
-  DWORD got = 0;
-  ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(f);
+  const std::string bytes = Read_File(exe);
+  ASSERT_FALSE(bytes.empty());
   for (const char* marker : {"PROGRAM-TEXT-MARKER", "Media_Label_Marker:", "MEDIA-BYTES", "Media_Label_Marker"}) {
     // The last occurrence: the label table comes after the program text.
     const std::size_t at = bytes.rfind(marker);

@@ -1,25 +1,25 @@
 #include "wine_process.hpp"
 
 #include "ansi_text.hpp"
-#include "win_files.hpp"
+#include "tree_path.hpp"
+#include "whole_file.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 namespace pbc::testing {
 
-using tivolda::From_Ansi;
 using tivolda::To_Ansi;
 
-std::wstring Windows_Path(std::string unix_path) {
-  for (char& c : unix_path)
-    if (c == '/') c = '\\';
-  return From_Ansi("Z:" + unix_path);
-}
+std::wstring Windows_Path(std::string unix_path) { return tivolda::testing::Tree_Path(std::move(unix_path)); }
 
 void Write_File(const std::wstring& path, const std::string& bytes) {
-  ASSERT_TRUE(win::Write_Whole_File(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
-      << To_Ansi(path);
+  ASSERT_TRUE(tivolda::Write_File(path, bytes)) << To_Ansi(path);
 }
+
+std::string Read_File(const std::wstring& path) { return tivolda::Read_File(path).value_or(std::string()); }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -172,6 +172,67 @@ std::string Compile(const std::wstring& folder, const std::wstring& name, const 
                            folder);
   compiler.Wait(60000);
   return compiler.Output();
+}
+
+namespace {
+
+// A path quoted for the command interpreter, in the ANSI code page.
+std::string Quoted(const std::wstring& path) {
+  std::string q = "\"";
+  for (char c : To_Ansi(path)) q += c == '%' ? std::string("%%") : std::string(1, c);
+  return q + "\"";
+}
+
+}  // namespace
+
+std::string Icon_File() {
+  std::string image;
+  auto put = [&](std::uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) image += static_cast<char>(v >> (8 * i));
+  };
+  put(40, 4); put(16, 4); put(32, 4); put(1, 2); put(32, 2); put(0, 4); put(16 * 16 * 4 + 16 * 4, 4);
+  put(0, 4); put(0, 4); put(0, 4); put(0, 4);
+  for (int i = 0; i < 16 * 16; ++i) put(0xFF00A0FF, 4);
+  image += std::string(16 * 4, '\0');
+  std::string ico;
+  auto add = [&](std::uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) ico += static_cast<char>(v >> (8 * i));
+  };
+  add(0, 2); add(1, 2); add(1, 2);
+  add(16, 1); add(16, 1); add(0, 1); add(0, 1); add(1, 2); add(32, 2);
+  add(static_cast<std::uint32_t>(image.size()), 4); add(22, 4);
+  return ico + image;
+}
+
+std::string Compile_Through_Batch(const std::wstring& folder, const std::wstring& name, const std::string& source,
+                                  const std::string& script) {
+  const std::wstring pb = folder + name + L".pb", exe = folder + name + L".exe", log = folder + name + L".log";
+  const std::wstring rc = folder + name + L".rc", ico = folder + L"icon.ico", bat = folder + name + L".make.bat";
+  Write_File(pb, source);
+  DeleteFileW(exe.c_str());
+  std::string command = Quoted(Windows_Path(PBC_COMPILER)) + " " + Quoted(pb) + " /EXE " + Quoted(exe);
+  if (!script.empty()) {
+    Write_File(rc, script);
+    Write_File(ico, Icon_File());
+    command += " /RESOURCE " + Quoted(rc) + " /ICON " + Quoted(ico);
+  }
+  Write_File(bat, "cd " + Quoted(folder.substr(0, folder.size() - 1)) + "\r\n" + command + " > " + Quoted(log) + "\r\n");
+  Running_Program batch(L"\"" + bat + L"\"", folder);
+  batch.Wait(60000);
+  return Read_File(log);
+}
+
+std::wstring Version_String(const std::wstring& exe, const wchar_t* name) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+  if (size == 0) return L"<no version resource>";
+  std::vector<std::uint8_t> block(size);
+  if (!GetFileVersionInfoW(exe.c_str(), 0, size, block.data())) return L"<unreadable>";
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring key = std::wstring(L"\\StringFileInfo\\000004b0\\") + name;
+  if (!VerQueryValueW(block.data(), key.c_str(), &value, &length)) return L"<missing>";
+  return std::wstring(static_cast<const wchar_t*>(value));
 }
 
 }  // namespace pbc::testing

@@ -1,6 +1,7 @@
-// Running compiled programs under Wine from a test: the compiler, a
-// program with its output captured, and the windows of a running program
-// (its message boxes found by title, read and answered).
+// Running compiled programs under Wine from a test: the compiler (directly
+// or through a build batch file as the generator writes one), a program with
+// its output captured, the windows of a running program (its message boxes
+// found by title, read and answered) and a program's version resource.
 #pragma once
 
 #include <windows.h>
@@ -14,7 +15,11 @@ namespace pbc::testing {
 std::wstring Windows_Path(std::string unix_path);
 
 void Write_File(const std::wstring& path, const std::string& bytes);
+// The whole file, or nothing when there is none.
+std::string Read_File(const std::wstring& path);
 bool Exists(const std::wstring& path);
+// A 16 by 16, 32-bit icon of one image.
+std::string Icon_File();
 
 // A program started with its output (both streams) on a pipe that a thread
 // collects; waited for and closed by the destructor.
@@ -59,5 +64,16 @@ void Press_Button(HWND dialog, int id);
 // Compiles source (bytes) at folder\name.pb into folder\name.exe with the
 // compiler of this tree; returns its output.
 std::string Compile(const std::wstring& folder, const std::wstring& name, const std::string& source);
+
+// The same through a build batch file in the folder (a path ending in "\")
+// that goes there and sends the compiler's output to folder\name.log, as the
+// generator's does; returns the log. With a version resource script (not
+// empty), the program also gets an icon of one 16 by 16 image.
+std::string Compile_Through_Batch(const std::wstring& folder, const std::wstring& name, const std::string& source,
+                                  const std::string& script);
+
+// A value of the program's version resource (\StringFileInfo\000004b0\name),
+// or "<...>" saying why there is none.
+std::wstring Version_String(const std::wstring& exe, const wchar_t* name);
 
 }  // namespace pbc::testing

@@ -34,6 +34,8 @@ void Expect_Near(Rgba got, Rgba want, int tolerance, const std::string& where) {
   EXPECT_NEAR(got.a, want.a, tolerance) << where;
 }
 
+void PrintTo(const Fill_Case& c, std::ostream* os) { *os << c.name; }
+
 class Fill_Rule_Test : public ::testing::TestWithParam<Fill_Case> {};
 
 TEST_P(Fill_Rule_Test, Pixels) {
@@ -148,6 +150,55 @@ TEST(Fill, Shape_Beyond_The_Surface_Fills_To_Its_Edges) {
   EXPECT_EQ(surface.at(0, 0), 0xFFFF0000u);
   EXPECT_EQ(surface.at(9, 2), 0xFFFF0000u);
   EXPECT_EQ(surface.at(9, 3), 0xFFFFFFFFu);
+}
+
+// Rows crossed only by upright edges are converted once for all of them: the picture is the same
+// as converting row by row (a clip one row high each time).
+TEST(Fill, Upright_Edges_Spanning_Rows_Match_Row_By_Row) {
+  Shape_Builder b;
+  const auto red = b.Fill({255, 0, 0, 200}), blue = b.Fill(kBlue);
+  b.Rect(1.5, 2.25, 9.75, 17.5, red);
+  b.Rect(4, 5.5, 6.5, 9, red);  // a hole (even-odd), its edges starting within the block
+  b.Polygon({{12, 1}, {18.25, 1}, {18.25, 19.75}, {12, 19.75}, {14, 10}}, blue);  // slanted edges part way
+  const Shape& shape = b.shape();
+  Surface whole(20, 20, 0xFF808080u), rows(20, 20, 0xFF808080u);
+  Shape_Renderer renderer;
+  renderer.Draw(shape, testing::kPixels, {}, testing::Whole(whole), {});
+  for (int y = 0; y < 20; ++y) renderer.Draw(shape, testing::kPixels, {}, {&rows, {0, y, 20, y + 1}, nullptr}, {});
+  EXPECT_EQ(whole.pixels(), rows.pixels());
+  EXPECT_EQ(whole.at(5, 7), 0xFF808080u) << "the hole";
+  EXPECT_NE(whole.at(5, 4), 0xFF808080u);
+}
+
+// Rows crossed by a few lines take a short way; rows crossed by many take the general way (here
+// five edges left of the clip, each there and straight back, which cancel). Both give the same
+// picture.
+TEST(Fill, Simple_Rows_Match_The_General_Way) {
+  for (int seed = 1; seed <= 40; ++seed) {
+    Shape_Builder plain, extra;
+    std::uint32_t state = static_cast<std::uint32_t>(seed) * 2654435761u;
+    const auto next = [&state]() {
+      state = state * 1664525u + 1013904223u;
+      return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    std::vector<Point> points;
+    const double cx = 20 + next() * 10, cy = 15 + next() * 5;
+    const int corners = 3 + seed % 9;  // stars of up to 11 points: several lines share rows
+    for (int k = 0; k < corners; ++k) {
+      const double a = k * 2 * 3.14159265358979 / corners, r = 3 + next() * 12;
+      points.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    for (Shape_Builder* b : {&plain, &extra}) {
+      const auto red = b->Fill({200, 30, 30, 255});
+      b->Open(points, red, 0, 0, true);
+      if (b == &extra)
+        for (int k = 0; k < 5; ++k) b->Open({{1 + k * 0.5, 0}, {1.2 + k * 0.5, 32}}, red, 0, 0, true);
+    }
+    Surface a(40, 32, 0xFFFFFFFFu), c(40, 32, 0xFFFFFFFFu);
+    Shape_Renderer().Draw(plain.shape(), testing::kPixels, {}, {&a, {6, 0, 40, 32}, nullptr}, {});
+    Shape_Renderer().Draw(extra.shape(), testing::kPixels, {}, {&c, {6, 0, 40, 32}, nullptr}, {});
+    EXPECT_EQ(a.pixels(), c.pixels()) << "seed " << seed;
+  }
 }
 
 TEST(Fill, Mask_Scales_Coverage) {

@@ -2,15 +2,15 @@
 // the program's own dialog boxes, answering a modal box from a helper thread.
 #pragma once
 
+#include "ansi_text.hpp"
 #include "library.hpp"
 #include "pb_values.hpp"
+#include "whole_file.hpp"
 
 #include <windows.h>
 
 #include <atomic>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,8 +29,7 @@ inline std::vector<std::uint8_t> Read_Test_File(const char* unix_path) {
   std::string path = std::string("Z:") + unix_path;
   for (char& c : path)
     if (c == '/') c = '\\';
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  return tivolda::Read_File_Bytes(tivolda::From_Ansi(path)).value_or(std::vector<std::uint8_t>());
 }
 
 inline std::wstring Class_Of(HWND hwnd) {

@@ -1,0 +1,6 @@
+EnableExplicit
+;@skin
+; a skin line
+;@end
+;@skni
+End

@@ -44,13 +44,12 @@ def glide(a, b, frames):
 # game-over picture (which comes when the trace says "over").
 SCENES = {
     "bounce": (waits(12) + click(*START) + waits(8) + hold(LEFT, 10) + glide((150, 212), (260, 212), 20) + waits(4),
-               hold(RIGHT, 20) + waits(400)),
+               hold(RIGHT, 20) + hold(LEFT, 60) + waits(400)),
     "stars": (waits(12) + click(*START) + waits(20) + glide((200, 160), (120, 120), 12) + ["key_down %d" % SPACE, "wait",
               "key_up %d" % SPACE] + hold(RIGHT, 12) + hold(DOWN, 6) + waits(10),
               waits(500)),
-    "racer": (waits(12) + ["key_down %d" % ENTER, "wait", "key_up %d" % ENTER] + waits(44) + ["key_down %d" % SPACE, "wait",
-              "key_up %d" % SPACE] + waits(12),
-              hold(RIGHT, 10) + waits(400)),
+    "racer": (waits(12) + ["key_down %d" % ENTER, "wait", "key_up %d" % ENTER] + waits(30),
+              waits(14) + ["key_down %d" % SPACE, "wait", "key_up %d" % SPACE] + hold(RIGHT, 10) + waits(400)),
 }
 MENU_FRAMES = 12
 

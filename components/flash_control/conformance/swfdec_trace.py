@@ -2,8 +2,9 @@
 """Runs the swfdec trace movies through flashrun and compares what trace()
 printed with what Adobe's player printed, byte for byte.
 
-Each movie plays 10 frames (flashrun's default); a movie passes when its
-trace output equals NAME.swf.trace exactly. Prints the count, the movies
+Each movie plays until 10 frames have passed after its first (flashrun
+--frames 11: Adobe's recordings end there); a movie passes when its trace
+output equals NAME.swf.trace exactly. Prints the count, the movies
 that crashed or hung, and the failures grouped by the first word of their
 names; exits 1 when fewer than --floor movies pass, or when any movie made
 flashrun crash or hang.
@@ -33,7 +34,7 @@ def run_one(flashrun, movie, timeout, scratch):
     for var in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
         env[var] = (env.get(var, "") + ":exitcode=86").lstrip(":")
     try:
-        done = subprocess.run([flashrun, "--frames", "10", "--trace", out, movie],
+        done = subprocess.run([flashrun, "--frames", "11", "--trace", out, movie],
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.PIPE, timeout=timeout, env=env)
     except subprocess.TimeoutExpired:

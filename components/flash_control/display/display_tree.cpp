@@ -1,7 +1,7 @@
 // The tree's life: made from a movie with its first frame on display, one
-// frame on at a time (every clip in the order of the tree, parents before
-// their children, a clip placed in this frame not moving on until the
-// next), jumps, and the calls a script engine makes.
+// frame on at a time (every clip, the last placed first, a clip placed in
+// this frame not moving on until the next), jumps, and the calls a script
+// engine makes.
 #include "display_tree.hpp"
 
 #include <algorithm>
@@ -12,6 +12,7 @@ namespace tivolda::flash {
 Display_Tree::Display_Tree(std::shared_ptr<const Movie> movie, const Display_Limits& limits, Display_Events* events)
     : movie_(std::move(movie)), limits_(limits), events_(events), background_(movie_->background) {
   root_ = std::make_shared<Movie_Clip>(std::shared_ptr<const Sprite>(movie_, &movie_->main));
+  order_.push_back(root_);
   live_ = 1;
   work_left_ = limits_.max_work_per_frame;
   Carry_Out(*root_, 0, true);
@@ -25,8 +26,27 @@ const Movie_Clip& Display_Tree::root() const { return *root_; }
 void Display_Tree::Advance() {
   ++tick_;
   work_left_ = limits_.max_work_per_frame;
-  Advance_Clip(*root_);
+  // Adobe's order: the clip placed last goes first, each its enterFrame then
+  // its own play head (a clip placed during this frame waits for the next).
+  const std::vector<std::weak_ptr<Movie_Clip>> snapshot = order_;
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+    const std::shared_ptr<Movie_Clip> clip = it->lock();
+    if (!clip || clip->born_tick == tick_ || !In_Tree(*clip)) continue;
+    Advance_Clip(*clip);
+  }
+  order_.erase(std::remove_if(order_.begin(), order_.end(),
+                              [this](const std::weak_ptr<Movie_Clip>& w) {
+                                const std::shared_ptr<Movie_Clip> c = w.lock();
+                                return !c || !In_Tree(*c);
+                              }),
+               order_.end());
   if (mouse_known_) Track_Mouse(false, false);
+}
+
+bool Display_Tree::In_Tree(const Instance& instance) const {
+  const Instance* top = &instance;
+  while (top->parent) top = top->parent;
+  return top == root_.get();
 }
 
 void Display_Tree::Advance_Clip(Movie_Clip& clip) {
@@ -39,24 +59,6 @@ void Display_Tree::Advance_Clip(Movie_Clip& clip) {
       Rebuild(clip, 0);
     } else {
       clip.playing = false;
-    }
-  }
-  Advance_Children(clip);
-}
-
-void Display_Tree::Advance_Children(Instance& instance) {
-  const Display_List* list = instance.children();
-  if (list == nullptr || list->empty()) return;
-  std::vector<std::weak_ptr<Instance>> snapshot;
-  snapshot.reserve(list->size());
-  for (const auto& [depth, child] : *list) snapshot.push_back(child);
-  for (const std::weak_ptr<Instance>& weak : snapshot) {
-    const std::shared_ptr<Instance> child = weak.lock();
-    if (!child || child->parent != &instance || child->born_tick == tick_) continue;
-    if (auto* clip = As<Movie_Clip>(child.get())) {
-      Advance_Clip(*clip);
-    } else {
-      Advance_Children(*child);
     }
   }
 }
@@ -100,6 +102,22 @@ Instance* Display_Tree::Place(Movie_Clip& parent, std::int32_t depth, std::uint1
   const int nesting = Nesting_Of(&parent) + 1;
   std::shared_ptr<Instance> instance = Create(found->second, character, nesting);
   if (!instance) return nullptr;
+  const auto at = parent.list.find(depth);
+  if (at != parent.list.end()) Erase(parent.list, at);
+  instance->name = name;
+  instance->placed_by_timeline = false;
+  Instance& placed = *instance;
+  Insert(parent.list, parent, depth, std::move(instance));
+  Start(placed, nesting);
+  return &placed;
+}
+
+Instance* Display_Tree::Place_Instance(Movie_Clip& parent, std::int32_t depth, std::shared_ptr<Instance> instance,
+                                       const std::string& name) {
+  const int nesting = Nesting_Of(&parent) + 1;
+  if (!instance || nesting > limits_.max_nesting || live_ >= limits_.max_instances) return nullptr;
+  if (work_left_ == 0) work_left_ = limits_.max_work_per_frame;
+  instance->born_tick = tick_;
   const auto at = parent.list.find(depth);
   if (at != parent.list.end()) Erase(parent.list, at);
   instance->name = name;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "display_events.hpp"
 #include "instance.hpp"
@@ -50,8 +51,9 @@ class Display_Tree {
   bool loop = true;
 
   // One frame on: every playing clip's play head moves (a clip of one frame
-  // stands; the others loop), each frame carried out; then the buttons under
-  // a mouse that has not moved are found again.
+  // stands; the others loop), each frame carried out, clips in Adobe's order
+  // (the last placed first, each its enterFrame then its play head); then
+  // the buttons under a mouse that has not moved are found again.
   void Advance();
   // Moves a clip's play head to `frame` (0-based, clamped), carrying out the
   // frames between (going back: rebuilding), then plays or stops.
@@ -60,6 +62,10 @@ class Display_Tree {
   // For scripts: a new instance of a character at a depth of a clip (what
   // stood there goes), or null when it makes none or the bounds say no.
   Instance* Place(Movie_Clip& parent, std::int32_t depth, std::uint16_t character, const std::string& name);
+  // For scripts: an instance made outside (an empty clip, a text field) at a
+  // depth of a clip (what stood there goes), or null when the bounds say no.
+  Instance* Place_Instance(Movie_Clip& parent, std::int32_t depth, std::shared_ptr<Instance> instance,
+                           const std::string& name);
   // Takes an instance (and its children) out of the tree.
   void Remove(Instance& instance);
   // Exchanges what stands at two depths of a clip.
@@ -118,7 +124,6 @@ class Display_Tree {
 
   // display_tree.cpp
   void Advance_Clip(Movie_Clip& clip);
-  void Advance_Children(Instance& instance);
 
   std::shared_ptr<const Movie> movie_;
   Display_Limits limits_;
@@ -133,6 +138,9 @@ class Display_Tree {
   Point mouse_;
   bool mouse_down_ = false, mouse_known_ = false;
   std::weak_ptr<Instance> over_, pressed_;
+  // Every clip in the order it was placed: a frame runs them newest first.
+  std::vector<std::weak_ptr<Movie_Clip>> order_;
+  bool In_Tree(const Instance& instance) const;
 };
 
 }  // namespace tivolda::flash

@@ -148,6 +148,12 @@ void Display_Tree::Insert(Display_List& list, Instance& parent, std::int32_t dep
 // What a new instance shows first: a clip its first frame, a button its up state.
 void Display_Tree::Start(Instance& instance, int nesting) {
   if (auto* clip = As<Movie_Clip>(&instance)) {
+    // The order frames run clips in (a clip before those it places).
+    if (instance.parent && instance.parent->children()) {
+      const auto at = instance.parent->children()->find(instance.depth);
+      if (at != instance.parent->children()->end() && at->second.get() == &instance)
+        order_.push_back(std::static_pointer_cast<Movie_Clip>(at->second));
+    }
     Carry_Out(*clip, 0, true);
   } else if (auto* button = As<Button_Instance>(&instance)) {
     Show_State(*button, Button_State::Up, nesting);
@@ -316,20 +322,32 @@ void Display_Tree::Rebuild(Movie_Clip& clip, std::size_t frame) {
   }
   clip.frame = frame;
   const int nesting = Nesting_Of(&clip) + 1;
-  for (auto& [depth, slot] : slots) {
-    if (clip.list.count(depth) != 0) continue;  // a script's instance stands there
+  const auto place_slot = [&](std::int32_t depth, const Slot& slot) {
+    if (clip.list.count(depth) != 0) return;  // a script's instance stands there
     std::shared_ptr<Instance> instance = Create(movie_->characters.at(slot.character), slot.character, nesting);
-    if (!instance) continue;
+    if (!instance) return;
     Apply_Fields(*instance, slot.fields, true);
     instance->placed_frame = slot.placed_frame;
     Instance& placed = *instance;
     Insert(clip.list, clip, depth, std::move(instance));
     Start(placed, nesting);
-  }
-  // The frame arrived at gives its actions and sounds.
-  for (const Control_Tag& tag : sprite->frames[frame].tags)
-    if (!std::holds_alternative<Place_Object>(tag) && !std::holds_alternative<Remove_Object>(tag))
+  };
+  // What earlier frames placed first; then the frame arrived at, its
+  // placements, actions and sounds in the order of its tags (as Adobe's
+  // player runs a frame's actions and the load events of what it places).
+  for (auto& [depth, slot] : slots)
+    if (slot.placed_frame != frame) place_slot(depth, slot);
+  for (const Control_Tag& tag : sprite->frames[frame].tags) {
+    if (const auto* p = std::get_if<Place_Object>(&tag)) {
+      const auto at = slots.find(p->depth);
+      if (at != slots.end() && at->second.placed_frame == frame) {
+        place_slot(at->first, at->second);
+        slots.erase(at);
+      }
+    } else if (!std::holds_alternative<Remove_Object>(tag)) {
       Frame_Tag(clip, tag, frame, true);
+    }
+  }
 }
 
 }  // namespace tivolda::flash

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "command_line.hpp"
 #include "files.hpp"
@@ -17,6 +18,32 @@ namespace tivolda::flash {
 namespace {
 
 constexpr std::uint32_t kNoMovie = 0xFFFFFFFFu;
+
+// trace() lines to the file, or to `out`; fscommand("quit") noted.
+struct Script_Output final : Scripted_Movie::Outside {
+  Script_Output(std::FILE* to_file, std::ostream& to_out) : file(to_file), out(to_out) {}
+  void Trace(std::string_view line) override {
+    if (file) {
+      std::fwrite(line.data(), 1, line.size(), file);
+      std::fputc('\n', file);
+    } else {
+      out << line << '\n';
+    }
+  }
+  void Fs_Command(std::u16string_view command, std::u16string_view) override {
+    if (script::Equal_Folded(command, u"quit")) quit = true;
+  }
+  std::FILE* file;
+  std::ostream& out;
+  bool quit = false;
+};
+
+// The movie's address as _url gives it: file:/// and its absolute path.
+std::u16string Movie_Address(const std::string& path) {
+  std::string absolute = std::filesystem::absolute(path).generic_string();
+  if (absolute.empty() || absolute[0] != '/') absolute.insert(absolute.begin(), '/');
+  return script::From_Utf8("file://" + absolute);
+}
 
 int Usage(std::ostream& err, const std::string& why) {
   err << "flashrun: " << why << "\n" << kUsage;
@@ -97,18 +124,21 @@ int Run_Flashrun(const std::vector<std::string>& args, std::ostream& out, std::o
     sound_out = std::make_unique<Clocked_Sound_Output>();
   }
   Sound_Engine sound(sound_out.get());
+  // Where trace() lines go, each ended by LF: the file asked for, else
+  // standard output. The first frame's scripts run as the movie loads.
+  Output_File trace_file;
+  if (o.trace && !(trace_file = Open_For_Writing(*o.trace))) return Unreadable(err, *o.trace, "cannot be written");
+  Script_Output scripts(trace_file.get(), out);
   Stage stage;
   stage.set_sound(&sound);
+  stage.set_script_outside(&scripts);
+  stage.set_movie_origin(Movie_Address(o.movie), std::filesystem::absolute(o.movie).parent_path());
   if (!stage.Load(0, std::move(file), why)) return Unreadable(err, o.movie, why);
   const Movie& movie = stage.bottom()->movie();
   const int width = o.width.value_or(std::max(1, std::min(movie.stage_width_px(), Surface::kMaxSide)));
   const int height = o.height.value_or(std::max(1, std::min(movie.stage_height_px(), Surface::kMaxSide)));
   const View view = Letterbox(movie.stage, width, height);
 
-  // Where trace() lines go, each ended by LF: the file asked for, else
-  // standard output. Nothing writes them until scripts run.
-  Output_File trace_file;
-  if (o.trace && !(trace_file = Open_For_Writing(*o.trace))) return Unreadable(err, *o.trace, "cannot be written");
   if (o.shots && !Make_Folder(*o.shots)) return Unreadable(err, *o.shots, "the folder cannot be made");
 
   // Each frame's share of the sound, as long as the frames last at the
@@ -118,7 +148,8 @@ int Run_Flashrun(const std::vector<std::string>& args, std::ostream& out, std::o
     return static_cast<std::size_t>(std::llround(std::min(static_cast<double>(frame) / rate, 86400.0) * 44100));
   };
   Surface picture(width, height);
-  for (long frame = 1; frame <= o.frames; ++frame) {
+  // fscommand("quit") ends the play as it ends a projector.
+  for (long frame = 1; frame <= o.frames && !scripts.quit; ++frame) {
     if (const std::vector<Input_Event>* events = input.Before_Frame(frame)) Apply(stage, *events, view, width, height);
     if (frame > 1) stage.Advance();
     sound_out->Advance(sound_until(frame) - sound_until(frame - 1));

@@ -66,7 +66,6 @@ struct Realm {
   Object* function_ctor = nullptr;
   Object* array_ctor = nullptr;
   Object* registered_classes = nullptr;  // Object.registerClass: linkage name to class
-  Object* natives = nullptr;             // ASnative: built-ins by number
 };
 
 struct Frame;

@@ -6,14 +6,29 @@
 
 namespace tivolda::flash {
 
+namespace {
+
+// Scripts that reach nothing outside.
+Scripted_Movie::Outside& Nowhere() {
+  static Scripted_Movie::Outside nowhere;
+  return nowhere;
+}
+
+}  // namespace
+
 struct Stage::Layer {
-  Layer(std::shared_ptr<const Movie> m, Image_Decoder& decoder, Device_Fonts& fonts, Sound_Engine* sound, int index)
+  Layer(std::shared_ptr<const Movie> m, Image_Decoder& decoder, Device_Fonts& fonts, Sound_Engine* sound, int index,
+        Scripted_Movie::Outside& outside, const std::u16string& url, const std::filesystem::path& folder)
       : movie(std::move(m)),
-        sounds(sound ? std::make_unique<Timeline_Sounds>(*sound, movie, index) : nullptr),
-        tree(movie, Display_Limits{}, sounds.get()),
-        drawer(*movie, decoder, fonts) {}
+        scripts(std::make_unique<Scripted_Movie>(movie, outside, url, folder)),
+        sounds(sound ? std::make_unique<Timeline_Sounds>(*sound, movie, index, scripts.get()) : nullptr),
+        tree(movie, Display_Limits{}, sounds ? static_cast<Display_Events*>(sounds.get()) : scripts.get()),
+        drawer(*movie, decoder, fonts) {
+    scripts->Start(tree);
+  }
   std::shared_ptr<const Movie> movie;
-  std::unique_ptr<Timeline_Sounds> sounds;  // before the tree: its first frame's sounds
+  std::unique_ptr<Scripted_Movie> scripts;  // before the tree: its first frame's scripts
+  std::unique_ptr<Timeline_Sounds> sounds;  // before the tree: its first frame's sounds (then the scripts)
   Display_Tree tree;
   Tree_Drawer drawer;
 };
@@ -49,7 +64,8 @@ bool Stage::Load(int layer, std::shared_ptr<const Bytes> file, std::string& erro
     error = read.error;
     return false;
   }
-  auto added = std::make_unique<Layer>(std::move(read.movie), *decoder_, *fonts_, sound_, layer);
+  auto added = std::make_unique<Layer>(std::move(read.movie), *decoder_, *fonts_, sound_, layer,
+                                       outside_ ? *outside_ : Nowhere(), origin_url_, origin_folder_);
   added->tree.loop = loop_;
   added->drawer.set_time_limit_ms(time_limit_ms_);
   layers_.emplace(layer, std::move(added));
@@ -93,7 +109,7 @@ void Stage::set_loop(bool loop) {
 
 void Stage::Advance() {
   if (!playing_) return;
-  for (auto& [index, layer] : layers_) layer->tree.Advance();
+  for (auto& [index, layer] : layers_) layer->scripts->Next_Frame();
 }
 
 bool Stage::Still() const {
@@ -127,6 +143,7 @@ void Stage::To_Trees(double x, double y, int width, int height, F f) {
   for (auto& [index, layer] : layers_) {
     const View view = Letterbox(layer->movie->stage, width, height);
     f(layer->tree, view.Device_To_Stage({x, y}));
+    layer->scripts->Run_Pending();  // what the buttons did
   }
 }
 

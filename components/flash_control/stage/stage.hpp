@@ -17,6 +17,7 @@
 #include "image_decoder.hpp"
 #include "letterbox.hpp"
 #include "movie_reader.hpp"
+#include "scripted_movie.hpp"
 #include "tree_drawer.hpp"
 
 namespace tivolda::flash {
@@ -41,6 +42,14 @@ class Stage {
   // Where the movies' sounds go (set before the first Load; outlives the
   // stage), or nowhere. Replacing the bottom movie unloads the sound.
   void set_sound(Sound_Engine* sound) { sound_ = sound; }
+  // Where the movies' scripts reach outside (trace, fscommand, getURL; set
+  // before the first Load; outlives the stage), or nowhere; and the next
+  // movie's address (_url) and the folder its files are read from.
+  void set_script_outside(Scripted_Movie::Outside* outside) { outside_ = outside; }
+  void set_movie_origin(std::u16string url, std::filesystem::path folder) {
+    origin_url_ = std::move(url);
+    origin_folder_ = std::move(folder);
+  }
 
   bool empty() const { return layers_.empty(); }
   // The bottom movie's tree: its frame numbers are the stage's.
@@ -89,6 +98,9 @@ class Stage {
   std::map<int, std::unique_ptr<Layer>> layers_;
   std::optional<Rgba> background_;
   Sound_Engine* sound_ = nullptr;
+  Scripted_Movie::Outside* outside_ = nullptr;
+  std::u16string origin_url_;
+  std::filesystem::path origin_folder_;
   bool playing_ = true, loop_ = true;
   double time_limit_ms_ = 0;
   std::uint64_t changes_ = 0;

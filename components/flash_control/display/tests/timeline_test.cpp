@@ -179,10 +179,11 @@ TEST(Timeline, EventsAndActionsInTheOrderFramesGiveThem) {
   Recorder events;
   Display_Tree t(Movie_Of(w.Fws()), {}, &events);
   EXPECT_EQ(events.Take(), (std::vector<std::string>{"init 2", "actions 2@0:2", "placed 2", "actions 0@0:2"}));
+  // Each frame runs the clips the last placed first (as Adobe's player): the clip, then the main timeline.
   t.Advance();
-  EXPECT_EQ(events.Take(), (std::vector<std::string>{"sound 0", "placed 1", "actions 2@1:3"}));
+  EXPECT_EQ(events.Take(), (std::vector<std::string>{"actions 2@1:3", "sound 0", "placed 1"}));
   t.Advance();
-  EXPECT_EQ(events.Take(), (std::vector<std::string>{"removed 2", "actions 0@2:4"}));
+  EXPECT_EQ(events.Take(), (std::vector<std::string>{"actions 2@0:2", "removed 2", "actions 0@2:4"}));
   t.Advance();  // back to frame 0: the square goes, the clip comes again
   EXPECT_EQ(events.Take(), (std::vector<std::string>{"removed 1", "actions 2@0:2", "placed 2", "actions 0@0:2"}));
   // A jump forward over frames gives the actions of the frame arrived at only.

@@ -6,11 +6,7 @@
 namespace tivolda::flash::script {
 
 void Install(Vm& vm, Object* o, std::initializer_list<Builtin> table) {
-  for (const Builtin& b : table) {
-    vm.Define_Method(o, b.name, b.fn, b.id, b.flags);
-    // Built-ins with an ASnative number can be asked for by it.
-    if (b.id >= 1000) vm.realm().natives->Put(Number_To_String(b.id), o->Find(b.name)->value);
-  }
+  for (const Builtin& b : table) vm.Define_Method(o, b.name, b.fn, b.id, b.flags);
 }
 
 Object* Make_Class(Vm& vm, Native_Function ctor, Object* proto, std::u16string_view global_name,
@@ -23,12 +19,6 @@ Object* Make_Class(Vm& vm, Native_Function ctor, Object* proto, std::u16string_v
     if (Property* p = f->Find(link)) p->flags = static_cast<std::uint16_t>((p->flags & Only_From_6) | class_flags);
   if (!global_name.empty()) vm.realm().global->Put(global_name, Value::Of(f), flags);
   return f;
-}
-
-void Give_Prototype(Vm& vm, Object* fn) {
-  Object* proto = vm.New_Object();
-  proto->Put(u"constructor", Value::Of(fn), Dont_Enum | Dont_Delete);
-  fn->Put(u"prototype", Value::Of(proto), Dont_Enum | Dont_Delete);
 }
 
 double Arg_Number(Vm& vm, const Call& call, std::size_t i) { return vm.To_Number(call.arg(i)); }
@@ -53,7 +43,6 @@ void Install_Builtins(Vm& vm) {
   r.function_proto = vm.New_Object(r.object_proto);
   r.global = vm.New_Object(r.object_proto);
   r.registered_classes = vm.heap().Make(Object::Kind::Object);
-  r.natives = vm.heap().Make(Object::Kind::Object);
   Install_Function_Class(vm);
   Install_Object_Class(vm);
   Install_Array_Class(vm);

@@ -1,5 +1,6 @@
 // Error: a message and a name, thrown by scripts.
 #include "builtins.hpp"
+#include "library.hpp"
 
 namespace tivolda::flash::script {
 

@@ -25,7 +25,16 @@ const Numbered kNatives[] = {
     {100, 0, u"escape"},
     {100, 1, u"unescape"},
     {100, 5, {}, Xml_Escape_Native},
+    {101, 0, u"Object.prototype.watch"},
+    {101, 1, u"Object.prototype.unwatch"},
+    {101, 2, u"Object.prototype.addProperty"},
+    {101, 3, u"Object.prototype.valueOf"},
+    {101, 4, u"Object.prototype.toString"},
     {101, 5, u"Object.prototype.hasOwnProperty"},
+    {101, 6, u"Object.prototype.isPrototypeOf"},
+    {101, 7, u"Object.prototype.isPropertyEnumerable"},
+    {102, 0, {}, nullptr},
+    {102, 1, {}, nullptr},
     {252, 1, u"Array.prototype.push"},
     {301, 0, u"LoadVars.prototype.load"},
     {301, 1, u"LoadVars.prototype.send"},
@@ -71,6 +80,7 @@ void Install_Native_Table(Vm& vm) {
   for (const Numbered& n : kNatives) {
     Native_Function fn = n.native;
     if (n.group == 11 && n.index == 0) fn = Capabilities_Query();
+    if (n.group == 102) fn = Ascii_Case(n.index == 0);
     functions.push_back(n.path.empty() ? (fn ? vm.New_Function(fn) : nullptr) : Along(vm.realm().global, n.path));
   }
   vm.realm().global->Put(u"ASnative", Value::Of(vm.New_Function(As_Native)), Dont_Enum | Dont_Delete);

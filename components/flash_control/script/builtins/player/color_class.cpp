@@ -39,7 +39,9 @@ Value Get_Rgb(Vm& vm, Call& call) {
   const Clip_Id id = Target(vm, call);
   if (!id) return {};
   const Color_Transform c = vm.host().Clip_Color(id).value_or(Color_Transform{});
-  return Num(static_cast<double>(c.add[0] << 16 | c.add[1] << 8 | c.add[2]));
+  // The offsets as 32-bit words, as the player packs them (negative ones too).
+  const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+  return Num(static_cast<double>(static_cast<std::int32_t>(u(c.add[0]) << 16 | u(c.add[1]) << 8 | u(c.add[2]))));
 }
 
 Value Set_Rgb(Vm& vm, Call& call) {

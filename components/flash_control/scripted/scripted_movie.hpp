@@ -1,0 +1,178 @@
+// A movie with its scripts: the display tree seen by the script machine
+// (Script_Host), the tree's events turned into actions and handlers run in
+// Adobe's order, the frame's clock and the movie's timers.
+//
+// Order of a frame, as Adobe's player runs it: DoInitAction and clip
+// initialize/construct events first; then, in the order the tree gives them
+// (the clip placed last first, each its enterFrame then its frame), frame
+// actions, load, enterFrame and unload events, button actions. A clip
+// removed with an unload handler stays reachable until the handler ran.
+//
+// The hosts (flashrun, the control) make one for each movie they show,
+// between the tree and its other listeners (Timeline_Sounds hands the
+// events on), call Start once the tree stands and Next_Frame instead of
+// Display_Tree::Advance.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "clip_events.hpp"
+#include "display_tree.hpp"
+#include "host.hpp"
+#include "vm.hpp"
+
+namespace tivolda::flash {
+
+class Scripted_Movie final : public Display_Events, public script::Script_Host {
+ public:
+  // What the movie reaches outside itself.
+  class Outside {
+   public:
+    virtual ~Outside() = default;
+    virtual void Trace(std::string_view /*utf8*/) {}
+    virtual void Fs_Command(std::u16string_view /*command*/, std::u16string_view /*args*/) {}
+    virtual void Get_Url(std::u16string_view /*url*/, std::u16string_view /*target*/) {}
+  };
+
+  // `url` is the movie's address as _url gives it; `folder` the folder its
+  // files may be read from (empty: none).
+  Scripted_Movie(std::shared_ptr<const Movie> movie, Outside& outside, std::u16string url,
+                 std::filesystem::path folder = {});
+  ~Scripted_Movie() override;
+  Scripted_Movie(const Scripted_Movie&) = delete;
+  Scripted_Movie& operator=(const Scripted_Movie&) = delete;
+
+  // The tree stands (made with this, or a listener before it, as its
+  // events): the first frame's scripts run.
+  void Start(Display_Tree& tree);
+  // One frame on: the clock, timers, the tree, the frame's scripts.
+  void Next_Frame();
+  // Runs what input or a host call queued (button actions, events).
+  void Run_Pending();
+  script::Vm& vm() { return *vm_; }
+
+  // --- Display_Events ---
+  void Placed(Instance&) override;
+  void Removed(Instance&) override;
+  void Entering_Frame(Movie_Clip&) override;
+  void Frame_Actions(Movie_Clip&, std::size_t frame, Span actions) override;
+  void Init_Actions(std::uint16_t sprite, Span actions) override;
+  void Button_Transition(Button_Instance&, std::uint16_t condition) override;
+  void Key(bool down, int code) override;
+  void Character(char32_t c) override;
+
+  // --- Script_Host: the tree (tree_host.cpp) ---
+  using Clip_Id = script::Clip_Id;
+  Clip_Id Level(int n) override;
+  std::optional<int> Level_Number(Clip_Id id) override;
+  Clip_Id Parent(Clip_Id id) override;
+  Clip_Id Child(Clip_Id parent, std::u16string_view name, bool case_sensitive) override;
+  std::vector<Clip_Id> Children(Clip_Id id) override;
+  bool Exists(Clip_Id id) override;
+  script::Clip_Kind Kind(Clip_Id id) override;
+  std::u16string Name(Clip_Id id) override;
+  void Set_Name(Clip_Id id, std::u16string_view name) override;
+  int Swf_Version(Clip_Id) override { return movie_->version; }
+  std::u16string Export_Name(Clip_Id id) override;
+  double Bytes_Loaded(Clip_Id id) override { return Bytes_Total(id); }
+  double Bytes_Total(Clip_Id id) override;
+  void Goto_Frame(Clip_Id id, std::uint32_t frame, bool play) override;
+  std::optional<std::uint32_t> Frame_Of_Label(Clip_Id id, std::u16string_view label) override;
+  void Play(Clip_Id id) override;
+  void Stop(Clip_Id id) override;
+  std::vector<Span> Frame_Actions(Clip_Id id, std::uint32_t frame) override;
+  Clip_Id Duplicate(Clip_Id id, std::u16string_view name, std::int32_t depth) override;
+  Clip_Id Attach(Clip_Id parent, std::u16string_view export_name, std::u16string_view name, std::int32_t depth) override;
+  Clip_Id Create_Empty(Clip_Id parent, std::u16string_view name, std::int32_t depth) override;
+  void Remove(Clip_Id id) override;
+  std::int32_t Depth(Clip_Id id) override;
+  void Swap_Depth(Clip_Id id, std::int32_t depth) override;
+  Clip_Id At_Depth(Clip_Id parent, std::int32_t depth) override;
+  std::int32_t Next_Highest_Depth(Clip_Id id) override;
+
+  // --- Script_Host: properties and geometry (clip_properties.cpp) ---
+  script::Host_Value Get_Property(Clip_Id id, script::Clip_Property p) override;
+  void Set_Property(Clip_Id id, script::Clip_Property p, const script::Host_Value& v) override;
+  std::optional<Matrix> Clip_Matrix(Clip_Id id) override;
+  void Set_Clip_Matrix(Clip_Id id, const Matrix& m) override;
+  std::optional<Color_Transform> Clip_Color(Clip_Id id) override;
+  void Set_Clip_Color(Clip_Id id, const Color_Transform& c) override;
+  bool Hit_Test_Point(Clip_Id id, double x, double y, bool shape) override;
+  bool Hit_Test(Clip_Id a, Clip_Id b) override;
+  std::optional<script::Host_Rect> Bounds(Clip_Id id, Clip_Id space) override;
+  void Local_To_Global(Clip_Id id, double& x, double& y) override;
+  void Global_To_Local(Clip_Id id, double& x, double& y) override;
+
+  // --- Script_Host: the outside ---
+  void Get_Url(std::u16string_view url, std::u16string_view target, script::Url_Method) override;
+  void Fs_Command(std::u16string_view command, std::u16string_view args) override;
+  void Trace(std::string_view utf8) override { outside_.Trace(utf8); }
+  std::filesystem::path Movie_Folder() override { return folder_; }
+  double Timer_Ms() override { return time_ms_; }
+  double Now_Utc_Ms() override { return kEpochMs + time_ms_; }
+  int Last_Key_Code() override { return last_key_; }
+  bool Key_Is_Down(int code) override;
+  double Stage_Width() override { return movie_->stage_width_px(); }
+  double Stage_Height() override { return movie_->stage_height_px(); }
+
+ private:
+  // The clock starts at a fixed date: the same movie gives the same output.
+  static constexpr double kEpochMs = 1.2e12;
+
+  struct Queued {
+    enum class Kind : std::uint8_t { Actions, Event, Construct } kind;
+    Clip_Id clip = 0;
+    Span actions;
+    script::Clip_Event event = script::Clip_Event::Load;
+  };
+  // What the machine knows of an instance.
+  struct Entry {
+    Instance* instance = nullptr;
+    std::weak_ptr<Instance> weak;
+    std::shared_ptr<Instance> unloading;  // removed, kept until its unload handlers ran
+    Clip_Id removed_parent = 0;
+    double x_scale = 100, y_scale = 100, rotation = 0;  // as scripts set them (no drift)
+    bool transform_known = false;
+  };
+
+  Clip_Id Id_Of(Instance& instance);
+  Instance* Find(Clip_Id id);
+  Movie_Clip* Clip(Clip_Id id) { return As<Movie_Clip>(Find(id)); }
+  Matrix World(const Instance& i) const;
+  void Run_Event(Clip_Id id, script::Clip_Event e);
+  void Forget_One(Instance& instance);
+  bool Unload(Instance& instance, Clip_Id parent);
+  bool Has_Clip_Event(const Instance& i, script::Clip_Event e) const;
+  void Read_Transform(Entry& e);
+  void Write_Transform(Entry& e);
+  void Clip_Key_Events(script::Clip_Event e);
+  // The actions of buttons with a key press condition for this key.
+  void Press_Buttons(int key);
+
+  std::shared_ptr<const Movie> movie_;
+  Outside& outside_;
+  std::u16string url_;
+  std::filesystem::path folder_;
+  double time_ms_ = 0;
+  std::unique_ptr<script::Vm> vm_;
+  Display_Tree* tree_ = nullptr;
+  Instance* root_ = nullptr;
+  std::unordered_map<Clip_Id, Entry> entries_;
+  std::unordered_map<const Instance*, Clip_Id> ids_;
+  Clip_Id next_id_ = 2;
+  std::deque<Queued> queue_;       // frame actions, load, unload, enterFrame, buttons
+  std::deque<Queued> init_queue_;  // DoInitAction, initialize, constructors: before the rest
+  bool running_queue_ = false;
+  int unnamed_ = 0;
+  int last_key_ = 0;
+  std::vector<int> keys_down_;
+  std::vector<Clip_Id> unloading_;  // removed clips kept until the queue ran
+};
+
+}  // namespace tivolda::flash

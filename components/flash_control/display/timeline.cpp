@@ -5,7 +5,7 @@
 // - a placement at a depth already taken is left out (the first stands);
 // - a move that names a character of another kind keeps the old one;
 //   a shape, morph or static text of the same kind takes the new
-//   definition in place; a clip, button or edit text is placed anew with
+//   definition in place; a movie clip stays as it is; a button or edit text is placed anew with
 //   the old one's properties;
 // - going back (a loop too) rebuilds the frame: an instance placed by the
 //   same frame's tag and still standing in the frame gone to is kept (a clip
@@ -195,7 +195,8 @@ void Display_Tree::Place_Tag(Movie_Clip& clip, const Place_Object& place, std::s
   if (place.character && *place.character != current->character_id) {
     const auto found = movie_->characters.find(*place.character);
     const auto kind = found != movie_->characters.end() ? Kind_Of(found->second) : std::nullopt;
-    if (kind && *kind == current->kind()) {
+    // A movie clip stays itself (Adobe's player neither replaces nor restarts it).
+    if (kind && *kind == current->kind() && *kind != Instance_Kind::Clip) {
       if (Graphic(*kind)) {
         Swap_Definition(*current, found->second, found->first);
         ++generation_;
@@ -286,7 +287,7 @@ void Display_Tree::Rebuild(Movie_Clip& clip, std::size_t frame) {
       if (p->character && *p->character != slot.character) {
         const auto now = movie_->characters.find(slot.character), next = movie_->characters.find(*p->character);
         if (now != movie_->characters.end() && next != movie_->characters.end() &&
-            Kind_Of(now->second) == Kind_Of(next->second)) {
+            Kind_Of(now->second) == Kind_Of(next->second) && Kind_Of(now->second) != Instance_Kind::Clip) {
           if (!Graphic(*Kind_Of(next->second))) slot.placed_frame = f;  // placed anew
           slot.character = *p->character;
         }

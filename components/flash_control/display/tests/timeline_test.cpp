@@ -110,12 +110,12 @@ TEST(Timeline, AMoveToAnotherCharacterFollowsItsKind) {
   EXPECT_EQ(At(t.root(), 2).kind(), Instance_Kind::Clip);
   const std::uint64_t clip = At(t.root(), 2).serial;
   t.Advance();
-  EXPECT_EQ(Characters(t.root()), (std::vector<int>{2, 4}));
+  EXPECT_EQ(Characters(t.root()), (std::vector<int>{2, 3}));
   EXPECT_EQ(At(t.root(), 1).serial, shape);  // the same instance, its definition swapped
-  EXPECT_NE(At(t.root(), 2).serial, clip);  // a clip placed anew
+  EXPECT_EQ(At(t.root(), 2).serial, clip);  // a clip stays itself
   EXPECT_EQ(At(t.root(), 2).name, "hero");
-  EXPECT_DOUBLE_EQ(At(t.root(), 2).matrix.tx, 600);
-  EXPECT_EQ(Characters(Clip_At(t.root(), 2)), (std::vector<int>{2}));
+  EXPECT_DOUBLE_EQ(At(t.root(), 2).matrix.tx, 600);  // the rest of the move applies
+  EXPECT_EQ(Characters(Clip_At(t.root(), 2)), (std::vector<int>{1}));
 }
 
 TEST(Timeline, ClipsPlayTheirOwnFramesInsideTheMovie) {

@@ -7,8 +7,11 @@ namespace tivolda::flash {
 
 struct Stage::Layer {
   Layer(std::shared_ptr<const Movie> m, Image_Decoder& decoder, Device_Fonts& fonts)
-      : movie(std::move(m)), tree(movie), drawer(*movie, decoder, fonts) {}
+      : movie(std::move(m)), scripts(movie), tree(movie, Display_Limits{}, &scripts), drawer(*movie, decoder, fonts) {
+    scripts.Attach(tree);
+  }
   std::shared_ptr<const Movie> movie;
+  Script_Bridge scripts;
   Display_Tree tree;
   Tree_Drawer drawer;
 };
@@ -31,6 +34,8 @@ bool Stage::Load(int layer, std::shared_ptr<const Bytes> file, std::string& erro
   }
   auto added = std::make_unique<Layer>(std::move(read.movie), *decoder_, *fonts_);
   added->tree.loop = loop_;
+  added->scripts.set_trace(trace_);
+  added->scripts.Run_Pending();
   layers_.emplace(layer, std::move(added));
   playing_ = true;
   return true;
@@ -66,7 +71,15 @@ void Stage::set_loop(bool loop) {
 
 void Stage::Advance() {
   if (!playing_) return;
-  for (auto& [index, layer] : layers_) layer->tree.Advance();
+  for (auto& [index, layer] : layers_) {
+    layer->tree.Advance();
+    layer->scripts.After_Frame();
+  }
+}
+
+void Stage::set_trace(Script_Bridge::Trace_Sink sink) {
+  trace_ = std::move(sink);
+  for (auto& [index, layer] : layers_) layer->scripts.set_trace(trace_);
 }
 
 void Stage::Draw(Surface& surface, std::uint32_t empty_argb) {

@@ -422,6 +422,13 @@ Clip_Id Script_Bridge::Attach(Clip_Id parent, std::u16string_view export_name, s
   return 0;
 }
 
+Clip_Id Script_Bridge::Create_Empty(Clip_Id parent, std::u16string_view name, std::int32_t depth) {
+  Movie_Clip* p = Find_Clip(parent);
+  if (p == nullptr) return 0;
+  Instance* made = tree_->Place_Empty_Clip(*p, depth + 16384, script::To_Utf8(name));
+  return made ? Id_Of(*made) : 0;
+}
+
 void Script_Bridge::Remove(Clip_Id id) {
   Instance* i = Find(id);
   if (i != nullptr && tree_ != nullptr && i != &tree_->root()) tree_->Remove(*i);

@@ -78,6 +78,7 @@ class Script_Bridge final : public Display_Events, public script::Script_Host {
   script::Clip_Id Duplicate(script::Clip_Id, std::u16string_view name, std::int32_t depth) override;
   script::Clip_Id Attach(script::Clip_Id parent, std::u16string_view export_name, std::u16string_view name,
                          std::int32_t depth) override;
+  script::Clip_Id Create_Empty(script::Clip_Id parent, std::u16string_view name, std::int32_t depth) override;
   void Remove(script::Clip_Id) override;
   std::int32_t Depth(script::Clip_Id) override;
   void Swap_Depth(script::Clip_Id, std::int32_t depth) override;

@@ -4,9 +4,12 @@ scripted clicks and keys: each game's menu, a game (START clicked, the
 arrow keys and the mouse used) and its game-over screen. Checks what the
 games' scripts trace (menu, play, over <score>) and that each picture shows
 more than a few colours; writes the pictures as
-OUT/<game>-menu.png, <game>-play.png, <game>-over.png and OUT/loading.png.
+OUT/<game>-menu.png, <game>-play.png, <game>-over.png and OUT/loading-movie.png.
 
-    play_games.py FLASHRUN GAMES_FOLDER LOADING_MOVIE OUT"""
+    play_games.py [--frames-only] FLASHRUN GAMES_FOLDER LOADING_MOVIE OUT
+
+--frames-only, for a runner that does not run scripts yet: the pictures of
+the three frames as the timeline shows them, without playing or checks."""
 import os
 import struct
 import subprocess
@@ -52,8 +55,8 @@ SCENES = {
 MENU_FRAMES = 12
 
 
-def png_colours(path):
-    """How many distinct colours a 24-bit PNG holds (read with zlib)."""
+def png_rows(path):
+    """The rows of a 24-bit PNG, each a list of (r, g, b) (read with zlib)."""
     with open(path, "rb") as f:
         data = f.read()
     pos, chunks = 8, []
@@ -67,7 +70,7 @@ def png_colours(path):
             chunks.append(body)
         pos += 12 + length
     raw = zlib.decompress(b"".join(chunks))
-    stride, colours = width * 3 + 1, set()
+    stride, rows = width * 3 + 1, []
     prev = bytearray(width * 3)
     for y in range(height):
         line = bytearray(raw[y * stride + 1:(y + 1) * stride])
@@ -85,9 +88,38 @@ def png_colours(path):
                 p = left + up - corner
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
                 line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        colours.update(bytes(line[i:i + 3]) for i in range(0, len(line), 3))
+        rows.append([tuple(line[i:i + 3]) for i in range(0, len(line), 3)])
         prev = line
-    return len(colours)
+    return rows
+
+
+# Chosen pixels of the pictures: (picture, x, y, what, test of (r, g, b)).
+PIXELS = [
+    ("bounce-menu", 140, 200, "START's orange face", lambda r, g, b: r > 200 and 90 < g < 200 and b < 120),
+    ("bounce-menu", 10, 292, "the brick floor", lambda r, g, b: r > g + 40 and r > b + 40),
+    ("bounce-menu", 200, 30, "the night-blue top of the sky", lambda r, g, b: b > r + 50 and b > 60),
+    ("bounce-play", 170, 262, "the paddle", lambda r, g, b: b > 150 and g > 100 and r < 150),
+    ("bounce-over", 100, 180, "the game-over panel over the sky", lambda r, g, b: b > r and b < 140),
+    ("bounce-over", 100, 240, "AGAIN's green face", lambda r, g, b: g > r + 40 and g > b + 40),
+    ("stars-menu", 10, 10, "the night sky", lambda r, g, b: r < 80 and g < 80 and b < 120),
+    ("stars-menu", 308, 60, "the crescent moon", lambda r, g, b: r > 180 and g > 160 and b < r),
+    ("racer-menu", 200, 292, "the asphalt", lambda r, g, b: abs(r - g) < 20 and 40 < r < 140),
+    ("racer-menu", 10, 10, "the blue sky", lambda r, g, b: b > 180 and b > r + 50),
+    ("racer-play", 110, 230, "the red car", lambda r, g, b: r > 150 and g < 90),
+    ("loading-movie", 150, 262, "the bar filled under the mask", lambda r, g, b: r > 200 and g > 120 and b < 140),
+    ("loading-movie", 410, 262, "the bar not yet filled", lambda r, g, b: b > r + 60),
+]
+
+
+def check_pixels(out, failures):
+    for picture, x, y, what, test in PIXELS:
+        rgb = png_rows(os.path.join(out, picture + ".png"))[y][x]
+        if not test(*rgb):
+            failures.append("%s.png at (%d, %d): %s is %s" % (picture, x, y, what, "#%02X%02X%02X" % rgb))
+
+
+def png_colours(path):
+    return len({p for row in png_rows(path) for p in row})
 
 
 def run(flashrun, movie, frames, shot, inputs, work):
@@ -101,13 +133,17 @@ def run(flashrun, movie, frames, shot, inputs, work):
         return f.read().split("\n")
 
 
-def main(flashrun, games, loading, out):
+def main(flashrun, games, loading, out, frames_only=False):
     os.makedirs(out, exist_ok=True)
     work = os.path.join(out, "runs")
     os.makedirs(work, exist_ok=True)
     failures = []
     for game, (to_play, to_over) in SCENES.items():
         movie = os.path.join(games, game + ".swf")
+        if frames_only:
+            for frame, scene in enumerate(("menu", "play", "over"), 1):
+                run(flashrun, movie, frame, os.path.join(out, "%s-%s.png" % (game, scene)), [], work)
+            continue
         run(flashrun, movie, MENU_FRAMES, os.path.join(out, game + "-menu.png"), [], work)
         lines = run(flashrun, movie, to_play.count("wait") + 1, os.path.join(out, game + "-play.png"), to_play, work)
         if "play" not in lines:
@@ -121,7 +157,8 @@ def main(flashrun, games, loading, out):
             picture = os.path.join(out, "%s-%s.png" % (game, scene))
             if png_colours(picture) < 16:
                 failures.append("%s: the %s picture shows almost nothing" % (game, scene))
-    run(flashrun, loading, 18, os.path.join(out, "loading.png"), [], work)
+    run(flashrun, loading, 18, os.path.join(out, "loading-movie.png"), [], work)
+    check_pixels(out, failures)
     for failure in failures:
         print("FAILED:", failure, file=sys.stderr)
     print("%d games played, %d failures" % (len(SCENES), len(failures)))
@@ -129,6 +166,8 @@ def main(flashrun, games, loading, out):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5:
+    args = sys.argv[1:]
+    only = args[:1] == ["--frames-only"]
+    if len(args) != 4 + only:
         sys.exit(__doc__)
-    sys.exit(main(*sys.argv[1:]))
+    sys.exit(main(*args[only:], frames_only=only))

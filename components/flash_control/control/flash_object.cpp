@@ -21,6 +21,10 @@ namespace {
 // temporary file: a large movie adds little to the process's memory.
 constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
 
+// What one picture may take, so that the window answers its user soon
+// whatever the movie.
+constexpr double kPictureMs = 40;
+
 VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 HRESULT Give(const std::wstring& text, BSTR* out) {
@@ -75,6 +79,7 @@ HRESULT Flash_Object::Create(REFIID iid, void** out) {
 Flash_Object::Flash_Object() {
   wchar_t hold[2] = {};
   hold_movie_ = GetEnvironmentVariableW(L"TIVOLDA_FLASH_HOLD_MOVIE", hold, 2) == 1 && hold[0] == L'1';
+  stage_.set_sound(&sound_);
   Module_Lock();
   trace_.Write(L"Create");
 }

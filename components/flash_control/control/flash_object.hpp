@@ -9,6 +9,7 @@
 #include <ocidl.h>
 #include <oleidl.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "handles.hpp"
 #include "shockwave_answers.hpp"
 #include "shockwave_flash.hpp"
+#include "sound_engine.hpp"
 #include "stage.hpp"
 #include "trace.hpp"
 
@@ -147,6 +149,11 @@ class Flash_Object final : public IShockwaveFlash,
 
   LONG references_ = 1;
   Trace trace_;
+  // The movies' sound on the platform's device, started on the first sound
+  // (before the stage, which plays into it).
+  std::unique_ptr<Sound_Output> sound_output_ = Make_Device_Sound_Output();
+  Sound_Engine sound_{sound_output_.get()};
+  bool sound_traced_ = false;
   Stage stage_;
   Surface canvas_;
   Frame_Clock clock_;

@@ -88,7 +88,7 @@ void Flash_Object::Deactivate() {
 void Flash_Object::Set_Frame_Timer(bool restart_clock) {
   if (restart_clock) clock_.Start(Now_Ms(), stage_.frame_rate());
   if (window_ == nullptr) return;
-  const bool playing = !stage_.empty() && stage_.playing();
+  const bool playing = !stage_.empty() && stage_.playing() && !stage_.Still();
   // The period in whole milliseconds, a little short so that a frame is
   // never a whole tick late; the clock keeps the rate exact on average.
   const UINT period = playing ? static_cast<UINT>(std::clamp(std::floor(clock_.period_ms()) - 1, 5.0, 1000.0))
@@ -165,7 +165,10 @@ void Flash_Object::Mouse(UINT message, LPARAM lparam) {
   } else {
     stage_.Mouse_Move(x, y, width, height);
   }
-  if (stage_.generation() != drawn_stage_) InvalidateRect(window_, nullptr, FALSE);
+  if (stage_.generation() != drawn_stage_) {
+    InvalidateRect(window_, nullptr, FALSE);
+    Set_Frame_Timer(timer_period_ms_ == kIdlePeriodMs);  // what input changed may play again
+  }
 }
 
 void Flash_Object::Stage_Changed(bool new_movie) {
@@ -179,14 +182,21 @@ void Flash_Object::Stage_Changed(bool new_movie) {
 void Flash_Object::Tick() {
   const double now = Now_Ms();
   if (now - last_paint_ms_ >= kIdlePeriodMs && window_) InvalidateRect(window_, nullptr, FALSE);
+  if (!sound_traced_ && sound_output_->Frames_Taken() > 0) {
+    sound_traced_ = true;
+    trace_.Write(L"Sound", {sound_output_->Audible() ? L"device" : L"silent"});
+  }
   if (stage_.empty() || !stage_.playing()) return;
-  const int due = clock_.Take_Due(now);
+  int due = clock_.Take_Due(now);
+  if (const std::optional<int> by_sound = sound_.Frames_To_Run()) due = *by_sound;  // a stream sets the pace
   for (int i = 0; i < due; ++i) stage_.Advance();
-  // A frame that changes nothing on display is not drawn again.
+  // A frame that changes nothing on display is not drawn again; a stage
+  // whose frames would change nothing waits at the idle period.
   if (due > 0 && stage_.generation() != drawn_stage_) {
     ++generation_;
     if (window_) InvalidateRect(window_, nullptr, FALSE);
   }
+  if (due > 0 && stage_.Still()) Set_Frame_Timer();
 }
 
 void Flash_Object::Paint(HDC dc, const RECT& area, bool window_paint) {

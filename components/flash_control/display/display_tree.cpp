@@ -61,6 +61,26 @@ void Display_Tree::Advance_Children(Instance& instance) {
   }
 }
 
+namespace {
+
+bool Plays(const Instance& instance) {
+  if (const auto* clip = As<Movie_Clip>(const_cast<Instance*>(&instance)))
+    if (clip->playing && clip->frame_count() > 1) return true;
+  if (const Display_List* list = instance.children())
+    for (const auto& [depth, child] : *list)
+      if (Plays(*child)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Display_Tree::Still() const {
+  if (root_->playing && root_->frame_count() > 1 && (loop || root_->frame + 1 < root_->frame_count())) return false;
+  for (const auto& [depth, child] : root_->list)
+    if (Plays(*child)) return false;
+  return true;
+}
+
 void Display_Tree::Go_To(Movie_Clip& clip, std::size_t frame, bool play) {
   if (work_left_ == 0) work_left_ = limits_.max_work_per_frame;
   frame = std::min(frame, clip.frame_count() - 1);

@@ -88,6 +88,11 @@ class Display_Tree {
   // The button the mouse is over (or pressed on), or null.
   Button_Instance* hot_button() const;
 
+  // Whether frames to come would change nothing by themselves: no clip (the
+  // main timeline included) plays more than one frame. Input and scripts
+  // may still change the tree.
+  bool Still() const;
+
   // Grows whenever anything on display changes; a host draws again when it moved.
   std::uint64_t generation() const { return generation_; }
   std::size_t live_instances() const { return live_; }

@@ -72,6 +72,7 @@ class Instance {
 
 class Shape_Instance final : public Instance {
  public:
+  static constexpr Instance_Kind kKind = Instance_Kind::Shape;
   explicit Shape_Instance(std::shared_ptr<const Shape> s) : Instance(Instance_Kind::Shape), shape(std::move(s)) {}
   std::shared_ptr<const Shape> shape;
 };
@@ -80,6 +81,7 @@ class Shape_Instance final : public Instance {
 // ratio changes.
 class Morph_Instance final : public Instance {
  public:
+  static constexpr Instance_Kind kKind = Instance_Kind::Morph;
   explicit Morph_Instance(std::shared_ptr<const Morph_Shape> m) : Instance(Instance_Kind::Morph), morph(std::move(m)) {}
   std::shared_ptr<const Morph_Shape> morph;
   // The shape at `ratio` (made on first use after a change).
@@ -92,6 +94,7 @@ class Morph_Instance final : public Instance {
 
 class Static_Text_Instance final : public Instance {
  public:
+  static constexpr Instance_Kind kKind = Instance_Kind::Static_Text;
   explicit Static_Text_Instance(std::shared_ptr<const Static_Text> t)
       : Instance(Instance_Kind::Static_Text), text(std::move(t)) {}
   std::shared_ptr<const Static_Text> text;
@@ -99,6 +102,7 @@ class Static_Text_Instance final : public Instance {
 
 class Edit_Text_Instance final : public Instance {
  public:
+  static constexpr Instance_Kind kKind = Instance_Kind::Edit_Text;
   explicit Edit_Text_Instance(std::shared_ptr<const Edit_Text> t)
       : Instance(Instance_Kind::Edit_Text), definition(std::move(t)), text(definition->initial_text),
         html(definition->html) {}
@@ -110,6 +114,7 @@ class Edit_Text_Instance final : public Instance {
 
 class Button_Instance final : public Instance {
  public:
+  static constexpr Instance_Kind kKind = Instance_Kind::Button;
   // Where the mouse is towards the button: away, over it, pressed on it and
   // over it, pressed on it and away.
   enum class Phase : std::uint8_t { Idle, Over_Up, Over_Down, Out_Down };
@@ -124,6 +129,7 @@ class Button_Instance final : public Instance {
 
 class Movie_Clip final : public Instance {
  public:
+  static constexpr Instance_Kind kKind = Instance_Kind::Clip;
   explicit Movie_Clip(std::shared_ptr<const Sprite> s) : Instance(Instance_Kind::Clip), sprite(std::move(s)) {}
   std::shared_ptr<const Sprite> sprite;
   std::size_t frame = 0;  // the play head, 0-based
@@ -138,32 +144,10 @@ class Movie_Clip final : public Instance {
   Instance* Child_Named(const std::string& child_name) const;
 };
 
-// Instances by kind.
+// An instance as the class of its kind, or null when it is of another kind.
 template <class T>
-T* As(Instance* i);
-template <>
-inline Movie_Clip* As<Movie_Clip>(Instance* i) {
-  return i && i->kind() == Instance_Kind::Clip ? static_cast<Movie_Clip*>(i) : nullptr;
-}
-template <>
-inline Button_Instance* As<Button_Instance>(Instance* i) {
-  return i && i->kind() == Instance_Kind::Button ? static_cast<Button_Instance*>(i) : nullptr;
-}
-template <>
-inline Edit_Text_Instance* As<Edit_Text_Instance>(Instance* i) {
-  return i && i->kind() == Instance_Kind::Edit_Text ? static_cast<Edit_Text_Instance*>(i) : nullptr;
-}
-template <>
-inline Shape_Instance* As<Shape_Instance>(Instance* i) {
-  return i && i->kind() == Instance_Kind::Shape ? static_cast<Shape_Instance*>(i) : nullptr;
-}
-template <>
-inline Morph_Instance* As<Morph_Instance>(Instance* i) {
-  return i && i->kind() == Instance_Kind::Morph ? static_cast<Morph_Instance*>(i) : nullptr;
-}
-template <>
-inline Static_Text_Instance* As<Static_Text_Instance>(Instance* i) {
-  return i && i->kind() == Instance_Kind::Static_Text ? static_cast<Static_Text_Instance*>(i) : nullptr;
+T* As(Instance* i) {
+  return i && i->kind() == T::kKind ? static_cast<T*>(i) : nullptr;
 }
 
 // A new instance of a character, or null for a character that is not

@@ -53,16 +53,22 @@ Rect Mix(const Rect& a, const Rect& b, double t) {
   return {m(a.x_min, b.x_min), m(a.x_max, b.x_max), m(a.y_min, b.y_min), m(a.y_max, b.y_max)};
 }
 
+template <class T>
+std::vector<T> Mix_Pairs(const std::vector<std::pair<T, T>>& pairs, double t) {
+  std::vector<T> out;
+  out.reserve(pairs.size());
+  for (const auto& [a, b] : pairs) out.push_back(Mix(a, b, t));
+  return out;
+}
+
 }  // namespace
 
 Shape Shape_At_Ratio(const Morph_Shape& morph, std::uint16_t ratio) {
   const double t = ratio / 65535.0;
   Shape shape;
   shape.bounds = shape.edge_bounds = Mix(morph.start_bounds, morph.end_bounds, t);
-  shape.fills.reserve(morph.fills.size());
-  for (const auto& [a, b] : morph.fills) shape.fills.push_back(Mix(a, b, t));
-  shape.lines.reserve(morph.lines.size());
-  for (const auto& [a, b] : morph.lines) shape.lines.push_back(Mix(a, b, t));
+  shape.fills = Mix_Pairs(morph.fills, t);
+  shape.lines = Mix_Pairs(morph.lines, t);
   const std::size_t paths = std::min(morph.start.size(), morph.end.size());
   shape.paths.reserve(paths);
   for (std::size_t i = 0; i < paths; ++i) {

@@ -126,6 +126,24 @@ bool Read_Line2_Rest(Bit_Reader& r, int states, Line_Style* out) {
 
 Rgba Read_Filter_Color(Bit_Reader& r) { return Read_Color(r, true); }
 
+// What shadows, glows and bevels share after their colours: the blur, the
+// angle and distance (where they have them), the strength, the flags and
+// the passes (5 bits; 4 where an on-top flag comes first).
+void Read_Effect(Bit_Reader& r, Filter& f, bool placed, bool on_top) {
+  f.blur_x = r.Fixed();
+  f.blur_y = r.Fixed();
+  if (placed) {
+    f.angle = r.Fixed();
+    f.distance = r.Fixed();
+  }
+  f.strength = r.Fixed8();
+  f.inner = r.Flag();
+  f.knockout = r.Flag();
+  f.composite_source = r.Flag();
+  if (on_top) f.on_top = r.Flag();
+  f.passes = static_cast<int>(r.Bits(on_top ? 4 : 5));
+}
+
 }  // namespace
 
 bool Read_Fill_Style(Bit_Reader& r, int version, Fill_Style& out) { return Read_Fill(r, version >= 3, 1, &out); }
@@ -168,21 +186,10 @@ std::vector<Filter> Read_Filters(Bit_Reader& r) {
     f.kind = static_cast<Filter::Kind>(id);
     switch (f.kind) {
       case Filter::Kind::Drop_Shadow:
-      case Filter::Kind::Glow: {
+      case Filter::Kind::Glow:
         f.color = Read_Filter_Color(r);
-        f.blur_x = r.Fixed();
-        f.blur_y = r.Fixed();
-        if (f.kind == Filter::Kind::Drop_Shadow) {
-          f.angle = r.Fixed();
-          f.distance = r.Fixed();
-        }
-        f.strength = r.Fixed8();
-        f.inner = r.Flag();
-        f.knockout = r.Flag();
-        f.composite_source = r.Flag();
-        f.passes = static_cast<int>(r.Bits(5));
+        Read_Effect(r, f, f.kind == Filter::Kind::Drop_Shadow, false);
         break;
-      }
       case Filter::Kind::Blur:
         f.blur_x = r.Fixed();
         f.blur_y = r.Fixed();
@@ -190,27 +197,17 @@ std::vector<Filter> Read_Filters(Bit_Reader& r) {
         r.Bits(3);
         break;
       case Filter::Kind::Bevel:
+        f.color = Read_Filter_Color(r);  // the shadow
+        f.highlight = Read_Filter_Color(r);
+        Read_Effect(r, f, true, true);
+        break;
       case Filter::Kind::Gradient_Glow:
       case Filter::Kind::Gradient_Bevel: {
-        if (f.kind == Filter::Kind::Bevel) {
-          f.color = Read_Filter_Color(r);  // the shadow
-          f.highlight = Read_Filter_Color(r);
-        } else {
-          const unsigned colors = r.U8();
-          f.stops.resize(colors);
-          for (Gradient_Stop& s : f.stops) s.color = Read_Filter_Color(r);
-          for (Gradient_Stop& s : f.stops) s.ratio = r.U8();
-        }
-        f.blur_x = r.Fixed();
-        f.blur_y = r.Fixed();
-        f.angle = r.Fixed();
-        f.distance = r.Fixed();
-        f.strength = r.Fixed8();
-        f.inner = r.Flag();
-        f.knockout = r.Flag();
-        f.composite_source = r.Flag();
-        f.on_top = r.Flag();
-        f.passes = static_cast<int>(r.Bits(4));
+        const unsigned colors = r.U8();
+        f.stops.resize(colors);
+        for (Gradient_Stop& s : f.stops) s.color = Read_Filter_Color(r);
+        for (Gradient_Stop& s : f.stops) s.ratio = r.U8();
+        Read_Effect(r, f, true, true);
         break;
       }
       case Filter::Kind::Convolution: {

@@ -9,7 +9,7 @@
 #include "files.hpp"
 #include "input_script.hpp"
 #include "picture_file.hpp"
-#include "sound_file.hpp"
+#include "sound_engine.hpp"
 #include "stage.hpp"
 
 namespace tivolda::flash {
@@ -86,7 +86,19 @@ int Run_Flashrun(const std::vector<std::string>& args, std::ostream& out, std::o
   std::string why;
   std::shared_ptr<const Bytes> file = Map_File(o.movie, why);
   if (!file) return Unreadable(err, o.movie, why);
+  // The sound the movie plays, in the movie's time: into the --audio file,
+  // or taken and dropped.
+  std::unique_ptr<Clocked_Sound_Output> sound_out;
+  if (o.audio) {
+    auto wav = std::make_unique<Wav_File_Output>(*o.audio);
+    if (!wav->ok()) return Unreadable(err, *o.audio, "cannot be written");
+    sound_out = std::move(wav);
+  } else {
+    sound_out = std::make_unique<Clocked_Sound_Output>();
+  }
+  Sound_Engine sound(sound_out.get());
   Stage stage;
+  stage.set_sound(&sound);
   if (!stage.Load(0, std::move(file), why)) return Unreadable(err, o.movie, why);
   const Movie& movie = stage.bottom()->movie();
   const int width = o.width.value_or(std::max(1, std::min(movie.stage_width_px(), Surface::kMaxSide)));
@@ -107,10 +119,17 @@ int Run_Flashrun(const std::vector<std::string>& args, std::ostream& out, std::o
   });
   if (o.shots && !Make_Folder(*o.shots)) return Unreadable(err, *o.shots, "the folder cannot be made");
 
+  // Each frame's share of the sound, as long as the frames last at the
+  // movie's rate (a day at most).
+  const double rate = movie.frame_rate > 0 ? movie.frame_rate : 12;
+  const auto sound_until = [rate](long frame) {
+    return static_cast<std::size_t>(std::llround(std::min(static_cast<double>(frame) / rate, 86400.0) * 44100));
+  };
   Surface picture(width, height);
   for (long frame = 1; frame <= o.frames; ++frame) {
     if (const std::vector<Input_Event>* events = input.Before_Frame(frame)) Apply(stage, *events, view, width, height);
     if (frame > 1) stage.Advance();
+    sound_out->Advance(sound_until(frame) - sound_until(frame - 1));
     if (o.shots) {
       stage.Draw(picture, kNoMovie);
       const std::string path = Frame_File(*o.shots, frame);
@@ -120,12 +139,6 @@ int Run_Flashrun(const std::vector<std::string>& args, std::ostream& out, std::o
   if (o.shot) {
     if (!o.shots) stage.Draw(picture, kNoMovie);
     if (!Write_Png(*o.shot, picture, why)) return Unreadable(err, *o.shot, why);
-  }
-  if (o.audio) {
-    // Silence for as long as the frames played last at the movie's rate.
-    const double seconds = static_cast<double>(o.frames) / movie.frame_rate;
-    const std::size_t frames = static_cast<std::size_t>(std::llround(std::min(seconds, 86400.0) * kSampleRate));
-    if (!Write_Wav(*o.audio, std::vector<std::int16_t>(frames * 2, 0), why)) return Unreadable(err, *o.audio, why);
   }
   return 0;
 }

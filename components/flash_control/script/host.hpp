@@ -10,13 +10,16 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "bitmap.hpp"
 #include "characters.hpp"
+#include "geometry.hpp"
 
 namespace tivolda::flash::script {
 
@@ -127,6 +130,18 @@ class Script_Host {
   virtual void Stop_Drag() {}
   virtual void Set_Mask(Clip_Id /*clip*/, Clip_Id /*mask: 0 for none*/) {}
 
+  // --- a clip's own transforms (Color, flash.geom.Transform); translations in pixels ---
+  virtual std::optional<Matrix> Clip_Matrix(Clip_Id) { return std::nullopt; }
+  virtual void Set_Clip_Matrix(Clip_Id, const Matrix&) {}
+  virtual std::optional<Color_Transform> Clip_Color(Clip_Id) { return std::nullopt; }
+  virtual void Set_Clip_Color(Clip_Id, const Color_Transform&) {}
+  // BitmapData.loadBitmap: the pixels of a bitmap exported under a linkage name.
+  virtual std::optional<Bitmap> Exported_Bitmap(std::u16string_view /*export_name*/) { return std::nullopt; }
+  // BitmapData.draw: the clip drawn into the picture through the matrix
+  // (translation in pixels), the colour transform and clip rectangle.
+  virtual void Draw_Clip(Clip_Id, Bitmap& /*into*/, const Matrix&, const Color_Transform&,
+                         const std::optional<Host_Rect>& /*clip*/, bool /*smoothing*/) {}
+
   // --- the drawing API (moveTo, lineTo, beginFill...) ---
   struct Draw_Command {
     enum class Kind : std::uint8_t { Clear, Line_Style, Begin_Fill, End_Fill, Move_To, Line_To, Curve_To } kind;
@@ -146,6 +161,12 @@ class Script_Host {
   virtual void Unload_Level(int /*level*/) {}
   // loadVariables: the variables of a file into a clip.
   virtual void Load_Variables(Clip_Id /*target*/, std::u16string_view /*url*/, Url_Method) {}
+  // The folder of the root movie's file: LoadVars, XML and loadVariables read
+  // files inside it only. Empty: the movie reads no files.
+  virtual std::filesystem::path Movie_Folder() { return {}; }
+  // The folder shared objects are kept under (in the control: under the
+  // user's application data). Empty: they last as long as the movie.
+  virtual std::filesystem::path Shared_Object_Folder() { return {}; }
   // One line of trace(), UTF-8, without its line end.
   virtual void Trace(std::string_view /*utf8*/) {}
 
@@ -159,6 +180,18 @@ class Script_Host {
   virtual int Last_Key_Ascii() { return 0; }
   virtual double Stage_Width() { return 0; }
   virtual double Stage_Height() { return 0; }
+  // Stage.scaleMode ("showAll", "noBorder", "exactFit", "noScale") and Stage.align ("LTRB" letters).
+  virtual void Set_Stage_Layout(std::u16string_view /*scale_mode*/, std::u16string_view /*align*/) {}
+  virtual void Show_Mouse(bool /*show*/) {}
+  // Keyboard focus (Selection): the text field, button or clip that has it, 0 for none.
+  virtual Clip_Id Focus() { return 0; }
+  virtual bool Set_Focus(Clip_Id /*0: none*/) { return false; }
+  // The selected characters of the focused text field [begin, end) and the caret.
+  struct Text_Selection {
+    std::int32_t begin = -1, end = -1, caret = -1;
+  };
+  virtual Text_Selection Selection() { return {}; }
+  virtual void Set_Selection(std::int32_t /*begin*/, std::int32_t /*end*/) {}
 };
 
 }  // namespace tivolda::flash::script

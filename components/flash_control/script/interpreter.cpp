@@ -115,11 +115,11 @@ void Interpreter::Call_Function_Action() {
   } else {
     const Text name = vm_.To_String(name_value);
     fn = Get_Variable(vm_, f_, name);
-    // `this` is the object the name was found on (a timeline, with object, _global).
+    // `this` is the object the name was found on (a timeline, with object, locals).
     if (!Is_Path(name)) {
       for (auto it = f_.scope.rbegin(); it != f_.scope.rend(); ++it) {
         if (Has_Property(vm_, *it, name)) {
-          if ((*it)->kind() != Object::Kind::Activation) self = Value::Of(*it);
+          self = Value::Of(*it);  // an activation too: a local function's this is its locals
           break;
         }
       }
@@ -128,7 +128,7 @@ void Interpreter::Call_Function_Action() {
     }
   }
   f_.held = {fn, self};
-  Push_Value(vm_.Call_Function(fn, self, std::move(args)));
+  Push_Value(vm_.Call_Function(fn, self, std::move(args), nullptr, false));
   f_.held.clear();
 }
 
@@ -280,18 +280,13 @@ void Interpreter::Goto_Frame2(const Value& frame, bool play, std::uint16_t bias)
 }
 
 void Interpreter::Set_Target(const Value& target) {
-  if (target.is_object()) {
-    f_.target = target.object();
-    return;
+  // Anything but a clip sets the target back to the actions' own clip.
+  Value v = target;
+  if (!target.is_object()) {
+    const Text path = vm_.To_String(target);
+    v = path.empty() ? Value{} : Resolve_Path(vm_, &f_, path, f_.original_target);
   }
-  const Text path = vm_.To_String(target);
-  if (path.empty()) {
-    f_.target = f_.original_target;
-    return;
-  }
-  const Value v = Resolve_Path(vm_, &f_, path, f_.original_target);
-  // A target that names nothing leaves scripts without a target until the next SetTarget.
-  f_.target = v.is_object() ? v.object() : nullptr;
+  f_.target = vm_.Clip_Of(v) ? v.object() : f_.original_target;
 }
 
 void Interpreter::Call_Frame(const Value& frame) {
@@ -885,9 +880,10 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         if (!t) return {Flow::Exit, f_.code.size, {}};
         const std::size_t size = f_.code.size;
         const std::size_t try_start = a->next;
+        // A block without its flag takes no room: its size is not counted.
         const std::size_t catch_start = std::min(size, try_start + t->try_size);
-        const std::size_t finally_start = std::min(size, catch_start + t->catch_size);
-        const std::size_t after = std::min(size, finally_start + t->finally_size);
+        const std::size_t finally_start = std::min(size, catch_start + (t->has_catch ? t->catch_size : 0));
+        const std::size_t after = std::min(size, finally_start + (t->has_finally ? t->finally_size : 0));
         const std::size_t height = vm_.stack().size();
         const std::size_t scope_size = f_.scope.size();
         Object* const target = f_.target;
@@ -917,7 +913,8 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
             pending_value = e.value;
           }
         }
-        if (t->has_finally) {
+        // A jump out of the blocks leaves without the finally block, as in Adobe's player.
+        if (t->has_finally && result.flow != Flow::Exit) {
           f_.held.push_back(pending_value);
           f_.held.push_back(result.value);
           const Outcome fin = Execute(finally_start, after);
@@ -938,8 +935,13 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         const Value object = Pop();
         Object* o = vm_.To_Object(object);
         const std::size_t body_end = std::min(f_.code.size, a->next + size);
+        // With on undefined or null skips its block.
+        if (!o) {
+          next = body_end;
+          break;
+        }
         Scope_Guard guard{f_, f_.scope.size()};
-        if (o) f_.scope.push_back(o);
+        f_.scope.push_back(o);
         const Outcome result = Execute(a->next, body_end);
         if (result.flow == Flow::Return) return result;
         next = result.flow == Flow::Exit ? result.pc : body_end;

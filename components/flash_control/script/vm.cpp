@@ -95,10 +95,11 @@ Object* Vm::New_Script_Function(std::shared_ptr<const Script_Code> code, const F
   f->set_kind(Object::Kind::Function);
   auto data = std::make_unique<Function_Data>();
   data->code = std::move(code);
-  data->scope = definer.scope;
-  if (!definer.function && definer.target) data->scope.insert(data->scope.begin(), definer.target);
+  // A function's timeline is where its actions belong, whatever SetTarget says.
   data->target = definer.function ? definer.target : definer.original_target;
   if (!data->target) data->target = definer.target;
+  data->scope = definer.scope;
+  if (!definer.function && data->target) data->scope.insert(data->scope.begin(), data->target);
   f->set_function(std::move(data));
   // Its prototype, with the constructor link back.
   Object* proto = New_Object();
@@ -309,7 +310,15 @@ std::vector<Shared_Text> Vm::Enumerable_Names(Object* o) {
 
 // --- calls ---
 
-Value Vm::Call_Function(const Value& fn, const Value& this_value, std::vector<Value> args, Object* super) {
+Value Vm::Call_Function(const Value& fn, const Value& this_value, std::vector<Value> args, Object* super,
+                        bool method) {
+  if (fn.is_object() && fn.object()->kind() == Object::Kind::Super) {
+    // super(): the constructor of the class above, on the same object.
+    Object* s = fn.object();
+    if (!s->super_base) return {};
+    const Value ctor = Get(Value::Of(s->super_base), u"__constructor__");
+    return Call_Function(ctor, Value::Of(s->super_this), std::move(args), Proto_Of(s->super_base));
+  }
   if (!fn.is_object() || !fn.object()->callable()) return {};
   Object* f = fn.object();
   Call call;
@@ -317,6 +326,7 @@ Value Vm::Call_Function(const Value& fn, const Value& this_value, std::vector<Va
   call.this_value = this_value;
   call.args = std::move(args);
   call.super = super;
+  call.method = method;
   const Function_Data* data = f->function();
   if (data->code) return Call_Script(f, call);
   return Call_Native(data->native, call);
@@ -427,7 +437,7 @@ Value Vm::Call_Script(Object* fn, Call& call) {
   // super
   Object* super = nullptr;
   const bool want_super = code.function2 ? !(code.flags & Suppress_Super) || (code.flags & Preload_Super) : true;
-  if (want_super && version() >= 6) {
+  if (want_super && version() >= 6 && (call.method || call.constructing)) {
     super = heap_.Make(Object::Kind::Super);
     super->super_this = call.this_object();
     if (call.super) {
@@ -962,6 +972,7 @@ void Vm::Trace_Roots(Tracer& t) {
     for (const Value& v : timer.args) t.Visit(v);
   }
   for (const Value& v : pending_) t.Visit(v);
+  for (const auto& s : services_) s->Trace(t);
 }
 
 std::size_t Vm::Collect() {
@@ -1044,6 +1055,8 @@ void Vm::Run_Timers() {
       else Call_Function(t.function, Value::Null(), t.args);
     });
   }
+  // Services may add services while they step.
+  for (std::size_t i = 0; i < services_.size() && !disabled_; ++i) services_[i]->Step(*this);
 }
 
 Value Vm::Fresh(Value v) {
@@ -1116,6 +1129,14 @@ void Vm::Run(Span actions, Clip_Id target) {
   });
 }
 
+bool Vm::Has_Handler(Clip_Id clip, Text_View name) {
+  Object* o = clips_.count(clip) ? clips_[clip] : nullptr;
+  if (!o) return false;
+  // A plain look (no getters run): the clip's own property or its prototypes'.
+  const Property* p = Lookup(o, name);
+  return p && !p->accessor && p->value.is_object() && p->value.object()->callable();
+}
+
 bool Vm::Call_Handler(Clip_Id clip, Text_View name, std::vector<Value> args) {
   if (disabled_) return false;
   Object* o = Clip_Object(clip);
@@ -1128,6 +1149,20 @@ bool Vm::Call_Handler(Clip_Id clip, Text_View name, std::vector<Value> args) {
     std::vector<Value> hold{fn};
     Root_Scope keep(*this, hold);
     Call_Function(fn, Value::Of(o), std::move(args));
+  });
+  return called;
+}
+
+bool Vm::Call_Event(const Value& object, Text_View name, std::vector<Value> args) {
+  if (disabled_ || !object.is_object()) return false;
+  bool called = false;
+  Top_Level([&] {
+    const Value fn = Get(object, name);
+    if (!fn.is_object() || !fn.object()->callable()) return;
+    called = true;
+    std::vector<Value> hold{fn, object};
+    Root_Scope keep(*this, hold);
+    Call_Function(fn, object, std::move(args));
   });
   return called;
 }

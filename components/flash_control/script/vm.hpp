@@ -42,6 +42,7 @@ struct Call {
   std::vector<Value> args;
   bool constructing = false;
   Object* super = nullptr;  // for calls through super: the next super
+  bool method = true;       // called on an object (CallFunction's calls are not: they have no super)
   const Value& arg(std::size_t i) const;
   std::size_t count() const { return args.size(); }
   Object* this_object() const { return this_value.is_object() ? this_value.object() : nullptr; }
@@ -68,6 +69,17 @@ struct Realm {
 };
 
 struct Frame;
+class Vm;
+
+// State a built-in class keeps beside the machine (loads under way, open
+// shared objects...): traced with the roots, and stepped by Run_Timers.
+class Vm_Service {
+ public:
+  virtual ~Vm_Service() = default;
+  virtual void Trace(Tracer&) const {}
+  // Time passed (Run_Timers, outside any script).
+  virtual void Step(Vm&) {}
+};
 
 // The clip property a name stands for (`_x`, `_Alpha`...: any case).
 std::optional<Clip_Property> Clip_Property_Named(Text_View name);
@@ -91,10 +103,23 @@ class Vm {
   void Run(Span actions, Clip_Id target);
   // Calls the clip's method `name` (an event handler) if it has one; true if it did.
   bool Call_Handler(Clip_Id clip, Text_View name, std::vector<Value> args = {});
+  // Whether the clip has such a handler (a function), without calling it.
+  bool Has_Handler(Clip_Id clip, Text_View name);
   // Runs the setInterval/setTimeout callbacks that are due at the host's timer.
   void Run_Timers();
   // Frees what no root reaches (between frames).
   std::size_t Collect();
+  // Calls object.name(args) from outside any script (an event of a
+  // built-in object: onLoad, a listener's onKeyDown); true if it was a function.
+  bool Call_Event(const Value& object, Text_View name, std::vector<Value> args = {});
+  // The service of type T, made the first time it is asked for.
+  template <class T>
+  T& Service() {
+    for (const auto& s : services_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    services_.push_back(std::make_unique<T>());
+    return static_cast<T&>(*services_.back());
+  }
   // After recursion ran past the limit, the movie's scripts no longer run.
   bool disabled() const { return disabled_; }
   // The clip's script object (made when first asked for); nullptr for no clip.
@@ -149,7 +174,8 @@ class Vm {
   void Define_Method(Object* o, Text_View name, Native_Function fn, int id = 0, std::uint16_t flags = Dont_Enum);
 
   // Calls. Arguments are copied into the callee's frame.
-  Value Call_Function(const Value& fn, const Value& this_value, std::vector<Value> args, Object* super = nullptr);
+  Value Call_Function(const Value& fn, const Value& this_value, std::vector<Value> args, Object* super = nullptr,
+                      bool method = true);
   Value Call_Method(const Value& object, Text_View name, std::vector<Value> args);
   // `new fn(args)`.
   Value Construct(const Value& fn, std::vector<Value> args);
@@ -264,6 +290,7 @@ class Vm {
   bool random_seeded_ = false;
   std::vector<Value> pending_;  // exceptions held while finally blocks run
   std::uint64_t nan_serial_ = 0;
+  std::vector<std::unique_ptr<Vm_Service>> services_;  // after heap_: gone before the objects
 };
 
 }  // namespace tivolda::flash::script

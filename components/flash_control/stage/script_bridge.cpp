@@ -189,6 +189,7 @@ void Script_Bridge::Run_Pending() {
     }
     for (const Job& job : batch) {
       if (++done > kMaxJobsPerFrame || vm_->disabled()) break;
+      ran_ = true;
       if (job.kind == Job::Kind::Actions) {
         if (Find(job.clip) != nullptr) vm_->Run(job.actions, job.clip);
       } else {

@@ -42,6 +42,8 @@ class Script_Bridge final : public Display_Events, public script::Script_Host {
   // Where trace() lines go; lines traced before a sink is given are kept
   // (up to a bound) and handed to it.
   void set_trace(Trace_Sink sink);
+  // Whether no script has run: frames to come change only what the tree changes.
+  bool Quiet() const { return !ran_; }
   // Runs what the tree's changes queued.
   void Run_Pending();
   // After the tree moved one frame on: the queued scripts, the timers, a collection.
@@ -123,6 +125,7 @@ class Script_Bridge final : public Display_Events, public script::Script_Host {
   Trace_Sink sink_;
   std::vector<std::string> held_lines_;
   std::size_t running_ = 0;
+  bool ran_ = false;
   std::uint64_t frames_ = 0;
 };
 

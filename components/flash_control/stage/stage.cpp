@@ -2,19 +2,39 @@
 #include "stage.hpp"
 
 #include "owned_bytes.hpp"
+#include "timeline_sounds.hpp"
 
 namespace tivolda::flash {
 
 struct Stage::Layer {
-  Layer(std::shared_ptr<const Movie> m, Image_Decoder& decoder, Device_Fonts& fonts)
-      : movie(std::move(m)), scripts(movie), tree(movie, Display_Limits{}, &scripts), drawer(*movie, decoder, fonts) {
+  Layer(std::shared_ptr<const Movie> m, Image_Decoder& decoder, Device_Fonts& fonts, Sound_Engine* sound, int index)
+      : movie(std::move(m)),
+        scripts(movie),
+        sounds(sound ? std::make_unique<Timeline_Sounds>(*sound, movie, index, &scripts) : nullptr),
+        tree(movie, Display_Limits{}, sounds ? static_cast<Display_Events*>(sounds.get()) : &scripts),
+        drawer(*movie, decoder, fonts) {
     scripts.Attach(tree);
   }
   std::shared_ptr<const Movie> movie;
-  Script_Bridge scripts;
+  Script_Bridge scripts;                    // before the tree: its first frame's scripts
+  std::unique_ptr<Timeline_Sounds> sounds;  // before the tree: its first frame's sounds
   Display_Tree tree;
   Tree_Drawer drawer;
 };
+
+namespace {
+
+// A layer's movie is gone: its sounds end (all of them with the bottom movie's).
+void Sounds_Gone(Sound_Engine* sound, int layer) {
+  if (sound == nullptr) return;
+  if (layer == 0) {
+    sound->Unload();
+  } else {
+    sound->Stop_Owners(First_Owner_Of_Layer(layer), Last_Owner_Of_Layer(layer));
+  }
+}
+
+}  // namespace
 
 Stage::Stage() : Stage(Make_Platform_Image_Decoder(), Make_Platform_Device_Fonts()) {}
 
@@ -27,13 +47,15 @@ bool Stage::Load(int layer, std::shared_ptr<const Bytes> file, std::string& erro
   ++changes_;
   if (layer == 0) layers_.clear();
   layers_.erase(layer);
+  Sounds_Gone(sound_, layer);
   Read_Result read = Read_Movie(std::move(file), Reader_Limits{}, store);
   if (!read.movie) {
     error = read.error;
     return false;
   }
-  auto added = std::make_unique<Layer>(std::move(read.movie), *decoder_, *fonts_);
+  auto added = std::make_unique<Layer>(std::move(read.movie), *decoder_, *fonts_, sound_, layer);
   added->tree.loop = loop_;
+  added->drawer.set_time_limit_ms(time_limit_ms_);
   added->scripts.set_trace(trace_);
   added->scripts.Run_Pending();
   layers_.emplace(layer, std::move(added));
@@ -47,6 +69,7 @@ bool Stage::Load(int layer, const std::uint8_t* data, std::size_t size, std::str
 
 void Stage::Unload(int layer) {
   if (layers_.erase(layer) != 0) ++changes_;
+  Sounds_Gone(sound_, layer);
 }
 
 Display_Tree* Stage::bottom() { return layers_.empty() ? nullptr : &layers_.begin()->second->tree; }
@@ -62,6 +85,11 @@ void Stage::set_background(std::optional<Rgba> background) {
 Rgba Stage::shown_background() const {
   if (background_) return *background_;
   return layers_.empty() ? Rgba{255, 255, 255, 255} : layers_.begin()->second->tree.background();
+}
+
+void Stage::set_time_limit_ms(double ms) {
+  time_limit_ms_ = ms;
+  for (auto& [index, layer] : layers_) layer->drawer.set_time_limit_ms(ms);
 }
 
 void Stage::set_loop(bool loop) {
@@ -80,6 +108,13 @@ void Stage::Advance() {
 void Stage::set_trace(Script_Bridge::Trace_Sink sink) {
   trace_ = std::move(sink);
   for (auto& [index, layer] : layers_) layer->scripts.set_trace(trace_);
+}
+
+bool Stage::Still() const {
+  if (!playing_) return true;
+  for (const auto& [index, layer] : layers_)
+    if (!layer->tree.Still() || !layer->scripts.Quiet()) return false;
+  return true;
 }
 
 void Stage::Draw(Surface& surface, std::uint32_t empty_argb) {

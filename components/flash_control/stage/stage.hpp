@@ -22,6 +22,8 @@
 
 namespace tivolda::flash {
 
+class Sound_Engine;
+
 class Stage {
  public:
   // The platform's picture decoder and fonts.
@@ -36,6 +38,10 @@ class Stage {
   bool Load(int layer, std::shared_ptr<const Bytes> file, std::string& error, const Body_Store_Factory& store = {});
   bool Load(int layer, const std::uint8_t* data, std::size_t size, std::string& error);
   void Unload(int layer);
+
+  // Where the movies' sounds go (set before the first Load; outlives the
+  // stage), or nowhere. Replacing the bottom movie unloads the sound.
+  void set_sound(Sound_Engine* sound) { sound_ = sound; }
 
   bool empty() const { return layers_.empty(); }
   // The bottom movie's tree: its frame numbers are the stage's.
@@ -57,8 +63,14 @@ class Stage {
 
   // One frame on for every layer, when playing.
   void Advance();
+  // Whether frames to come would change nothing (not playing, or every
+  // layer's tree still): a host may then wait for input instead.
+  bool Still() const;
   // Draws every layer into the whole surface; an empty stage is all empty_argb.
   void Draw(Surface& surface, std::uint32_t empty_argb);
+
+  // Milliseconds a picture may take (see Tree_Drawer); 0, the default: no bound but the work's.
+  void set_time_limit_ms(double ms);
 
   // Grows whenever what Draw would show changes (for the same size).
   std::uint64_t generation() const;
@@ -81,7 +93,9 @@ class Stage {
   std::map<int, std::unique_ptr<Layer>> layers_;
   std::optional<Rgba> background_;
   Script_Bridge::Trace_Sink trace_;
+  Sound_Engine* sound_ = nullptr;
   bool playing_ = true, loop_ = true;
+  double time_limit_ms_ = 0;
   std::uint64_t changes_ = 0;
 };
 

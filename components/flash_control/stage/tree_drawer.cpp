@@ -68,6 +68,11 @@ Tree_Drawer::Tree_Drawer(const Movie& movie, Image_Decoder& decoder, Device_Font
 
 Tree_Drawer::~Tree_Drawer() = default;
 
+bool Tree_Drawer::Out_Of_Time() const {
+  return time_limit_ms_ > 0 &&
+         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count() > time_limit_ms_;
+}
+
 bool Tree_Drawer::Charge(double work) {
   if (renderer_.budget() < work) {
     renderer_.Set_Budget(0);
@@ -79,6 +84,7 @@ bool Tree_Drawer::Charge(double work) {
 
 void Tree_Drawer::Draw(const Display_Tree& tree, Surface& surface, const View& view, const Pixel_Rect& clip) {
   ++picture_;
+  started_ = std::chrono::steady_clock::now();
   renderer_.Set_Budget(Shape_Renderer::kFrameWork);
   layers_left_ = kMaxLayers;
   masks_left_ = kMaxMasks;
@@ -145,7 +151,7 @@ void Tree_Drawer::Draw_List(const Display_List& list, const Matrix& to_device, c
 
 void Tree_Drawer::Draw_Instance(const Instance& instance, const Matrix& to_device, const Color_Transform& color,
                                 const Target& target, int nesting) {
-  if (nesting > kMaxNesting || renderer_.budget() <= 0) return;
+  if (nesting > kMaxNesting || renderer_.budget() <= 0 || Out_Of_Time()) return;
   const Matrix m = Matrix::Then(instance.matrix, to_device);
   const Color_Transform cx = Color_Transform::Then(instance.color, color);
   const bool on_parent = instance.blend == Blend_Mode::Alpha || instance.blend == Blend_Mode::Erase;

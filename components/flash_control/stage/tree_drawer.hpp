@@ -11,9 +11,13 @@
 //
 // The work of one picture is bounded: the renderer's budget, which layers
 // and masks are charged to as well, and at most kMaxLayers layers and
-// kMaxMasks masks; what is past the bounds is left out.
+// kMaxMasks masks; what is past the bounds is left out. A host that must
+// answer its user in time may also bound a picture's time (no instance is
+// begun past it); the pictures are then no longer the same for the same
+// movie, so the runner does not.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -46,6 +50,8 @@ class Tree_Drawer {
   // Draws the tree's root under the view, inside `clip` (device pixels); the
   // caller has filled what lies under it (the background).
   void Draw(const Display_Tree& tree, Surface& surface, const View& view, const Pixel_Rect& clip);
+  // Milliseconds a picture may take (0: no bound but the work's).
+  void set_time_limit_ms(double ms) { time_limit_ms_ = ms; }
 
   Shape_Renderer& renderer() { return renderer_; }
 
@@ -74,6 +80,7 @@ class Tree_Drawer {
   const Text_Drawing& Field_Drawing(const Edit_Text_Instance& field);
   std::unique_ptr<Coverage_Mask> Take_Mask(int width, int height);
   bool Charge(double work);
+  bool Out_Of_Time() const;
 
   const Movie& movie_;
   Device_Fonts& device_fonts_;
@@ -85,7 +92,8 @@ class Tree_Drawer {
   std::unordered_map<const Static_Text*, Text_Drawing> static_texts_;
   std::unordered_map<std::uint64_t, std::unique_ptr<Field_Entry>> fields_;
   std::vector<std::unique_ptr<Coverage_Mask>> spare_masks_;
-  double scale_ = 1;
+  double scale_ = 1, time_limit_ms_ = 0;
+  std::chrono::steady_clock::time_point started_;
   int layers_left_ = 0, masks_left_ = 0;
   std::uint64_t picture_ = 0;
 };

@@ -145,27 +145,19 @@ struct Matrix_Spec {
 
 inline void Write_Matrix(Bit_Writer& b, const Matrix_Spec& m) {
   b.Align();
-  const auto fixed = [](double v) { return static_cast<std::int32_t>(std::lround(v * 65536)); };
-  if (m.a != 1 || m.d != 1) {
-    const std::int32_t a = fixed(m.a), d = fixed(m.d);
-    const unsigned n = Bit_Writer::Width({a, d});
-    b.Bits(1, 1);
+  // The scale pair, then the rotation pair, each left out when it is the identity's.
+  const auto pair = [&b](double first, double second, bool present) {
+    b.Flag(present);
+    if (!present) return;
+    const auto x = static_cast<std::int32_t>(std::lround(first * 65536));
+    const auto y = static_cast<std::int32_t>(std::lround(second * 65536));
+    const unsigned n = Bit_Writer::Width({x, y});
     b.Bits(n, 5);
-    b.Signed(a, n);
-    b.Signed(d, n);
-  } else {
-    b.Bits(0, 1);
-  }
-  if (m.b != 0 || m.c != 0) {
-    const std::int32_t r0 = fixed(m.b), r1 = fixed(m.c);
-    const unsigned n = Bit_Writer::Width({r0, r1});
-    b.Bits(1, 1);
-    b.Bits(n, 5);
-    b.Signed(r0, n);
-    b.Signed(r1, n);
-  } else {
-    b.Bits(0, 1);
-  }
+    b.Signed(x, n);
+    b.Signed(y, n);
+  };
+  pair(m.a, m.d, m.a != 1 || m.d != 1);
+  pair(m.b, m.c, m.b != 0 || m.c != 0);
   const std::int32_t tx = m.twips ? static_cast<std::int32_t>(std::lround(m.tx)) : Twips(m.tx);
   const std::int32_t ty = m.twips ? static_cast<std::int32_t>(std::lround(m.ty)) : Twips(m.ty);
   const unsigned n = (tx == 0 && ty == 0) ? 0 : Bit_Writer::Width({tx, ty});

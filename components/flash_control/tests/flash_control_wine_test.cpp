@@ -19,12 +19,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "atl_container.hpp"
 #include "dispatch.hpp"
 #include "flash_registration.hpp"
 #include "handles.hpp"
 #include "shockwave_flash.hpp"
 #include "shockwave_members.hpp"
 #include "swf_writer.hpp"
+#include "sample_movies.hpp"
 #include "swf_specs.hpp"
 #include "whole_file.hpp"
 
@@ -147,17 +149,7 @@ Pixels Capture(HWND window) {
   return p;
 }
 
-using Atl_Init = BOOL(WINAPI*)();
-using Atl_Create = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
-using Atl_Get = HRESULT(WINAPI*)(HWND, IUnknown**);
-
-struct Atl {
-  HMODULE module = LoadLibraryW(L"atl.dll");
-  Atl_Init init = reinterpret_cast<Atl_Init>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxWinInit")));
-  Atl_Create create =
-      reinterpret_cast<Atl_Create>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxCreateControl")));
-  Atl_Get get = reinterpret_cast<Atl_Get>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxGetControl")));
-};
+using Atl = testing::Atl_Container;
 
 constexpr std::uint32_t kBackground = 0x204060, kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
@@ -215,6 +207,26 @@ class FlashControl : public ::testing::Test {
     long state = -1;
     EXPECT_EQ(flash_->get_ReadyState(&state), S_OK);
     return state;
+  }
+
+  // A fresh control plays the movie for `ms` milliseconds with its trace
+  // on (every frame drawn too, when asked), then ends: the trace.
+  std::string Traced_Run(const wchar_t* name, const std::vector<std::uint8_t>& movie, int ms, bool frames) {
+    const std::wstring trace = Temp_Folder() + L"run.log";
+    DeleteFileW(trace.c_str());
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", trace.c_str());
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE_FRAMES", frames ? L"1" : nullptr);
+    TearDown();
+    SetUp();
+    Create_Control();
+    Load(0, Write_File(name, movie));
+    Pump(ms);
+    flash_.reset();
+    DestroyWindow(top_);
+    top_ = nullptr;
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", nullptr);
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE_FRAMES", nullptr);
+    return tivolda::flash::testing::Read_Trace(trace);
   }
 
   HWND Control_Window() {
@@ -647,13 +659,14 @@ TEST_F(FlashControl, TracesItsCallsOnlyWhenAskedTo) {
 
 // A button on a 200 x 150 stage: up red, over blue, down white; at 50..100.
 std::vector<std::uint8_t> Button_Movie() {
-  Swf_Writer w(200, 150, 24);
-  w.Background({0x20, 0x40, 0x60}).Rectangle(1, 1, 0, 0, 50, 50, Color{255, 0, 0});
-  w.Rectangle(2, 1, 0, 0, 50, 50, Color{0, 0, 255}).Rectangle(3, 1, 0, 0, 50, 50, Color{255, 255, 255});
-  swf::testing::Button_Spec b;
-  b.records = {{1 | 8, 1, 1, {}, {}, {}, {}}, {2, 2, 1, {}, {}, {}, {}}, {4, 3, 1, {}, {}, {}, {}}};
-  w.Button(4, b).Place(1, 4, 50, 50).Show_Frame();
-  return w.Fws();
+  swf::testing::Button_Movie_Spec s;
+  s.stage_width = 200;
+  s.stage_height = 150;
+  s.background = {0x20, 0x40, 0x60};
+  s.x = s.y = s.size = 50;
+  s.over = {0, 0, 255};
+  s.down = {255, 255, 255};
+  return swf::testing::Button_Movie(s);
 }
 
 TEST_F(FlashControl, TheMouseOverItsWindowDrivesButtons) {
@@ -683,7 +696,6 @@ std::size_t Lines_With(const std::string& text, const std::string& what) {
 }
 
 TEST_F(FlashControl, AStillMovieIsNotDrawnAgainAMovingOneIsAtItsRate) {
-  const std::wstring trace = Temp_Folder() + L"frames.log";
   struct Case {
     const wchar_t* name;
     std::vector<std::uint8_t> movie;
@@ -694,24 +706,33 @@ TEST_F(FlashControl, AStillMovieIsNotDrawnAgainAMovingOneIsAtItsRate) {
   for (int i = 1; i < 24; ++i) moving.Move(1, i * 5, 0).Show_Frame();
   const Case cases[] = {{L"still.swf", Square_Movie(), 1, 2}, {L"moving.swf", moving.Fws(), 10, 30}};
   for (const Case& c : cases) {
-    DeleteFileW(trace.c_str());
-    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", trace.c_str());
-    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE_FRAMES", L"1");
-    TearDown();
-    SetUp();
-    Create_Control();
-    Load(0, Write_File(c.name, c.movie));
-    Pump(1000);
-    flash_.reset();
-    DestroyWindow(top_);
-    top_ = nullptr;
-    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", nullptr);
-    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE_FRAMES", nullptr);
-    const std::string text = tivolda::flash::testing::Read_Trace(trace);
+    const std::string text = Traced_Run(c.name, c.movie, 1000, true);
     const std::size_t frames = Lines_With(text, "\tFrame\t");
     EXPECT_GE(frames, c.fewest) << std::string(c.name, c.name + wcslen(c.name)) << "\n" << text;
     EXPECT_LE(frames, c.most) << std::string(c.name, c.name + wcslen(c.name));
     EXPECT_EQ(Lines_With(text, "\tPainted\t"), 1u);
+  }
+}
+
+// A movie that starts a tenth of a second of sound in its first frame: the
+// control's sound output takes it (Wine's silent device in the test bench);
+// a movie without sound starts none.
+TEST_F(FlashControl, AMoviesSoundReachesTheSoundOutput) {
+  Swf_Writer sounding(200, 150, 12);
+  swf::testing::Bit_Writer sound;
+  sound.U16(1);
+  sound.U8(0x3A);  // PCM little-endian, 44 kHz, 16-bit, mono
+  sound.U32(4410);
+  sound.Raw(std::vector<std::uint8_t>(4410 * 2, 0x10));
+  sounding.Tag(14, sound.bytes()).Tag(15, {1, 0, 0}).Show_Frame();  // DefineSound, StartSound
+  const struct {
+    const wchar_t* name;
+    std::vector<std::uint8_t> movie;
+    bool sounds;
+  } cases[] = {{L"sounding.swf", sounding.Fws(), true}, {L"silent.swf", Square_Movie(), false}};
+  for (const auto& c : cases) {
+    const std::string text = Traced_Run(c.name, c.movie, 400, false);
+    EXPECT_EQ(Lines_With(text, "\tSound\tdevice\r\n"), c.sounds ? 1u : 0u) << text;
   }
 }
 

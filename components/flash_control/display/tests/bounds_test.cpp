@@ -12,9 +12,7 @@ namespace {
 using display_testing::At;
 using display_testing::Movie_Of;
 using display_testing::Swf_Writer;
-using swf::testing::Fill_Spec;
-using swf::testing::Line_Spec;
-using swf::testing::Shape_Spec;
+using namespace swf::testing;
 
 Point Px(double x, double y) { return {x * 20, y * 20}; }
 

@@ -17,9 +17,7 @@ using display_testing::Color;
 using display_testing::Movie_Of;
 using display_testing::Recorder;
 using display_testing::Swf_Writer;
-using swf::testing::Button_Record_Spec;
-using swf::testing::Button_Spec;
-using swf::testing::Matrix_Spec;
+using namespace swf::testing;
 
 using C = Button_Action::Condition;
 

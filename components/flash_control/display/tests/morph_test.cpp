@@ -11,11 +11,7 @@ namespace {
 using display_testing::At;
 using display_testing::Movie_Of;
 using display_testing::Swf_Writer;
-using swf::testing::Fill_Spec;
-using swf::testing::Line_Spec;
-using swf::testing::Matrix_Spec;
-using swf::testing::Morph_Spec;
-using swf::testing::Place_Spec;
+using namespace swf::testing;
 
 Morph_Spec Square_To_Wide() {
   Morph_Spec m;

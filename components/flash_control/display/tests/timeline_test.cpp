@@ -19,7 +19,7 @@ using display_testing::Depths;
 using display_testing::Movie_Of;
 using display_testing::Recorder;
 using display_testing::Swf_Writer;
-using swf::testing::Place_Spec;
+using namespace swf::testing;
 
 const Color kRed{255, 0, 0}, kBlue{0, 0, 255};
 
@@ -226,6 +226,28 @@ TEST(Timeline, OnlyChangesOnDisplayCountAsChanges) {
   const std::uint64_t before = t.generation();
   t.Advance();
   EXPECT_GT(t.generation(), before);
+}
+
+TEST(Timeline, AStillTreeIsOneWhoseFramesChangeNothing) {
+  Swf_Writer one(10, 10, 12), two(10, 10, 12);
+  one.Show_Frame();
+  two.Show_Frame().Show_Frame();
+  Swf_Writer w(100, 100, 12);
+  w.Rectangle(1, 1, 0, 0, 10, 10, kRed).Sprite(2, one).Sprite(3, two).Place(1, 1, 0, 0).Place(2, 2, 0, 0).Show_Frame();
+  Display_Tree still(Movie_Of(w.Fws()));
+  EXPECT_TRUE(still.Still());  // one frame, a clip of one frame
+  still.Place(still.root(), 10, 3, "turning");
+  EXPECT_FALSE(still.Still());  // a clip of two frames plays
+  Clip_At(still.root(), 10).playing = false;
+  EXPECT_TRUE(still.Still());
+
+  Swf_Writer frames(10, 10, 12);
+  frames.Show_Frame().Show_Frame();
+  Display_Tree t(Movie_Of(frames.Fws()));
+  EXPECT_FALSE(t.Still());
+  t.loop = false;
+  t.Advance();
+  EXPECT_TRUE(t.Still());  // at its last frame, not looping
 }
 
 TEST(Timeline, ScriptsPlaceRemoveAndSwapAndTheTimelineLeavesTheirsAlone) {

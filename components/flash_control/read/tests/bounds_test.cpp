@@ -15,20 +15,7 @@ namespace {
 using read_testing::Color;
 using read_testing::Read_Ok;
 using read_testing::Swf_Writer;
-using swf::testing::Bit_Writer;
-using swf::testing::Compressed;
-using swf::testing::Edit_Text_Spec;
-using swf::testing::Fill_Spec;
-using swf::testing::Filter_Spec;
-using swf::testing::Font_Spec;
-using swf::testing::Glyph_Spec;
-using swf::testing::Line_Spec;
-using swf::testing::Matrix_Spec;
-using swf::testing::Morph_Spec;
-using swf::testing::Place_Spec;
-using swf::testing::Shape_Spec;
-using swf::testing::Text_Record_Spec;
-using swf::testing::Text_Spec;
+using namespace swf::testing;
 
 std::size_t Timeline_Tags(const Movie& m) {
   std::size_t n = 0;

@@ -16,20 +16,7 @@ using read_testing::Inside;
 using read_testing::Only;
 using read_testing::Read_Ok;
 using read_testing::Swf_Writer;
-using swf::testing::Button_Record_Spec;
-using swf::testing::Button_Spec;
-using swf::testing::Cxform_Spec;
-using swf::testing::Edit_Text_Spec;
-using swf::testing::Fill_Spec;
-using swf::testing::Filter_Spec;
-using swf::testing::Font_Spec;
-using swf::testing::Glyph_Spec;
-using swf::testing::Line_Spec;
-using swf::testing::Matrix_Spec;
-using swf::testing::Morph_Spec;
-using swf::testing::Shape_Spec;
-using swf::testing::Text_Record_Spec;
-using swf::testing::Text_Spec;
+using namespace swf::testing;
 
 const Color kRed{255, 0, 0}, kBlue{0, 0, 255};
 

@@ -16,10 +16,7 @@ using read_testing::Inside;
 using read_testing::Read_Ok;
 using read_testing::Swf_Writer;
 using read_testing::Tags_Of;
-using swf::testing::Cxform_Spec;
-using swf::testing::Filter_Spec;
-using swf::testing::Matrix_Spec;
-using swf::testing::Place_Spec;
+using namespace swf::testing;
 
 std::vector<Place_Object> Places_Of(const std::vector<std::uint8_t>& bytes) {
   const auto m = Read_Ok(bytes);

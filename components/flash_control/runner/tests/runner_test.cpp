@@ -12,15 +12,14 @@
 #include "image_decoder.hpp"
 #include "owned_bytes.hpp"
 #include "run_movie.hpp"
+#include "sample_movies.hpp"
 #include "swf_writer.hpp"
 
 namespace tivolda::flash {
 namespace {
 
 namespace fs = std::filesystem;
-using swf::testing::Button_Spec;
-using swf::testing::Color;
-using swf::testing::Swf_Writer;
+using namespace swf::testing;
 
 class Runner : public ::testing::Test {
  protected:
@@ -132,14 +131,7 @@ TEST_F(Runner, TheSameMovieAndOptionsGiveTheSameOutput) {
 }
 
 TEST_F(Runner, ScriptedInputPressesAButton) {
-  Swf_Writer w(100, 100, 12);
-  w.Background({255, 255, 255});
-  w.Rectangle(1, 1, 0, 0, 40, 40, Color{255, 0, 0}).Rectangle(2, 1, 0, 0, 40, 40, Color{0, 255, 0});
-  w.Rectangle(3, 1, 0, 0, 40, 40, Color{0, 0, 255});
-  Button_Spec b;
-  b.records = {{1 | 8, 1, 1, {}, {}, {}, {}}, {2, 2, 1, {}, {}, {}, {}}, {4, 3, 1, {}, {}, {}, {}}};
-  w.Button(10, b).Place(1, 10, 30, 30).Show_Frame();
-  const std::string movie = Write("b.swf", w.Fws());
+  const std::string movie = Write("b.swf", swf::testing::Button_Movie());
   const std::string input = Write("in.txt", {});
   std::ofstream(input) << "wait\nmouse_move 50 50\nwait\nmouse_down 50 50\nwait\nmouse_up 50 50\nmouse_move 5 5\n";
   ASSERT_EQ(Run({"--frames", "4", "--size", "200x200", "--input", input, "--shots", Path("s"), movie}), 0)

@@ -56,6 +56,19 @@ void Install_Builtins(Vm& vm) {
   Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.button_proto, u"Button");
   r.textfield_proto = vm.New_Object();
   Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.textfield_proto, u"TextField");
+  // The player's library.
+  Install_Point_And_Rectangle(vm);
+  Install_Matrix_Class(vm);
+  Install_Transform_Classes(vm);
+  Install_Filter_Classes(vm);
+  Install_Bitmap_Data_Class(vm);
+  Install_Xml_Classes(vm);
+  Install_Load_Vars_Class(vm);
+  Install_Text_Format_Class(vm);
+  Install_Input_Objects(vm);
+  Install_Color_Class(vm);
+  Install_System_Object(vm);
+  Install_Native_Table(vm);
 }
 
 }  // namespace tivolda::flash::script

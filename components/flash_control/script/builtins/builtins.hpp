@@ -43,6 +43,20 @@ void Install_Error_Class(Vm& vm);
 void Install_Global_Functions(Vm& vm);
 void Install_Broadcaster(Vm& vm);
 void Install_Movie_Clip_Class(Vm& vm);
+// The player's library (flash.geom, flash.filters, flash.display, XML, LoadVars...).
+void Install_Point_And_Rectangle(Vm& vm);
+void Install_Matrix_Class(Vm& vm);
+void Install_Transform_Classes(Vm& vm);  // ColorTransform, Transform
+void Install_Filter_Classes(Vm& vm);
+void Install_Bitmap_Data_Class(Vm& vm);
+void Install_Xml_Classes(Vm& vm);  // XMLNode, XML
+void Install_Load_Vars_Class(Vm& vm);
+void Install_Text_Format_Class(Vm& vm);
+void Install_Input_Objects(Vm& vm);  // Key, Mouse, Stage, Selection
+void Install_Color_Class(Vm& vm);
+void Install_System_Object(Vm& vm);
+// ASnative: last, once everything it names is installed.
+void Install_Native_Table(Vm& vm);
 
 // Shared by classes: the text of an array joined (Array.join, toString).
 Text Join(Vm& vm, Object* array, const Text& separator);

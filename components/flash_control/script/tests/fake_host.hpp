@@ -24,6 +24,8 @@ class Fake_Host : public Script_Host {
     bool playing = true;
     std::map<std::u16string, std::uint32_t> labels;
     std::map<std::uint32_t, std::vector<Span>> actions;
+    Matrix matrix;
+    Color_Transform color;
   };
 
   Fake_Host() { clips_[kRoot].frames = 1; }
@@ -42,6 +44,14 @@ class Fake_Host : public Script_Host {
   void Erase(Clip_Id id) { clips_.erase(id); }
 
   std::vector<std::string> lines;
+  // The library's share: files, shared objects, the stage, input.
+  std::filesystem::path movie_folder, shared_object_folder;
+  double stage_width = 550, stage_height = 400;
+  std::map<int, bool> keys_down;
+  int last_key = 0, last_ascii = 0;
+  Clip_Id focus = 0;
+  bool mouse_shown = true;
+  std::u16string scale_mode, align;
   std::vector<std::pair<std::u16string, std::u16string>> commands;  // fscommand
   std::vector<std::pair<std::u16string, std::u16string>> urls;      // getURL
   double now_ms = 0;
@@ -137,6 +147,38 @@ class Fake_Host : public Script_Host {
   }
   void Trace(std::string_view line) override { lines.emplace_back(line); }
   double Timer_Ms() override { return now_ms; }
+  std::optional<Matrix> Clip_Matrix(Clip_Id id) override {
+    if (!Exists(id)) return std::nullopt;
+    return clips_[id].matrix;
+  }
+  void Set_Clip_Matrix(Clip_Id id, const Matrix& m) override {
+    if (Exists(id)) clips_[id].matrix = m;
+  }
+  std::optional<Color_Transform> Clip_Color(Clip_Id id) override {
+    if (!Exists(id)) return std::nullopt;
+    return clips_[id].color;
+  }
+  void Set_Clip_Color(Clip_Id id, const Color_Transform& c) override {
+    if (Exists(id)) clips_[id].color = c;
+  }
+  std::filesystem::path Movie_Folder() override { return movie_folder; }
+  std::filesystem::path Shared_Object_Folder() override { return shared_object_folder; }
+  double Stage_Width() override { return stage_width; }
+  double Stage_Height() override { return stage_height; }
+  void Set_Stage_Layout(std::u16string_view mode, std::u16string_view a) override {
+    scale_mode = std::u16string(mode);
+    align = std::u16string(a);
+  }
+  bool Key_Is_Down(int code) override { return keys_down.count(code) && keys_down[code]; }
+  int Last_Key_Code() override { return last_key; }
+  int Last_Key_Ascii() override { return last_ascii; }
+  void Show_Mouse(bool show) override { mouse_shown = show; }
+  Clip_Id Focus() override { return focus; }
+  bool Set_Focus(Clip_Id id) override {
+    if (id && !Exists(id)) return false;
+    focus = id;
+    return true;
+  }
   double Now_Utc_Ms() override { return 103584024400.25; }
 
  private:

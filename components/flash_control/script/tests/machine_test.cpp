@@ -176,6 +176,31 @@ TEST(Machine, TargetPaths) {
   EXPECT_EQ(s.Run(a), (Lines{"42", "42", "slash", "42", "_level0.a.b", "42", "_level0.a", "55"}));
 }
 
+TEST(Machine, PathGrammarAsAdobeReadsIt) {
+  // _level0.a.b.c, the script on _level0.a.b.
+  Session s(7);
+  const Clip_Id a = s.host.Add(Fake_Host::kRoot, u"a");
+  const Clip_Id b = s.host.Add(a, u"b");
+  s.host.Add(b, u"c");
+  const struct {
+    const char* path;
+    const char* result;
+  } cases[] = {
+      {"c", "_level0.a.b.c"},        {"/a", "_level0.a"},          {"/", "_level0"},
+      {"..:b", "_level0.a.b"},       {"...b", "_level0.a.b"},      {"../.b", "_level0.a.b"},
+      {"c/", "_level0.a.b.c"},       {"/a:b", "_level0.a.b"},      {"::c", "undefined"},
+      {".c", "undefined"},           {":c", "undefined"},          {"../b", "undefined"},
+      {"....b", "undefined"},        {"..//.b", "undefined"},      {"c..x", "undefined"},
+      {"/a/b/.c", "_level0.a.b.c"},  {"/a/b.c", "_level0.a.b.c"},  {"/a/b/c/.x", "undefined"},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = s.host.lines.size();
+    s.Run(Asm().Get(c.path).Op(Op::Trace), b);
+    ASSERT_EQ(s.host.lines.size(), before + 1);
+    EXPECT_EQ(s.host.lines.back(), c.result) << c.path;
+  }
+}
+
 TEST(Machine, DefineFunction2RegistersAndPreloads) {
   Session s(7);
   Asm a;

@@ -223,6 +223,10 @@ TEST(Mixer, Stops_By_Sound_By_Owner_And_All_Without_An_Ending) {
   run.engine.Stop_Owner(1);
   EXPECT_FALSE(run.engine.Playing_Voice(b1));
   EXPECT_TRUE(run.engine.Playing_Voice(a2));
+  const std::uint64_t in_range = run.engine.Play(b, 0, 1, 0x200), beyond = run.engine.Play(b, 0, 1, 0x300);
+  run.engine.Stop_Owners(0x100, 0x2FF);  // a layer's movie unloaded
+  EXPECT_FALSE(run.engine.Playing_Voice(in_range));
+  EXPECT_TRUE(run.engine.Playing_Voice(beyond));
   run.engine.Stop_All();
   EXPECT_EQ(run.engine.voice_count(), 0u);
   run.Advance(100);

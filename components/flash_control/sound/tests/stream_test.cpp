@@ -213,21 +213,21 @@ TEST(Stream, Tells_The_Frame_Clock_Where_The_Sound_Is) {
   const Pcm_Stream s = Make_Pcm_Stream(2);
   const auto& timeline = s.timeline;
   Engine_Run run;
-  EXPECT_EQ(run.engine.Frames_To_Run(), 1);  // no stream: the frame clock's own pace
+  EXPECT_FALSE(run.engine.Frames_To_Run());  // no stream: the frame clock's own pace
   EXPECT_FALSE(run.engine.Stream_Frames_Due(1));
   run.engine.Stream_Frame(1, timeline, 0, kFrameRate);
   EXPECT_EQ(*run.engine.Stream_Frames_Due(1), 0);
   run.Advance(3 * kFrame + 100);  // the pictures fell behind by three frames
   EXPECT_EQ(*run.engine.Stream_Frames_Due(1), 3);
-  EXPECT_EQ(run.engine.Frames_To_Run(), 3);
+  EXPECT_EQ(run.engine.Frames_To_Run(), std::optional<int>(3));
   for (std::size_t f = 1; f <= 3; ++f) run.engine.Stream_Frame(1, timeline, f, kFrameRate);
   EXPECT_EQ(*run.engine.Stream_Frames_Due(1), 0);
-  EXPECT_EQ(run.engine.Frames_To_Run(), 1);
+  EXPECT_EQ(run.engine.Frames_To_Run(), std::optional<int>(1));
   for (std::size_t f = 4; f <= 6; ++f) run.engine.Stream_Frame(1, timeline, f, kFrameRate);  // ahead of the sound
   EXPECT_EQ(*run.engine.Stream_Frames_Due(1), -3);
-  EXPECT_EQ(run.engine.Frames_To_Run(), 0);
+  EXPECT_EQ(run.engine.Frames_To_Run(), std::optional<int>(0));
   std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the output took nothing meanwhile
-  EXPECT_EQ(run.engine.Frames_To_Run(), 1);
+  EXPECT_FALSE(run.engine.Frames_To_Run());
   // The sound went on whole.
   run.Advance(21 * kFrame);
   EXPECT_GT(Correlation_At(To_Output_Rate(s.sweep, kRate), run.Channel(0), 0), 0.99);
@@ -251,7 +251,7 @@ TEST(Stream, Timelines_Without_A_Stream_Or_Without_An_Output) {
   silent.Stream_Frame(1, timeline, 0, kFrameRate);
   EXPECT_EQ(silent.voice_count(), 1u);
   EXPECT_FALSE(silent.Stream_Frames_Due(1));
-  EXPECT_EQ(silent.Frames_To_Run(), 1);
+  EXPECT_FALSE(silent.Frames_To_Run());
 }
 
 }  // namespace

@@ -14,10 +14,7 @@ using stage_testing::Near;
 using stage_testing::Picture_Of;
 using stage_testing::Rgb;
 using stage_testing::Swf_Writer;
-using swf::testing::Cxform_Spec;
-using swf::testing::Filter_Spec;
-using swf::testing::Matrix_Spec;
-using swf::testing::Place_Spec;
+using namespace swf::testing;
 
 // A grey background (0x808080) and a square of `top` over its left half with `mode`.
 Surface Blended(Color top, std::uint8_t mode) {

@@ -14,12 +14,7 @@ using stage_testing::Near;
 using stage_testing::Picture_Of;
 using stage_testing::Rgb;
 using stage_testing::Swf_Writer;
-using swf::testing::Cxform_Spec;
-using swf::testing::Fill_Spec;
-using swf::testing::Matrix_Spec;
-using swf::testing::Morph_Spec;
-using swf::testing::Place_Spec;
-using swf::testing::Shape_Spec;
+using namespace swf::testing;
 
 constexpr std::uint32_t kBackground = 0x102030, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00,
                         kWhite = 0xFFFFFF, kBlack = 0x000000;

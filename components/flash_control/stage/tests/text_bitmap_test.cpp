@@ -3,6 +3,7 @@
 // button's states drawn as the mouse moves.
 #include <gtest/gtest.h>
 
+#include "sample_movies.hpp"
 #include "stage_test_support.hpp"
 
 namespace tivolda::flash {
@@ -16,15 +17,7 @@ using stage_testing::Picture;
 using stage_testing::Picture_Of;
 using stage_testing::Rgb;
 using stage_testing::Swf_Writer;
-using swf::testing::Button_Spec;
-using swf::testing::Edit_Text_Spec;
-using swf::testing::Fill_Spec;
-using swf::testing::Font_Spec;
-using swf::testing::Glyph_Spec;
-using swf::testing::Matrix_Spec;
-using swf::testing::Shape_Spec;
-using swf::testing::Text_Record_Spec;
-using swf::testing::Text_Spec;
+using namespace swf::testing;
 
 // A font whose glyph 0 is a block 512 wide and 1024 high above the baseline
 // (its em square is 1024), advancing 1024.
@@ -109,15 +102,8 @@ TEST(DrawText, ALosslessBitmapAtItsOwnSize) {
 }
 
 TEST(DrawText, ButtonsShowTheStateTheMouseGivesThem) {
-  Swf_Writer w(100, 100, 12);
-  w.Background({255, 255, 255});
-  w.Rectangle(1, 1, 0, 0, 40, 40, Color{255, 0, 0}).Rectangle(2, 1, 0, 0, 40, 40, Color{0, 255, 0});
-  w.Rectangle(3, 1, 0, 0, 40, 40, Color{0, 0, 255});
-  Button_Spec b;
-  b.records = {{1 | 8, 1, 1, {}, {}, {}, {}}, {2, 2, 1, {}, {}, {}, {}}, {4, 3, 1, {}, {}, {}, {}}};
-  w.Button(10, b).Place(1, 10, 30, 30).Show_Frame();
   Stage stage;
-  Load(stage, w.Fws());
+  Load(stage, swf::testing::Button_Movie());
   // The picture is twice the stage: pixels are halved into stage pixels.
   EXPECT_EQ(Rgb(Picture(stage, 200, 200), 100, 100), 0xFF0000u);
   const std::uint64_t g = stage.generation();

@@ -1,0 +1,141 @@
+// LoadVars: name=value pairs read from a file beside the movie (decode,
+// load, sendAndLoad), written back as a query (toString). As in Adobe's
+// player the natives work on any object (loaded, _bytesLoaded and
+// _bytesTotal are its own hidden properties), and onData, onLoad,
+// toString, getBytesLoaded/Total and addRequestHeader are ActionScript
+// methods a script may replace.
+#include "../library.hpp"
+#include "file_loading.hpp"
+
+namespace tivolda::flash::script {
+
+namespace {
+
+using namespace as;
+
+void Put_Hidden(Vm& vm, const Value& o, Text_View name, const Value& v) {
+  vm.Set(o, name, v);
+  if (o.is_object())
+    if (Property* p = o.object()->Find(name)) p->flags |= Dont_Enum;
+}
+
+// name=value&name=value, each part unescaped; parts without a name are passed over.
+Value Decode(Vm& vm, Call& call) {
+  if (call.count() == 0) return Value::Boolean(false);
+  const Value& target = call.this_value;
+  if (!target.is_object()) return {};
+  const Text s = Arg_String(vm, call, 0);
+  const Value unescape = vm.Get(Value::Of(vm.realm().global), u"unescape");
+  std::size_t start = 0;
+  while (start <= s.size()) {
+    std::size_t end = s.find(u'&', start);
+    if (end == Text::npos) end = s.size();
+    const Text part = s.substr(start, end - start);
+    const std::size_t eq = part.find(u'=');
+    const Text name = part.substr(0, eq);
+    const Text value = eq == Text::npos ? Text() : part.substr(eq + 1);
+    if (!name.empty()) {
+      const Value n = vm.Call_Function(unescape, Value::Null(), {Value::String(name)});
+      const Value v = vm.Call_Function(unescape, Value::Null(), {Value::String(value)});
+      vm.Set(target, vm.To_String(n), v);
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+// toString: escape(name) "=" escape(value) joined with "&", as for..in gives them.
+Value To_String(Vm& vm, Call& call) {
+  Object* o = call.this_object();
+  if (!o) return {};
+  const Value escape = vm.Get(Value::Of(vm.realm().global), u"escape");
+  Object* parts = vm.New_Array();
+  const auto names = vm.Enumerable_Names(o);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    const Value v = vm.Get(call.this_value, **it);
+    if (v.is_object() && v.object()->callable()) continue;
+    const Value n = vm.Call_Function(escape, Value::Null(), {Value::String(**it)});
+    const Value e = vm.Call_Function(escape, Value::Null(), {v});
+    vm.Call_Method(Value::Of(parts), u"push", {Concat(vm, {n, Str(u"="), e})});
+  }
+  return vm.Call_Method(Value::Of(parts), u"join", {Str(u"&")});
+}
+
+void Loaded(Vm& vm, const Value& owner, const Load_Result& r) {
+  if (r.text) {
+    Put_Hidden(vm, owner, u"_bytesLoaded", Num(r.bytes));
+    Put_Hidden(vm, owner, u"_bytesTotal", Num(r.bytes));
+  }
+  vm.Call_Event(owner, u"onData", {r.text ? Value::String(*r.text) : Value{}});
+}
+
+// load(url) / sendAndLoad(url, target[, method]): into this or the target.
+Value Load(Vm& vm, Call& call) {
+  const bool send = Native_Id(call) == 1;
+  const Value target = send ? call.arg(1) : call.this_value;
+  if (!target.is_object() || call.count() < (send ? 2u : 1u)) return Value::Boolean(false);
+  Put_Hidden(vm, target, u"_bytesLoaded", Num(0));
+  Put_Hidden(vm, target, u"_bytesTotal", Value{});
+  Put_Hidden(vm, target, u"loaded", Value::Boolean(false));
+  Start_Load(vm, target, Arg_String(vm, call, 0), Loaded);
+  return Value::Boolean(true);
+}
+
+Value Send(Vm&, Call&) { return Value::Boolean(false); }  // nothing leaves the player
+
+Value On_Data(Vm& vm, Call& call) {
+  const Value& src = call.arg(0);
+  if (src.is_undefined()) {
+    vm.Call_Method(call.this_value, u"onLoad", {Value::Boolean(false)});
+  } else {
+    vm.Call_Method(call.this_value, u"decode", {src});
+    Put_Hidden(vm, call.this_value, u"loaded", Value::Boolean(true));
+    vm.Call_Method(call.this_value, u"onLoad", {Value::Boolean(true)});
+  }
+  return {};
+}
+
+Value On_Load(Vm&, Call&) { return {}; }
+Value Bytes_Loaded(Vm& vm, Call& call) { return vm.Get(call.this_value, u"_bytesLoaded"); }
+Value Bytes_Total(Vm& vm, Call& call) { return vm.Get(call.this_value, u"_bytesTotal"); }
+
+// addRequestHeader(name, value) or (array of names and values): kept in _customHeaders.
+Value Add_Request_Header(Vm& vm, Call& call) {
+  Value list = vm.Get(call.this_value, u"_customHeaders");
+  if (!list.is_object()) {
+    list = Value::Of(vm.New_Array());
+    Put_Hidden(vm, call.this_value, u"_customHeaders", list);
+  }
+  const auto push = [&](const Value& n, const Value& v) {
+    if (n.is_string() && v.is_string()) vm.Call_Method(list, u"push", {n, v});
+  };
+  if (call.arg(0).is_object() && call.arg(0).object()->kind() == Object::Kind::Array) {
+    Object* a = call.arg(0).object();
+    for (std::uint32_t i = 0; i + 1 < a->length; i += 2)
+      push(vm.Get(a, Number_To_String(i)), vm.Get(a, Number_To_String(i + 1)));
+  } else {
+    push(call.arg(0), call.arg(1));
+  }
+  return {};
+}
+
+Value Ctor(Vm&, Call&) { return {}; }
+
+}  // namespace
+
+void Install_Load_Vars_Class(Vm& vm) {
+  const Class_Parts c = Library_Class(vm, vm.realm().global, u"LoadVars", Ctor, nullptr, Dont_Enum);
+  constexpr std::uint16_t kHidden = Dont_Enum | Dont_Delete | Only_From_6;
+  Install_Flagged(vm, c.proto, kHidden,
+                  {{u"decode", Decode}, {u"load", Load}, {u"send", Send}, {u"sendAndLoad", Load, kHidden, 1}});
+  Install_Scripted(vm, c.proto, kHidden,
+                   {{u"addRequestHeader", Add_Request_Header},
+                    {u"getBytesLoaded", Bytes_Loaded},
+                    {u"getBytesTotal", Bytes_Total},
+                    {u"onData", On_Data},
+                    {u"onLoad", On_Load},
+                    {u"toString", To_String}});
+  c.proto->Put(u"contentType", Value::String(Text(u"application/x-www-form-urlencoded")), kHidden);
+}
+
+}  // namespace tivolda::flash::script

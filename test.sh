@@ -22,6 +22,10 @@ for tree in native win32; do
   else
     build_tree win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" || { status=1; continue; }
   fi
-  (cd "$root/build/$tree" && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
+  # The Windows tests drive real windows under Wine and wait for them on the
+  # clock: more than eight at once only makes them wait on each other.
+  test_jobs=$jobs
+  if [ "$tree" = win32 ] && [ "$test_jobs" -gt 8 ]; then test_jobs=8; fi
+  (cd "$root/build/$tree" && ctest --output-on-failure -j "$test_jobs" --timeout 900) || status=1
 done
 exit $status

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the default media that the generator's first-start settings name
 (d:\\Pelidrome\\Res\\...): a logo, a click sound and a loading movie
-(tools/media/movies.py). The files are committed; run this again only to
+(tools/media/games/loading.py). The files are committed; run this again only to
 change them. The icon is the
 generator's own (generator/resources/generator.ico)."""
 import math

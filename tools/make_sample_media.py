@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the sample games into a folder: small movies of shapes that move,
-each with an introduction page (code page 936, CR LF) whose first line
-carries the game's title between 【 and 】, as the generator's task list
-reads it. Python 3 standard library only.
+"""Writes the sample games into a folder: small games with a menu, play
+answering the arrow keys and the mouse, and a game-over screen that keeps
+the best score (tools/media/games/), each with an introduction page (code
+page 936, CR LF) whose first line carries the game's title between 【 and
+】, as the generator's task list reads it. Python 3 standard library, and
+Debian's cjpeg and lame for the pictures and sounds.
 
     make_sample_media.py OUT_FOLDER"""
 import os
@@ -14,14 +16,14 @@ import movies  # noqa: E402
 # name, title, movie, introduction lines
 GAMES = [
     ("bounce", "弹跳小球", movies.bounce_movie,
-     ["一个橙色的小球在草地上弹跳，蓝色的挡板在下面来回滑动。",
-      "玩法：看准时机，让挡板接住小球。"]),
+     ["橙色的小球从天上落下，用挡板接住它，让它一直弹跳下去！",
+      "玩法：方向键←→或鼠标移动挡板，每接住一次得一分，漏掉三次游戏结束。"]),
     ("stars", "旋转星星", movies.stars_movie,
-     ["夜空中的三颗星星一边旋转一边闪烁，月亮静静地挂在天上。",
-      "玩法：数一数星星转了几圈。"]),
+     ["夜空中一颗颗星星闪烁着出现，又慢慢消失。",
+      "玩法：用鼠标点击星星，或用方向键移动圆环、按空格键摘星；二十秒内摘得越多越好。"]),
     ("racer", "小车快跑", movies.racer_movie,
-     ["红色的小车在公路上飞驰，路上的白线飞快地向后退去。",
-      "玩法：坐稳了，小车出发啦！"]),
+     ["红色的小车在公路上飞驰，前面的路障越来越快地迎面而来。",
+      "玩法：按↑键、空格键或点击鼠标跳过路障，←→键前后移动；撞上路障游戏结束。"]),
 ]
 
 
@@ -31,7 +33,7 @@ def intro_page(title, lines):
             '<body style="font-size:12px; margin:8px">',
             "<h3>%s</h3>" % title]
     text += ["<p>%s</p>" % line for line in lines]
-    text += ["<p>Tivolda 示例游戏，画面全部由形状组成。</p>", "</body></html>", ""]
+    text += ["<p>Tivolda 示例游戏：最高分会保存下来，下次还在。</p>", "</body></html>", ""]
     return "\r\n".join(text).encode("cp936")
 
 

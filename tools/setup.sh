@@ -3,9 +3,10 @@
 # cross compilers, Wine (32- and 64-bit), a virtual X display, the Chinese
 # locale and fonts (with the faces and FreeType that the native tree's
 # device text uses), ImageMagick, the native tree's picture libraries
-# (libjpeg-turbo, libpng, giflib), its MP3 decoder (libmpg123) and the MP3
-# encoder the sound tests make their sounds with (lame). Safe to run again: it
-# only installs what is missing.
+# (libjpeg-turbo, libpng, giflib), its MP3 decoder (libmpg123), the MP3
+# encoder the sound tests and the sample movies make their sounds with
+# (lame) and the JPEG encoder of the sample movies' pictures (cjpeg). Safe to
+# run again: it only installs what is missing.
 set -euo pipefail
 
 need_root() {
@@ -22,7 +23,7 @@ packages=(
   wine wine32:i386 wine64 libwine:i386 fonts-wine
   xvfb xauth x11-utils
   locales fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core fontconfig libfreetype-dev
-  imagemagick
+  imagemagick libjpeg-turbo-progs
   libasound2-plugins:i386 libasound2:i386
   python3
   zlib1g-dev libz-mingw-w64-dev

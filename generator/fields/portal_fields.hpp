@@ -24,10 +24,14 @@ enum class Binding {
 enum class Constant_Form {
   None,          // the field gives no constant
   Quoted,        // the value as a string expression
-  Whole_Number,  // the value as typed; a build refuses anything but digits
+  Whole_Number,  // the value as typed; a build refuses anything but digits, and above kLargestWholeNumber
   File_Name,     // the file name of the path, as a string expression
   Titled,        // the value, " - " and the game's title, as a string expression
 };
+
+// The largest whole number a player holds: its integers are 32-bit with a
+// sign (a larger value wraps there, or does not compile).
+inline constexpr unsigned long long kLargestWholeNumber = 2147483647;
 
 // Which builds read a field.
 enum class Read_By { Every_Build, Skin_Build };

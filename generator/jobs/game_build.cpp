@@ -5,8 +5,11 @@
 #include "make_folder.hpp"
 #include "player_source.hpp"
 #include "version_script.hpp"
+#include "whole_file.hpp"
 
 #include <windows.h>
+
+#include <optional>
 
 namespace tivolda {
 namespace {
@@ -44,6 +47,11 @@ std::wstring Check_Game(const Game_Request& request, const Build_Settings& setti
       return L"路径太长（" + std::to_wstring(wide.size()) + L" 个字符，系统最多 " + std::to_wstring(kLongestPath) +
              L" 个）：" + wide + L"，此游戏未生成。";
   }
+  const std::wstring game = From_Ansi(request.game_file);
+  if (const std::optional<std::uint64_t> size = File_Size(game); size && *size > kLargestGameBytes)
+    return L"Flash 文件 " + game + L" 有 " + std::to_wstring(*size) + L" 字节，超过播放器能播放的 " +
+           std::to_wstring(kLargestGameBytes) + L" 字节（" + std::to_wstring(kLargestGameBytes >> 20) +
+           L" MB），此游戏未生成。";
   // The build writes these beside the game and deletes them after the
   // compile: a file that is there already is the user's.
   for (const std::string* path : {&paths.player_source, &paths.resource_script, &paths.log, &paths.batch_file}) {

@@ -8,9 +8,20 @@
 #include "intro_file.hpp"
 #include "temp_intro_files.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace tivolda {
+
+// The largest game a player carries and plays, in bytes. Measured under
+// Wine with a generated player (plain variant, Flash control and web views
+// loaded, sparse games): once the game is written at the switch, its
+// process maps the game a second time and allocates a block of the game's
+// size beside that view for games up to 448 MB; at 500 MB it still maps the
+// view or allocates the block, not both; above 512 MB the program cannot be
+// compiled at all. Half of that room, 256 MB, leaves the control a view of
+// the movie and as much again for what it makes of it.
+inline constexpr std::uint64_t kLargestGameBytes = std::uint64_t{256} << 20;
 
 struct Game_Request {
   Build_Mode mode = Build_Mode::Single;
@@ -40,8 +51,9 @@ struct Game_Build_Context {
 
 // Runs the steps for one game. Before anything is written the game is
 // checked: no empty game path or output folder, every text with an ANSI
-// form, every path within the system's length limit, and no file of the
-// user's own where the build would write and then delete its files; a game
+// form, every path within the system's length limit, a game file of at most
+// kLargestGameBytes, and no file of the user's own where the build would
+// write and then delete its files; a game
 // that fails a check gets its problem in the outcome and touches nothing. A
 // writer that refuses a value writes nothing. Either reason, naming the field
 // or the file, goes to the output and the game counts as not built. The

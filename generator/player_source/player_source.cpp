@@ -101,6 +101,8 @@ Generated_Text Settings_Constants_Text(const Player_Settings& settings, const Pl
     if (line.quoted) continue;
     if (!Is_Whole_Number(line.value)) return {{}, Refuse(line.field, line.label, Refusal_Reason::Not_Whole_Number)};
     if (line.value.front() == '-') return {{}, Refuse(line.field, line.label, Refusal_Reason::Negative_Number)};
+    if (Digits_Above(line.value, kLargestWholeNumber))
+      return {{}, Refuse(line.field, line.label, Refusal_Reason::Number_Too_Large)};
   }
   std::string text(kLineBreak);
   for (const auto& line : lines) {

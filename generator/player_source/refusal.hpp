@@ -20,6 +20,7 @@ struct Refusal {
 enum class Refusal_Reason {
   Not_Whole_Number,   // an optional minus sign and digits only
   Negative_Number,    // a whole number below zero where none may be
+  Number_Too_Large,   // a whole number above what the player's integers hold
   Unsafe_Path,        // a path holding a double quote or a control character
   Not_Writable,       // a character that the file's encoding cannot carry
   Unsafe_Version,     // digits, commas, blanks and dots only
@@ -44,6 +45,10 @@ struct Write_Outcome {
 
 // Whether the text is an optional minus sign followed by at least one digit.
 bool Is_Whole_Number(std::string_view text);
+
+// Whether a text of digits only (leading zeros allowed) stands for a number
+// above `limit`.
+bool Digits_Above(std::string_view digits, unsigned long long limit);
 
 // Whether a double-byte character starts at `at`: a lead byte followed by a
 // trail byte (40..FE, not 7F). A lead byte without one could swallow the

@@ -162,6 +162,8 @@ Global RequestName$, Program_Title$, Wait_Time, Flash_AD$, Flash_ID$, Skin_File$
 Global ImageLogo, Temp_Dir$, Movie$, Game_HowTo_URL$, Quit, Fullscreen, Sound_Opened
 ;@skin
 Global ImageLogo, Temp_Dir$, Movie$, Game_HowTo_URL$, Skin_Library$, Quit, Fullscreen, Sound_Opened
+; Whether this run wrote both the skin library and the skin file.
+Global Skin_Written
 ;@end
 ; The view that the middle column shows outside full screen: #Frame3D_Main,
 ; #WebGadget_New or #WebGadget_Hot.
@@ -202,15 +204,45 @@ Prototype Proto_ExitSkinMagicLib()
 ; Files and sounds
 ; ---------------------------------------------------------------------------
 
+; How many names of its own folder a run tries, and the Windows values that
+; the folder and path procedures below pass.
+#Own_Folder_Attempts = 100
+#Attribute_Normal = $80
+#Ansi_Code_Page = 0
+#No_Best_Fit_Characters = $400
+
 ; Writes the bytes between two data labels into a file, creating it or
-; emptying it first. #False when the file cannot be created.
+; emptying it first. #False when the file cannot be created or does not
+; take every byte.
 Procedure Write_Block(Path$, *Start, *Finish)
+  Protected Written
   If CreateFile(#File_ID, Path$)
-    WriteData(#File_ID, *Start, *Finish - *Start)
+    Written = WriteData(#File_ID, *Start, *Finish - *Start)
     CloseFile(#File_ID)
-    ProcedureReturn #True
+    ProcedureReturn Bool(Written = *Finish - *Start)
   EndIf
   ProcedureReturn #False
+EndProcedure
+
+; This run's own folder in the temporary folder, made new, ending with "\":
+; "Tivolda-", the process number, "-" and the first number from 1 whose
+; folder could be made, so that a folder of another player or of an earlier
+; run is never taken. "" when none could be made.
+Procedure.s Make_Own_Folder(Parent$)
+  Protected Attempt, Folder$
+  For Attempt = 1 To #Own_Folder_Attempts
+    Folder$ = Parent$ + "Tivolda-" + Str(GetCurrentProcessId_()) + "-" + Str(Attempt)
+    If CreateDirectory_(Folder$, #Null)
+      ProcedureReturn Folder$ + "\"
+    EndIf
+  Next
+  ProcedureReturn ""
+EndProcedure
+
+; Deletes a file of this run, read-only or not.
+Procedure Delete_Own_File(Path$)
+  SetFileAttributes_(Path$, #Attribute_Normal)
+  DeleteFile(Path$)
 EndProcedure
 
 ; The system's temporary folder in its long form, ending with "\".
@@ -246,9 +278,42 @@ EndProcedure
 ; The skin library
 ; ---------------------------------------------------------------------------
 
+; Whether every character of the text has a form in the ANSI code page.
+Procedure Holds_In_Ansi(Text$)
+  Protected Replaced.l
+  If WideCharToMultiByte_(#Ansi_Code_Page, #No_Best_Fit_Characters, @Text$, -1, #Null, 0, #Null, @Replaced) = 0
+    ProcedureReturn #False
+  EndIf
+  ProcedureReturn Bool(Replaced = 0)
+EndProcedure
+
+; The path in a form that the ANSI code page holds: the path itself, or else
+; its short form; "" when neither can be held.
+Procedure.s Ansi_Path(Path$)
+  Protected Size, Short$
+  If Holds_In_Ansi(Path$)
+    ProcedureReturn Path$
+  EndIf
+  Size = GetShortPathName_(Path$, #Null, 0)
+  If Size > 0
+    Short$ = Space(Size)
+    If GetShortPathName_(Path$, @Short$, Size) > 0 And Holds_In_Ansi(Short$)
+      ProcedureReturn Short$
+    EndIf
+  EndIf
+  ProcedureReturn ""
+EndProcedure
+
+; Loads the library this run has just written and hands it the skin file
+; by a path it can read: it takes ANSI text. Without such a path the window
+; stays unskinned.
 Procedure Start_Skin_Library()
   Protected Init.Proto_InitSkinMagicLib
   Protected Load.Proto_LoadSkinFile
+  Protected Skin_Path$ = Ansi_Path(Skin_File$)
+  If Skin_Written = #False Or Skin_Path$ = ""
+    ProcedureReturn
+  EndIf
   If OpenLibrary(#Skin_Library, Skin_Library$)
     Init = GetFunction(#Skin_Library, "InitSkinMagicLib")
     If Init
@@ -256,7 +321,7 @@ Procedure Start_Skin_Library()
     EndIf
     Load = GetFunction(#Skin_Library, "LoadSkinFile")
     If Load
-      Load(Skin_File$)
+      Load(Skin_Path$)
     EndIf
   EndIf
 EndProcedure
@@ -500,7 +565,13 @@ EndProcedure
 
 Define AD_Written, HowTo_Written
 
-Temp_Dir$ = Long_Temp_Folder()
+; Every temporary file lies in this run's own folder, which the shutdown
+; removes. Without one the player has nothing to show and ends at once.
+Temp_Dir$ = Make_Own_Folder(Long_Temp_Folder())
+If Temp_Dir$ = ""
+  MessageRequester("失败", "无法写入临时文件!", #PB_MessageRequester_Error)
+  End
+EndIf
 
 Movie$ = Temp_Dir$ + Flash_AD$
 AD_Written = Write_Block(Movie$, ?Flash_AD_Resource, ?Flash_AD_Resource_End)
@@ -512,12 +583,14 @@ If AD_Written = #False Or HowTo_Written = #False
 EndIf
 
 ;@skin
-; A library or skin file that cannot be written is not reported: the library
-; is then loaded from whatever file is there, or not at all.
+; A library or skin file that cannot be written is not reported, and neither
+; is then loaded: the window stays unskinned.
 Skin_Library$ = Temp_Dir$ + "MagicSkin.dll"
-Write_Block(Skin_Library$, ?Skin_Library, ?Skin_Library_End)
+Skin_Written = Write_Block(Skin_Library$, ?Skin_Library, ?Skin_Library_End)
 Skin_File$ = Temp_Dir$ + Skin_File$
-Write_Block(Skin_File$, ?Skin_File, ?Skin_File_End)
+If Write_Block(Skin_File$, ?Skin_File, ?Skin_File_End) = #False
+  Skin_Written = #False
+EndIf
 
 ;@end
 If OpenWindow(#Window_Main, 44, 70, 924, 550, Program_Title$, #PB_Window_SystemMenu | #PB_Window_MinimizeGadget | #PB_Window_MaximizeGadget | #PB_Window_SizeGadget | #PB_Window_ScreenCentered)
@@ -613,11 +686,12 @@ EndIf
 ;@skin
 Stop_Skin_Library()
 ;@end
-DeleteFile(Temp_Dir$ + Flash_AD$)
-DeleteFile(Movie$)
-DeleteFile(Game_HowTo_URL$)
+Delete_Own_File(Temp_Dir$ + Flash_AD$)
+Delete_Own_File(Movie$)
+Delete_Own_File(Game_HowTo_URL$)
 ;@skin
-DeleteFile(Skin_Library$)
-DeleteFile(Skin_File$)
+Delete_Own_File(Skin_Library$)
+Delete_Own_File(Skin_File$)
 ;@end
+RemoveDirectory_(Temp_Dir$)
 End

@@ -1,283 +1,278 @@
 #!/usr/bin/env python3
 """Reads a movie back as the format describes it, independently of the
-writer, and checks it: header and file length, every tag's length, every
-shape record of DefineShape 1 to 3 up to its end record, closed contours,
-characters defined before they are placed, depths in use before they are
-moved or removed, the frame count. With --svg PREFIX it also draws each
-frame as PREFIX<n>.svg (to look at). Exit status 0 when the movie is sound.
+writer (the records through swf_read), and checks it: header and file length, every tag's length; shape
+records of DefineShape 1-4 (every fill and line style, new style arrays,
+closed filled contours, points inside the bounds) and morph shapes (the
+same edge count at both ends); bitmaps (the zlib data holds the pixels the
+sizes ask for, JPEG data starts and ends as JPEG does); fonts (offset tables,
+glyph shapes, codes ascending, layout), texts (glyphs of a defined font),
+edit texts; buttons (states, condition actions); sounds (PCM lengths, MP3
+frames from their headers, sound info records, stream heads before their
+blocks); actions (every record's length, branches landing on actions,
+constant pool indices, function bodies inside their block); placements 2
+and 3 (names, clip depths, filters, blend modes, clip actions); characters
+defined before they are used; depths in use before they are moved or
+removed; labels, exports, frame counts of the movie and of each clip.
 
-    swf_check.py [--draw PREFIX] MOVIE.swf..."""
+    swf_check.py [--actions] MOVIE.swf...
+
+--actions lists every script's actions. Exit status 0 when every movie is
+sound."""
 import struct
 import sys
+import zlib
+
+from swf_read import (Bad, RATES, Reader, TAG, disassemble, mp3_frames, need, read_bitmap, read_button,
+                      read_clip_actions, read_edit_text, read_filters, read_font, read_morph, read_shape,
+                      read_sound, read_sound_info, read_text)
+
+CONTROL_TAGS = {"ShowFrame", "PlaceObject2", "PlaceObject3", "RemoveObject2", "DoAction", "StartSound",
+                "SoundStreamHead", "SoundStreamHead2", "SoundStreamBlock", "FrameLabel", "End"}
 
 
-class Reader:
-    def __init__(self, data):
-        self.data, self.pos, self.bit = data, 0, 0
+# --- Timelines and the movie ------------------------------------------------
 
-    def align(self):
-        if self.bit:
-            self.pos, self.bit = self.pos + 1, 0
-
-    def ub(self, n):
-        v = 0
-        for _ in range(n):
-            if self.pos >= len(self.data):
-                raise ValueError("bits run past the end")
-            v = (v << 1) | ((self.data[self.pos] >> (7 - self.bit)) & 1)
-            self.bit += 1
-            if self.bit == 8:
-                self.pos, self.bit = self.pos + 1, 0
-        return v
-
-    def sb(self, n):
-        v = self.ub(n)
-        return v - (1 << n) if n and v & (1 << (n - 1)) else v
-
-    def take(self, fmt):
-        self.align()
-        size = struct.calcsize(fmt)
-        if self.pos + size > len(self.data):
-            raise ValueError("bytes run past the end")
-        v = struct.unpack_from(fmt, self.data, self.pos)
-        self.pos += size
-        return v if len(v) > 1 else v[0]
-
-    def rect(self):
-        self.align()
-        n = self.ub(5)
-        r = [self.sb(n) for _ in range(4)]
-        self.align()
-        return r
-
-    def matrix(self):
-        self.align()
-        m = [1.0, 0.0, 0.0, 1.0, 0, 0]  # scale x, skew0, skew1, scale y, tx, ty
-        if self.ub(1):
-            n = self.ub(5)
-            m[0], m[3] = self.sb(n) / 65536, self.sb(n) / 65536
-        if self.ub(1):
-            n = self.ub(5)
-            m[1], m[2] = self.sb(n) / 65536, self.sb(n) / 65536
-        n = self.ub(5)
-        m[4], m[5] = self.sb(n), self.sb(n)
-        self.align()
-        return m
+class Timeline:
+    def __init__(self, name):
+        self.name = name
+        self.frames, self.labels, self.display = [], {}, {}
+        self.scripts, self.sounds = [], []  # (frame, listing), (frame, what)
+        self.stream = None
 
 
-def read_styles(r, version):
-    fills, lines = [], []
-    count = r.take("B")
-    if count == 0xFF and version >= 2:
-        count = r.take("<H")
-    for _ in range(count):
-        kind = r.take("B")
-        if kind != 0:
-            raise ValueError("fill style %d is not a solid fill" % kind)
-        rgb = r.take("BBB")
-        alpha = r.take("B") if version == 3 else 255
-        fills.append((rgb, alpha))
-    count = r.take("B")
-    if count == 0xFF and version >= 2:
-        count = r.take("<H")
-    for _ in range(count):
-        width = r.take("<H")
-        rgb = r.take("BBB")
-        alpha = r.take("B") if version == 3 else 255
-        lines.append((width, rgb, alpha))
-    return fills, lines
+class Movie:
+    """What check() found: characters by id, the main timeline, the clips'
+    timelines by id, exports, every script's listing."""
+
+    def __init__(self, version, stage, rate):
+        self.version, self.stage, self.rate = version, stage, rate
+        self.characters, self.timelines, self.exports = {}, {}, {}
+        self.main = Timeline("the main timeline")
+        self.scripts = []  # (where, listing)
+        self.background = None
+
+    def of_kind(self, kind):
+        return {i: c for i, c in self.characters.items() if c["kind"] == kind}
 
 
-def read_shape(body, version):
-    r = Reader(body)
-    shape_id = r.take("<H")
-    bounds = r.rect()
-    fills, lines = read_styles(r, version)
-    r.align()
-    fill_bits, line_bits = r.ub(4), r.ub(4)
-    x = y = 0
-    paths = []  # (fill0, fill1, line, [points...]) per run of edges
-    current = None
-    state = {"f0": 0, "f1": 0, "ln": 0}
+def check_tags(movie, data, pos, timeline, in_sprite):
+    r = Reader(data, pos)
+    first = not in_sprite
     while True:
-        if r.ub(1) == 0:
-            flags = r.ub(5)
-            if flags == 0:
-                break
-            new_styles, line_f, fill1_f, fill0_f, move = [(flags >> s) & 1 for s in (4, 3, 2, 1, 0)]
-            if move:
-                n = r.ub(5)
-                x, y = r.sb(n), r.sb(n)
-            if fill0_f:
-                state["f0"] = r.ub(fill_bits)
-            if fill1_f:
-                state["f1"] = r.ub(fill_bits)
-            if line_f:
-                state["ln"] = r.ub(line_bits)
-            if new_styles:
-                if version == 1:
-                    raise ValueError("new styles in DefineShape")
-                fills, lines = read_styles(r, version)
-                r.align()
-                fill_bits, line_bits = r.ub(4), r.ub(4)
-            for key, limit in (("f0", len(fills)), ("f1", len(fills)), ("ln", len(lines))):
-                if state[key] > limit:
-                    raise ValueError("style index %d of %d" % (state[key], limit))
-            current = [state["f0"], state["f1"], state["ln"], [("M", x, y)]]
-            paths.append(current)
-        else:
-            if current is None:
-                current = [0, 0, 0, [("M", x, y)]]
-                paths.append(current)
-            if r.ub(1):
-                n = r.ub(4) + 2
-                if r.ub(1):
-                    dx, dy = r.sb(n), r.sb(n)
-                elif r.ub(1):
-                    dx, dy = 0, r.sb(n)
-                else:
-                    dx, dy = r.sb(n), 0
-                x, y = x + dx, y + dy
-                current[3].append(("L", x, y))
-            else:
-                n = r.ub(4) + 2
-                cx, cy = x + r.sb(n), y + r.sb(n)
-                x, y = cx + r.sb(n), cy + r.sb(n)
-                current[3].append(("Q", cx, cy, x, y))
-    r.align()
-    if r.pos != len(body):
-        raise ValueError("shape %d: %d bytes after the end record" % (shape_id, len(body) - r.pos))
-    for f0, f1, ln, points in paths:
-        if (f0 or f1) and (points[0][1:3] != points[-1][-2:]):
-            raise ValueError("shape %d: a filled contour is not closed" % shape_id)
-        for p in points:
-            px, py = p[-2], p[-1]
-            margin = 2 * 20 + max([0] + [w for w, _, _ in lines])
-            if not (bounds[0] - margin <= px <= bounds[1] + margin and bounds[2] - margin <= py <= bounds[3] + margin):
-                raise ValueError("shape %d: a point lies outside its bounds" % shape_id)
-    return shape_id, {"fills": fills, "lines": lines, "paths": paths}
-
-
-def check(data, draw_prefix=None):
-    """Returns (frame count, shapes, the display list of each frame)."""
-    if data[:3] != b"FWS":
-        raise ValueError("not an uncompressed movie")
-    if struct.unpack_from("<I", data, 4)[0] != len(data):
-        raise ValueError("file length in the header is wrong")
-    r = Reader(data)
-    r.pos = 8
-    stage = r.rect()
-    rate, count = r.take("<H"), r.take("<H")
-    if rate == 0:
-        raise ValueError("frame rate 0")
-    shapes, display, frames, background = {}, {}, [], None
-    ended, first_tag = False, True
-    while r.pos < len(data):
+        need(r.rest() >= 2, "%s: no End tag", timeline.name)
         header = r.take("<H")
         code, length = header >> 6, header & 0x3F
         if length == 0x3F:
             length = r.take("<I")
-        if first_tag and data[3] >= 8 and code != 69:
-            raise ValueError("version %d needs FileAttributes as its first tag" % data[3])
-        first_tag = False
-        if r.pos + length > len(data):
-            raise ValueError("tag %d runs past the end" % code)
+        need(r.pos + length <= len(data), "tag %d runs past the end", code)
         body = data[r.pos:r.pos + length]
         r.pos += length
-        if code == 0:
-            ended = True
-            if r.pos != len(data):
-                raise ValueError("bytes after the End tag")
-            break
-        if code in (2, 22, 32):
-            shape_id, shape = read_shape(body, {2: 1, 22: 2, 32: 3}[code])
-            if shape_id in shapes:
-                raise ValueError("character %d defined twice" % shape_id)
-            shapes[shape_id] = shape
-        elif code == 9:
-            if length != 3:
-                raise ValueError("SetBackgroundColor of %d bytes" % length)
-            background = tuple(body)
-        elif code == 26:
-            t = Reader(body)
-            flags = t.take("B")
-            depth = t.take("<H")
-            character = t.take("<H") if flags & 0x02 else None
-            m = t.matrix() if flags & 0x04 else None
-            if flags & 0xF8:
-                raise ValueError("PlaceObject2 with parts these movies do not use")
-            if t.pos != len(body):
-                raise ValueError("PlaceObject2 of the wrong length")
-            if character is not None and character not in shapes:
-                raise ValueError("character %d placed before it is defined" % character)
-            if flags & 0x01:
-                if depth not in display:
-                    raise ValueError("depth %d moved while empty" % depth)
-                old = display[depth]
-                display[depth] = (character if character is not None else old[0], m or old[1])
-            else:
-                if depth in display or character is None:
-                    raise ValueError("depth %d placed while in use, or without a character" % depth)
-                display[depth] = (character, m or [1, 0, 0, 1, 0, 0])
-        elif code == 28:
+        name = TAG.get(code)
+        need(name is not None, "tag %d is not one our movies use", code)
+        if first:
+            need(movie.version < 8 or name == "FileAttributes", "version %d needs FileAttributes as its first tag",
+                 movie.version)
+            first = False
+        need(not in_sprite or name in CONTROL_TAGS, "%s in a movie clip", name)
+        frame = len(timeline.frames)
+        where = "%s frame %d" % (timeline.name, frame + 1)
+        if name == "End":
+            return r.pos
+        chars = movie.characters
+
+        def define(cid, character):
+            need(cid not in chars, "character %d defined twice", cid)
+            chars[cid] = character
+
+        if name in ("DefineShape", "DefineShape2", "DefineShape3", "DefineShape4"):
+            define(*read_shape(body, {"DefineShape": 1, "DefineShape2": 2, "DefineShape3": 3}.get(name, 4)))
+        elif name in ("DefineMorphShape", "DefineMorphShape2"):
+            define(*read_morph(body, 1 if name == "DefineMorphShape" else 2))
+        elif name.startswith("DefineBits"):
+            define(*read_bitmap(code, body))
+        elif name in ("DefineFont2", "DefineFont3"):
+            define(*read_font(body, 2 if name == "DefineFont2" else 3))
+        elif name == "DefineFontName":
+            fr = Reader(body)
+            need(chars.get(fr.take("<H"), {}).get("kind") == "font", "DefineFontName of no font")
+            fr.string()
+            fr.string()
+            fr.done(name)
+        elif name in ("DefineText", "DefineText2"):
+            define(*read_text(body, 1 if name == "DefineText" else 2, chars))
+        elif name == "DefineEditText":
+            define(*read_edit_text(body, chars))
+        elif name == "DefineButton2":
+            button_id, button = read_button(body, chars)
+            define(button_id, button)
+            for conditions, listing in button["actions"]:
+                movie.scripts.append(("button %d" % button_id, listing))
+        elif name == "DefineButtonSound":
+            br = Reader(body)
+            button_id = br.take("<H")
+            need(chars.get(button_id, {}).get("kind") == "button", "sounds for %d, not a button", button_id)
+            sounds = []
+            for _ in range(4):
+                sound = br.take("<H")
+                if sound:
+                    need(chars.get(sound, {}).get("kind") == "sound", "button sound %d is not a sound", sound)
+                    read_sound_info(br, "button %d" % button_id)
+                sounds.append(sound)
+            br.done(name)
+            chars[button_id]["sounds"] = sounds
+        elif name == "DefineSound":
+            define(*read_sound(body))
+        elif name == "DefineSprite":
+            sr = Reader(body)
+            sprite_id, count = sr.take("<HH")
+            sprite = Timeline("clip %d" % sprite_id)
+            need(check_tags(movie, body, 4, sprite, True) == len(body), "clip %d: bytes after its End", sprite_id)
+            need(len(sprite.frames) == count, "clip %d: %d frames said, %d found", sprite_id, count, len(sprite.frames))
+            define(sprite_id, {"kind": "sprite", "frames": count})
+            movie.timelines[sprite_id] = sprite
+        elif name == "SetBackgroundColor":
+            need(length == 3, "SetBackgroundColor of %d bytes", length)
+            movie.background = tuple(body)
+        elif name == "FileAttributes":
+            need(length == 4, "FileAttributes of %d bytes", length)
+        elif name == "ScriptLimits":
+            need(length == 4, "ScriptLimits of %d bytes", length)
+        elif name == "ExportAssets":
+            er = Reader(body)
+            for _ in range(er.take("<H")):
+                cid, linkage = er.take("<H"), er.string()
+                need(cid in chars, "export of %d, not defined", cid)
+                movie.exports[linkage] = cid
+            er.done(name)
+        elif name in ("DoAction", "DoInitAction"):
+            if name == "DoInitAction":
+                need(Reader(body).take("<H") in movie.timelines, "DoInitAction for no clip")
+                body = body[2:]
+            listing = disassemble(body, where)
+            timeline.scripts.append((frame, listing))
+            movie.scripts.append((where, listing))
+        elif name == "FrameLabel":
+            label = Reader(body).string()
+            need(label not in timeline.labels, "%s: label %s twice", where, label)
+            timeline.labels[label] = frame
+        elif name == "StartSound":
+            sr = Reader(body)
+            sound = sr.take("<H")
+            need(chars.get(sound, {}).get("kind") == "sound", "%s: StartSound of %d, not a sound", where, sound)
+            info = read_sound_info(sr, where)
+            sr.done(name)
+            timeline.sounds.append((frame, sound, info))
+        elif name in ("SoundStreamHead", "SoundStreamHead2"):
+            sr = Reader(body)
+            _, flags, per_frame = sr.take("<BBH")
+            if flags >> 4 == 2:
+                sr.take("<h")
+            sr.done(name)
+            timeline.stream = {"format": flags >> 4, "rate": RATES[(flags >> 2) & 3], "per_frame": per_frame,
+                               "blocks": 0, "samples": 0}
+        elif name == "SoundStreamBlock":
+            need(timeline.stream is not None, "%s: a stream block before its head", where)
+            stream = timeline.stream
+            if stream["format"] == 2:
+                samples = struct.unpack_from("<H", body)[0]
+                frames, mp3_samples, _ = mp3_frames(body[4:], where)
+                need(samples == mp3_samples, "%s: %d samples said, %d in the block", where, samples, mp3_samples)
+                stream["samples"] += samples
+            stream["blocks"] += 1
+        elif name in ("PlaceObject2", "PlaceObject3"):
+            check_place(movie, timeline, body, name == "PlaceObject3", where)
+        elif name == "RemoveObject2":
             depth = struct.unpack("<H", body)[0]
-            if depth not in display:
-                raise ValueError("depth %d removed while empty" % depth)
-            del display[depth]
-        elif code == 1:
-            frames.append(dict(display))
-        elif code == 69:
-            if length != 4:
-                raise ValueError("FileAttributes of %d bytes" % length)
-        else:
-            raise ValueError("tag %d is not one these movies use" % code)
-    if not ended:
-        raise ValueError("no End tag")
-    if len(frames) != count:
-        raise ValueError("header says %d frames, the movie has %d" % (count, len(frames)))
-    if draw_prefix:
-        for n, frame in enumerate(frames):
-            with open("%s%02d.mvg" % (draw_prefix, n), "w") as f:
-                f.write(frame_mvg(stage, background, shapes, frame))
-    return count, shapes, frames
+            need(depth in timeline.display, "%s: depth %d removed while empty", where, depth)
+            del timeline.display[depth]
+        elif name == "ShowFrame":
+            timeline.frames.append({d: dict(p) for d, p in timeline.display.items()})
 
 
-def frame_mvg(stage, background, shapes, frame):
-    """One frame as an ImageMagick drawing (convert mvg:FILE out.png)."""
-    w, h = stage[1] // 20, stage[3] // 20
-    out = ["viewbox 0 0 %d %d" % (w, h), "fill rgb%s" % (background,), "rectangle 0,0 %d,%d" % (w, h)]
-    for depth in sorted(frame):
-        character, m = frame[depth]
-        shape = shapes[character]
-        out += ["push graphic-context",
-                "affine %g,%g,%g,%g,%g,%g" % (m[0] / 20, m[1] / 20, m[2] / 20, m[3] / 20, m[4] / 20, m[5] / 20),
-                "fill-rule evenodd"]
-        for f0, f1, ln, points in shape["paths"]:
-            d = " ".join(("M %d %d" % p[1:]) if p[0] == "M" else ("L %d %d" % p[1:]) if p[0] == "L"
-                         else ("Q %d %d %d %d" % p[1:]) for p in points)
-            fill = shape["fills"][max(f0, f1) - 1] if (f0 or f1) else None
-            line = shape["lines"][ln - 1] if ln else None
-            out.append("fill %s" % ("rgba(%d,%d,%d,%g)" % (fill[0] + (fill[1] / 255,)) if fill else "none"))
-            out.append("stroke %s" % ("rgb%s" % (line[1],) if line else "none"))
-            out.append("stroke-width %d" % (line[0] if line else 0))
-            out.append("path '%s'" % d)
-        out.append("pop graphic-context")
-    return "\n".join(out) + "\n"
+def check_place(movie, timeline, body, third, where):
+    t = Reader(body)
+    flags = t.take("B")
+    flags3 = t.take("B") if third else 0
+    need(flags3 & 0xF8 == 0, "%s: PlaceObject3 parts of later versions", where)
+    depth = t.take("<H")
+    placed = {}
+    if flags & 0x02:
+        placed["character"] = t.take("<H")
+        need(placed["character"] in movie.characters, "%s: character %d placed before it is defined", where,
+             placed["character"])
+    if flags & 0x04:
+        placed["matrix"] = t.matrix()
+    if flags & 0x08:
+        placed["color"] = t.cxform()
+    if flags & 0x10:
+        placed["ratio"] = t.take("<H")
+    if flags & 0x20:
+        placed["name"] = t.string()
+    if flags & 0x40:
+        placed["clip_depth"] = t.take("<H")
+        need(placed["clip_depth"] > depth, "%s: a mask at %d clipping up to %d", where, depth, placed["clip_depth"])
+    if flags3 & 0x01:
+        placed["filters"] = read_filters(t, where)
+    if flags3 & 0x02:
+        placed["blend"] = t.take("B")
+        need(placed["blend"] <= 14, "%s: blend mode %d", where, placed["blend"])
+    if flags3 & 0x04:
+        placed["cache"] = t.take("B")
+    if flags & 0x80:
+        placed["actions"] = read_clip_actions(t, "%s depth %d" % (where, depth))
+        for events, listing in placed["actions"]:
+            movie.scripts.append(("%s depth %d on %s" % (where, depth, "/".join(events)), listing))
+    t.done("%s: PlaceObject" % where)
+    if flags & 0x01:
+        need(depth in timeline.display, "%s: depth %d moved while empty", where, depth)
+        timeline.display[depth].update(placed)
+    else:
+        need(depth not in timeline.display, "%s: depth %d placed while in use", where, depth)
+        need("character" in placed, "%s: a placement without a character", where)
+        placed.setdefault("matrix", [1, 0, 0, 1, 0, 0])
+        timeline.display[depth] = placed
+
+
+def check(data):
+    """Reads and checks a whole movie; returns the Movie."""
+    need(data[:3] == b"FWS", "not an uncompressed movie")
+    need(struct.unpack_from("<I", data, 4)[0] == len(data), "file length in the header is wrong")
+    r = Reader(data, 8)
+    stage = r.rect()
+    rate, count = r.take("<H"), r.take("<H")
+    need(rate > 0, "frame rate 0")
+    movie = Movie(data[3], stage, rate / 256)
+    end = check_tags(movie, data, r.pos, movie.main, False)
+    need(end == len(data), "bytes after the End tag")
+    need(len(movie.main.frames) == count, "header says %d frames, the movie has %d", count, len(movie.main.frames))
+    for linkage, cid in movie.exports.items():
+        need(cid in movie.characters, "export %s of an undefined character", linkage)
+    return movie
+
+
+def print_listing(listing, out):
+    for pos, name, args in listing:
+        out.write("  %5d  %s %s\n" % (pos, name, ", ".join(map(str, args))))
 
 
 def main(argv):
-    draw = None
-    if len(argv) > 1 and argv[0] == "--draw":
-        draw, argv = argv[1], argv[2:]
+    show = False
+    if argv and argv[0] == "--actions":
+        show, argv = True, argv[1:]
     if not argv:
         sys.exit(__doc__)
     failed = False
     for path in argv:
         try:
             with open(path, "rb") as f:
-                count, shapes, _ = check(f.read(), draw)
-            print("%s: %d frames, %d shapes" % (path, count, len(shapes)))
-        except (ValueError, struct.error) as e:
+                movie = check(f.read())
+            print("%s: %d frames, %d characters, %d scripts" % (path, len(movie.main.frames), len(movie.characters),
+                                                              len(movie.scripts)))
+            if show:
+                for where, listing in movie.scripts:
+                    print("%s:" % where)
+                    print_listing(listing, sys.stdout)
+        except (Bad, struct.error, zlib.error, UnicodeDecodeError) as e:
             print("%s: %s" % (path, e), file=sys.stderr)
             failed = True
     return 1 if failed else 0

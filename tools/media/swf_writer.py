@@ -1,21 +1,40 @@
-"""Writes small uncompressed Flash movies (FWS) from shapes: solid fills,
-line styles, straight and quadratic curved edges, placed by matrices on
-depths, frame by frame. Python 3 standard library only.
+"""Writes uncompressed Flash movies (FWS): the records every tag shares (bit
+fields, rectangles, matrices, colour transforms, strings), the tag framing,
+and the timeline's tags (placements 2 and 3 with names, ratios, clip depths,
+colour transforms, filters, blend modes and clip actions; removals, frames,
+labels, movie clips, scripts, exports) and the file itself. Shapes, bitmaps,
+text, sounds and scripts have their own modules (swf_shapes, swf_bitmaps,
+swf_text, swf_sound, swf_actions, swf_script). Python 3 standard library
+only; the same arguments always give the same bytes.
 
-Coordinates are in pixels and become twips (1/20 pixel). Paths are lists of
-contours; a contour is a list of points, each (x, y) for a straight edge to
-it or (x, y, cx, cy) for a curved edge to it with control point (cx, cy).
-Fills lie on the right-hand side of each edge as the path runs; outer
-contours are turned clockwise on screen and holes anticlockwise, so that
-one fill style (fill style 1) covers every shape."""
+Lengths are in pixels and become twips (1/20 pixel); colours are '#RRGGBB'
+strings, with an alpha 0..255 where the record has one."""
 import math
 import struct
 
 TWIPS = 20
 
-# Tag codes of the format.
-END, SHOW_FRAME, DEFINE_SHAPE, SET_BACKGROUND_COLOR = 0, 1, 2, 9
-DEFINE_SHAPE2, PLACE_OBJECT2, REMOVE_OBJECT2, DEFINE_SHAPE3 = 22, 26, 28, 32
+# Tag codes of the format, by name.
+TAGS = {
+    "End": 0, "ShowFrame": 1, "DefineShape": 2, "PlaceObject": 4, "RemoveObject": 5, "DefineBits": 6,
+    "DefineButton": 7, "JPEGTables": 8, "SetBackgroundColor": 9, "DefineFont": 10, "DefineText": 11,
+    "DoAction": 12, "DefineFontInfo": 13, "DefineSound": 14, "StartSound": 15, "DefineButtonSound": 17,
+    "SoundStreamHead": 18, "SoundStreamBlock": 19, "DefineBitsLossless": 20, "DefineBitsJPEG2": 21,
+    "DefineShape2": 22, "DefineButtonCxform": 23, "Protect": 24, "PlaceObject2": 26, "RemoveObject2": 28,
+    "DefineShape3": 32, "DefineText2": 33, "DefineButton2": 34, "DefineBitsJPEG3": 35,
+    "DefineBitsLossless2": 36, "DefineEditText": 37, "DefineSprite": 39, "FrameLabel": 43,
+    "SoundStreamHead2": 45, "DefineMorphShape": 46, "DefineFont2": 48, "ExportAssets": 56,
+    "ImportAssets": 57, "EnableDebugger": 58, "DoInitAction": 59, "DefineVideoStream": 60, "VideoFrame": 61,
+    "DefineFontInfo2": 62, "EnableDebugger2": 64, "ScriptLimits": 65, "SetTabIndex": 66,
+    "FileAttributes": 69, "PlaceObject3": 70, "ImportAssets2": 71, "DefineFontAlignZones": 73,
+    "CSMTextSettings": 74, "DefineFont3": 75, "Metadata": 77, "DefineScalingGrid": 78,
+    "DefineShape4": 83, "DefineMorphShape2": 84, "DefineFontName": 88, "StartSound2": 89,
+}
+TAG_NAMES = {code: name for name, code in TAGS.items()}
+
+# Back-compatible names of the codes the first movies used.
+END, SHOW_FRAME, SET_BACKGROUND_COLOR = TAGS["End"], TAGS["ShowFrame"], TAGS["SetBackgroundColor"]
+PLACE_OBJECT2, REMOVE_OBJECT2 = TAGS["PlaceObject2"], TAGS["RemoveObject2"]
 
 
 class Bits:
@@ -25,12 +44,15 @@ class Bits:
         self.bits = []
 
     def unsigned(self, value, n):
-        assert 0 <= value < (1 << n), (value, n)
+        assert 0 <= value < (1 << n) or (n == 0 and value == 0), (value, n)
         self.bits += [(value >> (n - 1 - i)) & 1 for i in range(n)]
 
     def signed(self, value, n):
         assert -(1 << (n - 1)) <= value < (1 << (n - 1)), (value, n)
         self.unsigned(value & ((1 << n) - 1), n)
+
+    def flag(self, value):
+        self.unsigned(1 if value else 0, 1)
 
     def to_bytes(self):
         bits = self.bits + [0] * (-len(self.bits) % 8)
@@ -46,7 +68,17 @@ def signed_bits(*values):
     return n
 
 
+def unsigned_bits(*values):
+    """Fewest bits that hold every value as an unsigned number (0 for none)."""
+    return max([0] + [int(v).bit_length() for v in values])
+
+
+def twips(value):
+    return int(round(value * TWIPS))
+
+
 def rect(xmin, xmax, ymin, ymax):
+    """RECT from twips."""
     b = Bits()
     n = signed_bits(xmin, xmax, ymin, ymax)
     b.unsigned(n, 5)
@@ -55,236 +87,293 @@ def rect(xmin, xmax, ymin, ymax):
     return b.to_bytes()
 
 
+def pixel_rect(xmin, xmax, ymin, ymax):
+    """RECT from pixels: the smallest twip rectangle that holds them."""
+    return rect(int(math.floor(xmin * TWIPS)), int(math.ceil(xmax * TWIPS)),
+                int(math.floor(ymin * TWIPS)), int(math.ceil(ymax * TWIPS)))
+
+
 def fixed16(value):
     """16.16 fixed point as a signed integer."""
     return int(round(value * 65536))
 
 
-def matrix(tx=0.0, ty=0.0, scale_x=1.0, scale_y=1.0, rotate=0.0):
-    """Translation in pixels; rotation in degrees, clockwise on screen."""
-    b = Bits()
-    c, s = math.cos(math.radians(rotate)), math.sin(math.radians(rotate))
-    sx, sy = fixed16(scale_x * c), fixed16(scale_y * c)
-    r0, r1 = fixed16(scale_x * s), fixed16(-scale_y * s)
-    # The scale pair, then the rotate pair: each flagged, left out when it
-    # is the identity's.
+def fixed8(value):
+    """8.8 fixed point as a signed integer."""
+    return int(round(value * 256))
+
+
+def matrix_terms(tx=0.0, ty=0.0, scale_x=1.0, scale_y=1.0, rotate=0.0, skew_x=0.0):
+    """(a, b, c, d, tx, ty) with x' = a x + c y + tx, y' = b x + d y + ty:
+    scaled, then skewed (skew_x degrees, shearing x along y), then turned by
+    `rotate` degrees clockwise on screen, then moved (pixels)."""
+    ca, sa = math.cos(math.radians(rotate)), math.sin(math.radians(rotate))
+    k = math.tan(math.radians(skew_x))
+    # [rotation] * [1 k; 0 1] * [sx 0; 0 sy]
+    a, c = ca * scale_x, (ca * k - sa) * scale_y
+    b, d = sa * scale_x, (sa * k + ca) * scale_y
+    return a, b, c, d, tx, ty
+
+
+def matrix(tx=0.0, ty=0.0, scale_x=1.0, scale_y=1.0, rotate=0.0, skew_x=0.0, terms=None):
+    """MATRIX: translation in pixels, rotation in degrees clockwise on screen;
+    or `terms` (a, b, c, d, tx, ty) with the translation in pixels."""
+    a, b_, c, d, x, y = terms if terms is not None else matrix_terms(tx, ty, scale_x, scale_y, rotate, skew_x)
+    out = Bits()
+    sx, sy, r0, r1 = fixed16(a), fixed16(d), fixed16(b_), fixed16(c)
+    # The scale pair, then the rotate pair (RotateSkew0 = b, RotateSkew1 = c):
+    # each flagged, left out when it is the identity's.
     for pair, identity in (((sx, sy), (65536, 65536)), ((r0, r1), (0, 0))):
-        b.unsigned(0 if pair == identity else 1, 1)
+        out.flag(pair != identity)
         if pair != identity:
             n = signed_bits(*pair)
-            b.unsigned(n, 5)
+            out.unsigned(n, 5)
             for v in pair:
-                b.signed(v, n)
-    x, y = int(round(tx * TWIPS)), int(round(ty * TWIPS))
+                out.signed(v, n)
+    x, y = twips(x), twips(y)
     n = signed_bits(x, y) if (x, y) != (0, 0) else 0
-    b.unsigned(n, 5)
+    out.unsigned(n, 5)
     if n:
-        b.signed(x, n)
-        b.signed(y, n)
+        out.signed(x, n)
+        out.signed(y, n)
+    return out.to_bytes()
+
+
+def cxform(multiply=None, add=None, alpha=True):
+    """CXFORMWITHALPHA (or CXFORM with alpha=False): multiply terms as
+    factors (1.0 leaves a channel), add terms -255..255; (r, g, b[, a])."""
+    count = 4 if alpha else 3
+    mult = [fixed8(v) for v in (multiply or (1.0,) * count)][:count]
+    adds = [int(v) for v in (add or (0,) * count)][:count]
+    has_mult, has_add = mult != [256] * count, adds != [0] * count
+    b = Bits()
+    b.flag(has_add)
+    b.flag(has_mult)
+    n = signed_bits(*((mult if has_mult else []) + (adds if has_add else []) + [0]))
+    b.unsigned(n, 4)
+    for values, present in ((mult, has_mult), (adds, has_add)):
+        if present:
+            for v in values:
+                b.signed(v, n)
     return b.to_bytes()
 
 
-def tag(code, body=b""):
-    if len(body) < 0x3F:
-        return struct.pack("<H", (code << 6) | len(body)) + body
-    return struct.pack("<HI", (code << 6) | 0x3F, len(body)) + body
+def string(text):
+    """STRING: UTF-8 ended by a zero byte."""
+    data = text.encode("utf-8")
+    assert b"\0" not in data
+    return data + b"\0"
 
 
 def colour(rgb, alpha=None):
     """'#RRGGBB' as RGB bytes, or RGBA bytes when alpha is given."""
     value = bytes.fromhex(rgb.lstrip("#"))
+    assert len(value) == 3, rgb
     return value if alpha is None else value + bytes((alpha,))
 
 
-def _signed_area(contour):
-    """Twice the area, positive for clockwise on screen; a curve's control
-    point stands in for the curve, close enough for the sign."""
-    pts = []
-    for p in contour:
-        if len(p) == 4:
-            pts.append((p[2], p[3]))
-        pts.append((p[0], p[1]))
-    return sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(pts, pts[1:] + pts[:1]))
+def tag(code, body=b"", long=False):
+    """A tag: its code (a number or a name) and body; long forces the long
+    header (the format asks it of some bitmap tags)."""
+    if isinstance(code, str):
+        code = TAGS[code]
+    if len(body) < 0x3F and not long:
+        return struct.pack("<H", (code << 6) | len(body)) + body
+    return struct.pack("<HI", (code << 6) | 0x3F, len(body)) + body
 
 
-def _reversed(contour):
-    """The same contour run the other way; each curve keeps its control point.
-    A point's control belongs to the edge that ends at it (the start point's
-    to the closing edge)."""
-    n = len(contour)
-
-    def point(i):
-        return tuple(contour[i][:2])
-
-    def control(i):
-        return tuple(contour[i][2:4])
-
-    out = [point(0) + control(1 % n), point(n - 1) + control(0)]
-    for k in range(1, n - 1):
-        out.append(point(n - k - 1) + control(n - k))
-    return out
+def tag_code(data):
+    """The code of one tag as written by tag()."""
+    return struct.unpack_from("<H", data)[0] >> 6
 
 
-def oriented(contour, hole=False):
-    """Turns a contour clockwise on screen (anticlockwise for a hole)."""
-    area = _signed_area(contour)
-    clockwise = area > 0  # y grows downwards on screen
-    if clockwise == (not hole):
-        return contour
-    return _reversed(contour)
+# --- Placements and the timeline -------------------------------------------
+
+BLEND_MODES = {"normal": 1, "layer": 2, "multiply": 3, "screen": 4, "lighten": 5, "darken": 6,
+               "difference": 7, "add": 8, "subtract": 9, "invert": 10, "alpha": 11, "erase": 12,
+               "overlay": 13, "hardlight": 14}
+
+# Clip events in the order of their bits (the first byte's top bit first).
+CLIP_EVENTS = ["keyUp", "keyDown", "mouseUp", "mouseDown", "mouseMove", "unload", "enterFrame", "load",
+               "dragOver", "rollOut", "rollOver", "releaseOutside", "release", "press", "initialize", "data",
+               None, None, None, None, None, "construct", "keyPress", "dragOut"]
 
 
-class Shape:
-    """One shape character: fill and line styles, then contours."""
-
-    def __init__(self, version=1):
-        assert version in (1, 2, 3)
-        self.version = version
-        self.fills = []
-        self.lines = []
-        self.paths = []  # (contour, fill index or 0, line index or 0)
-
-    def fill(self, rgb, alpha=255):
-        self.fills.append(colour(rgb, alpha if self.version == 3 else None))
-        return len(self.fills)
-
-    def line(self, width, rgb, alpha=255):
-        self.lines.append(struct.pack("<H", int(width * TWIPS)) + colour(rgb, alpha if self.version == 3 else None))
-        return len(self.lines)
-
-    def add(self, contour, fill=0, line=0, hole=False):
-        self.paths.append((oriented(contour, hole), fill, line))
-
-    def bounds(self):
-        xs, ys = [], []
-        for contour, _, _ in self.paths:
-            for p in contour:
-                xs += [p[0]] + ([p[2]] if len(p) == 4 else [])
-                ys += [p[1]] + ([p[3]] if len(p) == 4 else [])
-        return min(xs), max(xs), min(ys), max(ys)
-
-    def define(self, shape_id):
-        def style_array(items):
-            count = len(items)
-            assert count < 255
-            return bytes((count,)) + b"".join(items)
-
-        fills = style_array([b"\x00" + f for f in self.fills])  # 0x00: solid fill
-        lines = style_array(self.lines)
-        fill_bits = signed_bits(len(self.fills)) - 1 if self.fills else 0
-        line_bits = signed_bits(len(self.lines)) - 1 if self.lines else 0
-        fill_bits = max(fill_bits, 1 if self.fills else 0)
-        line_bits = max(line_bits, 1 if self.lines else 0)
-        b = Bits()
-        b.unsigned(fill_bits, 4)
-        b.unsigned(line_bits, 4)
-        x, y = 0, 0  # pen position in twips
-        for contour, fill, line in self.paths:
-            sx, sy = [int(round(v * TWIPS)) for v in contour[0][:2]]
-            # Style change: move to the contour's start, fill 0 none, fill 1, line.
-            b.unsigned(0, 1)  # not an edge
-            b.unsigned(0, 1)  # no new styles
-            b.unsigned(1 if line_bits else 0, 1)
-            b.unsigned(1 if fill_bits else 0, 1)
-            b.unsigned(1 if fill_bits else 0, 1)
-            b.unsigned(1, 1)  # move to
-            n = signed_bits(sx, sy)
-            b.unsigned(n, 5)
-            b.signed(sx, n)
-            b.signed(sy, n)
-            if fill_bits:
-                b.unsigned(0, fill_bits)
-                b.unsigned(fill, fill_bits)
-            if line_bits:
-                b.unsigned(line, line_bits)
-            x, y = sx, sy
-            for p in contour[1:] + contour[:1]:
-                ex, ey = int(round(p[0] * TWIPS)), int(round(p[1] * TWIPS))
-                b.unsigned(1, 1)  # edge
-                if len(p) == 4:
-                    cx, cy = int(round(p[2] * TWIPS)), int(round(p[3] * TWIPS))
-                    d = (cx - x, cy - y, ex - cx, ey - cy)
-                    n = max(signed_bits(*d), 2)
-                    b.unsigned(0, 1)  # curved
-                    b.unsigned(n - 2, 4)
-                    for v in d:
-                        b.signed(v, n)
-                else:
-                    dx, dy = ex - x, ey - y
-                    if (dx, dy) == (0, 0):
-                        continue
-                    n = max(signed_bits(dx, dy), 2)
-                    b.unsigned(1, 1)  # straight
-                    b.unsigned(n - 2, 4)
-                    if dx and dy:
-                        b.unsigned(1, 1)  # general line
-                        b.signed(dx, n)
-                        b.signed(dy, n)
-                    else:
-                        b.unsigned(0, 1)
-                        b.unsigned(1 if dx == 0 else 0, 1)  # vertical?
-                        b.signed(dy if dx == 0 else dx, n)
-                x, y = ex, ey
-        b.unsigned(0, 6)  # end of shape
-        xmin, xmax, ymin, ymax = self.bounds()
-        # Lines stand out of the path by half their width.
-        pad = max([0] + [struct.unpack("<H", style[:2])[0] / TWIPS / 2 for style in self.lines])
-        body = (struct.pack("<H", shape_id)
-                + rect(int((xmin - pad) * TWIPS), int(math.ceil((xmax + pad) * TWIPS)),
-                       int((ymin - pad) * TWIPS), int(math.ceil((ymax + pad) * TWIPS)))
-                + fills + lines + b.to_bytes())
-        return tag({1: DEFINE_SHAPE, 2: DEFINE_SHAPE2, 3: DEFINE_SHAPE3}[self.version], body)
+def clip_event_flags(events, wide=True):
+    """CLIPEVENTFLAGS for event names: 4 bytes (SWF 6 and later) or 2."""
+    value = 0
+    for name in events:
+        value |= 1 << (31 - CLIP_EVENTS.index(name))
+    return struct.pack(">I", value) if wide else struct.pack(">H", value >> 16)
 
 
-def place(depth, character=None, move=False, **m):
-    """PlaceObject2: a new character on a depth, or the one there moved."""
-    flags = 0x04  # has matrix
-    if character is not None:
-        flags |= 0x02
-    if move:
-        flags |= 0x01
-    body = bytes((flags,)) + struct.pack("<H", depth)
+def clip_actions(handlers, wide=True):
+    """CLIPACTIONS from [(events, action bytes[, key code])]: each handler
+    runs its actions (ended by their end byte) on any of its events; a
+    keyPress handler names its key."""
+    records, every = b"", set()
+    for handler in handlers:
+        events, actions = handler[0], handler[1]
+        events = [events] if isinstance(events, str) else list(events)
+        every.update(events)
+        key = bytes((handler[2],)) if "keyPress" in events else b""
+        records += clip_event_flags(events, wide) + struct.pack("<I", len(key) + len(actions)) + key + actions
+    end = b"\0" * (4 if wide else 2)
+    return b"\0\0" + clip_event_flags(sorted(every, key=CLIP_EVENTS.index), wide) + records + end
+
+
+def place(depth, character=None, move=False, name=None, ratio=None, clip_depth=None, color=None,
+          filters=None, blend=None, cache_as_bitmap=None, actions=None, matrix_=True, **m):
+    """PlaceObject2, or PlaceObject3 when filters, a blend mode or bitmap
+    caching is given: a new character on a depth, or (move) the one there
+    changed. m holds matrix() arguments; matrix_=False leaves the matrix out
+    (a move that keeps it). color is a cxform() record, filters a list of
+    swf_filters records (bytes), blend a name of BLEND_MODES, actions a list
+    for clip_actions()."""
+    third = filters is not None or blend is not None or cache_as_bitmap is not None
+    has_matrix = matrix_ and (bool(m) or not move)
+    flags = ((0x80 if actions else 0) | (0x40 if clip_depth is not None else 0) | (0x20 if name else 0)
+             | (0x10 if ratio is not None else 0) | (0x08 if color is not None else 0)
+             | (0x04 if has_matrix else 0) | (0x02 if character is not None else 0) | (0x01 if move else 0))
+    body = bytes((flags,))
+    if third:
+        body += bytes(((0x04 if cache_as_bitmap is not None else 0) | (0x02 if blend is not None else 0)
+                       | (0x01 if filters is not None else 0),))
+    body += struct.pack("<H", depth)
     if character is not None:
         body += struct.pack("<H", character)
-    return tag(PLACE_OBJECT2, body + matrix(**m))
+    if has_matrix:
+        body += matrix(**m)
+    if color is not None:
+        body += color
+    if ratio is not None:
+        body += struct.pack("<H", ratio)
+    if name:
+        body += string(name)
+    if clip_depth is not None:
+        body += struct.pack("<H", clip_depth)
+    if filters is not None:
+        body += bytes((len(filters),)) + b"".join(filters)
+    if blend is not None:
+        body += bytes((BLEND_MODES[blend],))
+    if cache_as_bitmap is not None:
+        body += bytes((1 if cache_as_bitmap else 0,))
+    if actions:
+        body += clip_actions(actions)
+    return tag("PlaceObject3" if third else "PlaceObject2", body)
 
 
 def remove(depth):
-    return tag(REMOVE_OBJECT2, struct.pack("<H", depth))
+    return tag("RemoveObject2", struct.pack("<H", depth))
 
 
 def show_frame():
-    return tag(SHOW_FRAME)
+    return tag("ShowFrame")
 
 
 def background(rgb):
-    return tag(SET_BACKGROUND_COLOR, colour(rgb))
+    return tag("SetBackgroundColor", colour(rgb))
 
 
-def movie(tags, width, height, rate=12, version=6):
-    """The whole file: header, stage, rate, frame count, tags, End. Version 6
-    holds every tag used here and needs no FileAttributes tag (8 and later
-    would)."""
-    frames = sum(1 for t in tags if t == show_frame())
-    body = (rect(0, width * TWIPS, 0, height * TWIPS) + struct.pack("<BBH", 0, rate, frames)
-            + b"".join(tags) + tag(END))
+def frame_label(name):
+    return tag("FrameLabel", string(name))
+
+
+def do_action(actions):
+    """DoAction: assembled actions (swf_actions), ended by their end byte."""
+    return tag("DoAction", actions)
+
+
+def do_init_action(sprite_id, actions):
+    return tag("DoInitAction", struct.pack("<H", sprite_id) + actions)
+
+
+def export_assets(names):
+    """ExportAssets from {character id: linkage name}."""
+    items = sorted(names.items())
+    return tag("ExportAssets", struct.pack("<H", len(items))
+               + b"".join(struct.pack("<H", cid) + string(n) for cid, n in items))
+
+
+def script_limits(recursion=256, timeout_seconds=15):
+    return tag("ScriptLimits", struct.pack("<HH", recursion, timeout_seconds))
+
+
+def frame_count(tags):
+    return sum(1 for t in tags if t == show_frame())
+
+
+def sprite(sprite_id, tags):
+    """DefineSprite: a movie clip's own timeline (control tags only)."""
+    return tag("DefineSprite", struct.pack("<HH", sprite_id, frame_count(tags)) + b"".join(tags) + tag("End"))
+
+
+# Button conditions of DefineButton2 (the first byte's top bit first; the key
+# code sits in the second byte's top seven bits), by the names ActionScript's
+# on() handlers give them.
+BUTTON_CONDITIONS = {"dragOut": 0x1000, "dragOver": 0x2000, "releaseOutside": 0x4000, "press": 0x0400,
+                     "release": 0x0800, "rollOut": 0x0200, "rollOver": 0x0100, "idleToOverDown": 0x8000,
+                     "overDownToIdle": 0x0001}
+BUTTON_STATES = {"up": 0x01, "over": 0x02, "down": 0x04, "hit": 0x08}
+
+
+def button_record(states, character, depth, color=None, filters=None, blend=None, **m):
+    """A BUTTONRECORD of DefineButton2: the states it shows in ('up',
+    'over', 'down', 'hit'), its character, depth, matrix and colour
+    transform; filters and a blend mode as placements take them."""
+    flags = sum(BUTTON_STATES[s] for s in states) | (0x10 if filters else 0) | (0x20 if blend else 0)
+    out = bytes((flags,)) + struct.pack("<HH", character, depth) + matrix(**m) + (color or cxform())
+    if filters:
+        out += bytes((len(filters),)) + b"".join(filters)
+    if blend:
+        out += bytes((BLEND_MODES[blend],))
+    return out
+
+
+def button2(button_id, records, actions=(), menu=False):
+    """DefineButton2: button_record()s and (conditions, action bytes) pairs,
+    conditions a list of BUTTON_CONDITIONS names (and ('key', code) for a
+    key press)."""
+    parts = []
+    for conditions, code in actions:
+        value = 0
+        for c in ([conditions] if isinstance(conditions, str) else conditions):
+            value |= (c[1] << 1) if isinstance(c, tuple) else BUTTON_CONDITIONS[c]
+        parts.append(struct.pack(">H", value) + code)
+    table = b""
+    for i, part in enumerate(parts):
+        size = 0 if i == len(parts) - 1 else 2 + len(part)
+        table += struct.pack("<H", size) + part
+    characters = b"".join(records) + b"\0"
+    offset = 2 + len(characters) if parts else 0
+    body = struct.pack("<HBH", button_id, 1 if menu else 0, offset) + characters + table
+    return tag("DefineButton2", body)
+
+
+def file_attributes(network=False):
+    return tag("FileAttributes", struct.pack("<I", 0x01 if network else 0))
+
+
+def movie(tags, width, height, rate=12, version=8):
+    """The whole file: header, stage, rate, frame count, tags, End. From
+    version 8 on the file opens with its FileAttributes tag."""
+    frames = frame_count(tags)
+    if version >= 8:
+        tags = [file_attributes()] + list(tags)
+    body = (rect(0, width * TWIPS, 0, height * TWIPS) + struct.pack("<H", fixed8(rate) & 0xFFFF)
+            + struct.pack("<H", frames) + b"".join(tags) + tag("End"))
     return b"FWS" + bytes((version,)) + struct.pack("<I", 8 + len(body)) + body
 
 
-# Shapes used by the movies.
+class Ids:
+    """Hands out character ids in order, by name: ids['ball'] is the same
+    number every time it is asked."""
 
-def rectangle(x, y, w, h):
-    return [(x, y), (x + w, y), (x + w, y + h), (x, y + h)]
+    def __init__(self, first=1):
+        self.next, self.names = first, {}
 
-
-def ellipse(cx, cy, rx, ry, segments=8):
-    """Quadratic curves through points on the ellipse, controls outside it."""
-    k = 1 / math.cos(math.pi / segments)
-    points = []
-    for i in range(segments):
-        a0 = 2 * math.pi * i / segments
-        a1 = 2 * math.pi * (i + 1) / segments
-        am = (a0 + a1) / 2
-        points.append((cx + rx * math.cos(a1), cy + ry * math.sin(a1),
-                       cx + rx * k * math.cos(am), cy + ry * k * math.sin(am)))
-    return [points[-1]] + points[:-1]
+    def __getitem__(self, name):
+        if name not in self.names:
+            self.names[name] = self.next
+            self.next += 1
+        return self.names[name]

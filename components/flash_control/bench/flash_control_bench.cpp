@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "atl_container.hpp"
 #include "flash_registration.hpp"
 #include "handles.hpp"
 #include "shockwave_flash.hpp"
@@ -99,9 +100,6 @@ std::vector<Trace_Line> Lines_Of(const std::string& trace, const std::string& ca
   return lines;
 }
 
-using Atl_Init = BOOL(WINAPI*)();
-using Atl_Create = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
-using Atl_Get = HRESULT(WINAPI*)(HWND, IUnknown**);
 
 }  // namespace
 
@@ -113,15 +111,12 @@ int main(int argc, char** argv) {
     std::printf("the Flash control cannot be registered\n");
     return 1;
   }
-  HMODULE atl = LoadLibraryW(L"atl.dll");
-  auto init = reinterpret_cast<Atl_Init>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit")));
-  auto create = reinterpret_cast<Atl_Create>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxCreateControl")));
-  auto get = reinterpret_cast<Atl_Get>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxGetControl")));
-  if (!init || !create || !get) {
+  const tivolda::flash::testing::Atl_Container atl;
+  if (!atl.ready()) {
     std::printf("atl.dll is missing\n");
     return 1;
   }
-  init();
+  atl.init();
 
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
@@ -140,10 +135,10 @@ int main(int argc, char** argv) {
                                s.width + 40, s.height + 60, nullptr, nullptr, nullptr, nullptr);
     HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, s.width, s.height, top, nullptr,
                                  nullptr, nullptr);
-    create(tivolda::flash::kFlashClassIdText, frame, nullptr, nullptr);
+    atl.create(tivolda::flash::kFlashClassIdText, frame, nullptr, nullptr);
     Com_Ptr<IUnknown> unknown;
     Com_Ptr<IShockwaveFlash> flash;
-    if (FAILED(get(frame, unknown.out())) || !unknown ||
+    if (FAILED(atl.get(frame, unknown.out())) || !unknown ||
         FAILED(unknown->QueryInterface(tivolda::flash::kShockwaveFlashId, reinterpret_cast<void**>(flash.out())))) {
       std::printf("the Flash control is not registered\n");
       return 1;

@@ -8,15 +8,22 @@
 #include <vector>
 
 #include "dispatch.hpp"
+#include "files.hpp"
 #include "module.hpp"
-#include "whole_file.hpp"
+#include "owned_bytes.hpp"
 
 namespace tivolda::flash {
 
 namespace {
 
-// The largest movie file the control reads.
-constexpr LONGLONG kMaxMovieBytes = 64LL << 20;
+// Movie files up to this size are read into memory; larger ones are mapped,
+// and compressed ones of this size or more inflate into a mapped
+// temporary file: a large movie adds little to the process's memory.
+constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
+
+// What one picture may take, so that the window answers its user soon
+// whatever the movie.
+constexpr double kPictureMs = 40;
 
 VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
@@ -50,10 +57,12 @@ std::wstring Path_Of(std::wstring url) {
   return url;
 }
 
-bool Read_File(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
-  auto read = Read_File_Bytes(path, {kMaxMovieBytes, true});
-  if (read) bytes = std::move(*read);
-  return read.has_value();
+// The movie's bytes, or null with the reason.
+std::shared_ptr<const Bytes> Open_Movie(const std::wstring& path, std::string& error) {
+  std::shared_ptr<const Bytes> mapped = Map_File(path, error);
+  if (!mapped || mapped->size() >= kMappedFrom) return mapped;
+  // A small file is copied, so that its file is left free to be written or deleted.
+  return std::make_shared<Owned_Bytes>(std::vector<std::uint8_t>(mapped->data(), mapped->data() + mapped->size()));
 }
 
 }  // namespace
@@ -70,6 +79,7 @@ HRESULT Flash_Object::Create(REFIID iid, void** out) {
 Flash_Object::Flash_Object() {
   wchar_t hold[2] = {};
   hold_movie_ = GetEnvironmentVariableW(L"TIVOLDA_FLASH_HOLD_MOVIE", hold, 2) == 1 && hold[0] == L'1';
+  stage_.set_sound(&sound_);
   Module_Lock();
   trace_.Write(L"Create");
 }
@@ -139,9 +149,9 @@ HRESULT Flash_Object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* pa
 HRESULT Flash_Object::Load_Into(int layer, const std::wstring& url) {
   if (layer < 0) return E_INVALIDARG;
   const std::wstring path = Path_Of(url);
-  std::vector<std::uint8_t> bytes;
-  std::string error = "the file cannot be read";
-  const bool loaded = Read_File(path, bytes) && stage_.Load(layer, bytes.data(), bytes.size(), error);
+  std::string error;
+  std::shared_ptr<const Bytes> bytes = Open_Movie(path, error);
+  const bool loaded = bytes && stage_.Load(layer, std::move(bytes), error, Temporary_File_Bodies(kMappedFrom));
   if (!loaded) stage_.Unload(layer);
   if (layer == 0) movie_ = url;
   if (layer == 0 && hold_movie_) {
@@ -154,6 +164,13 @@ HRESULT Flash_Object::Load_Into(int layer, const std::wstring& url) {
   if (!loaded) trace_.Write(L"LoadFailed", {std::to_wstring(layer), std::wstring(error.begin(), error.end())});
   Stage_Changed(true);
   return S_OK;
+}
+
+Bottom_Timeline* Flash_Object::Bottom() {
+  Display_Tree* tree = stage_.bottom();
+  if (tree == nullptr) return nullptr;
+  bottom_.emplace(*tree);
+  return &*bottom_;
 }
 
 HRESULT Flash_Object::LoadMovie(int layer, BSTR url) { return Load_Into(layer, Text(url)); }
@@ -181,14 +198,16 @@ HRESULT Flash_Object::put_Playing(VARIANT_BOOL playing) { return playing ? Play(
 
 HRESULT Flash_Object::Play() {
   trace_.Write(L"Play");
-  if (!stage_.playing()) clock_.Start(GetTickCount(), stage_.frame_rate());
+  const bool was_playing = stage_.playing();
   stage_.set_playing(true);
+  if (!was_playing) Set_Frame_Timer(true);
   return S_OK;
 }
 
 HRESULT Flash_Object::Stop() {
   trace_.Write(L"Stop");
   stage_.set_playing(false);
+  Set_Frame_Timer();
   return S_OK;
 }
 
@@ -246,9 +265,9 @@ HRESULT Flash_Object::FlashVersion(long* version) { return Give_Value(0x00080000
 
 // As 0xRRGGBB; -1 gives the movie its own background back.
 HRESULT Flash_Object::get_BackgroundColor(long* color) {
-  const std::optional<swf::Rgba> c =
+  const std::optional<Rgba> c =
       stage_.background() ? stage_.background()
-                          : Bottom() ? std::optional<swf::Rgba>(Bottom()->movie().background) : std::nullopt;
+                          : Bottom() ? std::optional<Rgba>(Bottom()->movie().background) : std::nullopt;
   return Give_Value(c ? (c->r << 16) | (c->g << 8) | c->b : -1L, color);
 }
 
@@ -257,7 +276,7 @@ HRESULT Flash_Object::put_BackgroundColor(long color) {
   if (color < 0) {
     stage_.set_background(std::nullopt);
   } else {
-    stage_.set_background(swf::Rgba{static_cast<std::uint8_t>((color >> 16) & 0xFF),
+    stage_.set_background(Rgba{static_cast<std::uint8_t>((color >> 16) & 0xFF),
                                     static_cast<std::uint8_t>((color >> 8) & 0xFF),
                                     static_cast<std::uint8_t>(color & 0xFF), 255});
   }

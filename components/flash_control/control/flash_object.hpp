@@ -1,19 +1,23 @@
-// The control: IShockwaveFlash over the portable stage, and the OLE control
+// The control: IShockwaveFlash over the engine's stage, and the OLE control
 // interfaces an ActiveX container asks for. It shows the stage in a child
 // window of its container's window, filling the rectangle the container
-// gives, and advances the movies at the bottom movie's frame rate.
+// gives, advances the movies at the bottom movie's frame rate and draws a
+// picture again only when what it shows has changed.
 #pragma once
 
 #include <windows.h>
 #include <ocidl.h>
 #include <oleidl.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "bottom_timeline.hpp"
 #include "handles.hpp"
 #include "shockwave_answers.hpp"
 #include "shockwave_flash.hpp"
+#include "sound_engine.hpp"
 #include "stage.hpp"
 #include "trace.hpp"
 
@@ -134,15 +138,27 @@ class Flash_Object final : public IShockwaveFlash,
   void Paint(HDC dc, const RECT& area, bool window_paint);
   void Tick();
   void Stage_Changed(bool new_movie);
+  // The frame timer at the bottom movie's period (slow while nothing plays).
+  void Set_Frame_Timer(bool restart_clock = false);
+  void Mouse(UINT message, LPARAM lparam);
 
   HRESULT Load_Into(int layer, const std::wstring& path);
-  swf::Timeline* Bottom() { return stage_.bottom(); }
+  // The bottom movie's timeline, or null without a movie.
+  std::optional<Bottom_Timeline> bottom_;
+  Bottom_Timeline* Bottom();
 
   LONG references_ = 1;
   Trace trace_;
-  swf::Stage stage_;
-  swf::Canvas canvas_;
-  swf::Frame_Clock clock_;
+  // The movies' sound on the platform's device, started on the first sound
+  // (before the stage, which plays into it).
+  std::unique_ptr<Sound_Output> sound_output_ = Make_Device_Sound_Output();
+  Sound_Engine sound_{sound_output_.get()};
+  bool sound_traced_ = false;
+  Stage stage_;
+  Surface canvas_;
+  Frame_Clock clock_;
+  UINT timer_period_ms_ = 0;
+  std::uint64_t drawn_stage_ = 0;  // the stage's generation the canvas shows
   bool dirty_ = true;
   bool first_paint_pending_ = false;
   unsigned long long generation_ = 0, painted_generation_ = 0;

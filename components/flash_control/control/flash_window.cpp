@@ -1,6 +1,11 @@
 // The control's window side: in-place activation in the container's window,
-// painting the stage, and the timer that advances the movies.
+// the frame timer at the movie's period, the picture drawn again only when
+// the stage changed (a still frame is shown from the picture kept), and the
+// mouse over the window handed to the stage.
+#include <windowsx.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "flash_object.hpp"
 #include "module.hpp"
@@ -11,6 +16,9 @@ namespace {
 
 constexpr UINT_PTR kFrameTimer = 1;
 constexpr std::uint32_t kEmptyColor = 0xFFFFFFFFu;  // no movie: white
+// While nothing plays the timer only shows the picture again now and then
+// (a container that paints over its children may have covered it).
+constexpr UINT kIdlePeriodMs = 500;
 
 double Now_Ms() {
   LARGE_INTEGER frequency, counter;
@@ -58,8 +66,7 @@ HRESULT Flash_Object::Activate_In_Place(IOleClientSite* site, HWND parent, LPCRE
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Flash_Object::Window_Proc));
   trace_.Write(L"InPlaceActivate", {Rect_Text(position)});
-  clock_.Start(Now_Ms(), stage_.frame_rate());
-  SetTimer(window_, kFrameTimer, 10, nullptr);
+  Set_Frame_Timer(true);
   InvalidateRect(window_, nullptr, FALSE);
   return S_OK;
 }
@@ -67,6 +74,7 @@ HRESULT Flash_Object::Activate_In_Place(IOleClientSite* site, HWND parent, LPCRE
 void Flash_Object::Deactivate() {
   if (window_) {
     KillTimer(window_, kFrameTimer);
+    timer_period_ms_ = 0;
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
     window_ = nullptr;
@@ -75,6 +83,19 @@ void Flash_Object::Deactivate() {
     in_place_site_->OnInPlaceDeactivate();
     in_place_site_.reset();
   }
+}
+
+void Flash_Object::Set_Frame_Timer(bool restart_clock) {
+  if (restart_clock) clock_.Start(Now_Ms(), stage_.frame_rate());
+  if (window_ == nullptr) return;
+  const bool playing = !stage_.empty() && stage_.playing() && !stage_.Still();
+  // The period in whole milliseconds, a little short so that a frame is
+  // never a whole tick late; the clock keeps the rate exact on average.
+  const UINT period = playing ? static_cast<UINT>(std::clamp(std::floor(clock_.period_ms()) - 1, 5.0, 1000.0))
+                              : kIdlePeriodMs;
+  if (period == timer_period_ms_) return;
+  timer_period_ms_ = period;
+  SetTimer(window_, kFrameTimer, period, nullptr);
 }
 
 LRESULT CALLBACK Flash_Object::Window_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -111,9 +132,15 @@ LRESULT Flash_Object::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      Mouse(message, lparam);
+      return 0;
     case WM_NCDESTROY: {
       // Gone with the container's window.
       KillTimer(window_, kFrameTimer);
+      timer_period_ms_ = 0;
       HWND window = window_;
       window_ = nullptr;
       return DefWindowProcW(window, message, wparam, lparam);
@@ -124,34 +151,65 @@ LRESULT Flash_Object::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(window_, message, wparam, lparam);
 }
 
+void Flash_Object::Mouse(UINT message, LPARAM lparam) {
+  RECT client;
+  GetClientRect(window_, &client);
+  const double x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
+  const int width = std::max(1L, client.right), height = std::max(1L, client.bottom);
+  if (message == WM_LBUTTONDOWN) {
+    SetCapture(window_);
+    stage_.Mouse_Down(x, y, width, height);
+  } else if (message == WM_LBUTTONUP) {
+    if (GetCapture() == window_) ReleaseCapture();
+    stage_.Mouse_Up(x, y, width, height);
+  } else {
+    stage_.Mouse_Move(x, y, width, height);
+  }
+  if (stage_.generation() != drawn_stage_) {
+    InvalidateRect(window_, nullptr, FALSE);
+    Set_Frame_Timer(timer_period_ms_ == kIdlePeriodMs);  // what input changed may play again
+  }
+}
+
 void Flash_Object::Stage_Changed(bool new_movie) {
   ++generation_;
   dirty_ = true;
-  if (new_movie) {
-    first_paint_pending_ = !stage_.empty();
-    clock_.Start(Now_Ms(), stage_.frame_rate());
-  }
+  if (new_movie) first_paint_pending_ = !stage_.empty();
+  Set_Frame_Timer(new_movie);
   if (window_) InvalidateRect(window_, nullptr, FALSE);
 }
 
 void Flash_Object::Tick() {
   const double now = Now_Ms();
-  // A container that paints over its children (no WS_CLIPCHILDREN) may
-  // cover a still movie; show it again now and then.
-  if (now - last_paint_ms_ > 500 && window_) InvalidateRect(window_, nullptr, FALSE);
+  if (now - last_paint_ms_ >= kIdlePeriodMs && window_) InvalidateRect(window_, nullptr, FALSE);
+  if (!sound_traced_ && sound_output_->Frames_Taken() > 0) {
+    sound_traced_ = true;
+    trace_.Write(L"Sound", {sound_output_->Audible() ? L"device" : L"silent"});
+  }
   if (stage_.empty() || !stage_.playing()) return;
-  const int due = clock_.Take_Due(now);
+  int due = clock_.Take_Due(now);
+  if (const std::optional<int> by_sound = sound_.Frames_To_Run()) due = *by_sound;  // a stream sets the pace
   for (int i = 0; i < due; ++i) stage_.Advance();
-  if (due > 0) Stage_Changed(false);
+  // A frame that changes nothing on display is not drawn again; a stage
+  // whose frames would change nothing waits at the idle period.
+  if (due > 0 && stage_.generation() != drawn_stage_) {
+    ++generation_;
+    if (window_) InvalidateRect(window_, nullptr, FALSE);
+  }
+  if (due > 0 && stage_.Still()) Set_Frame_Timer();
 }
 
 void Flash_Object::Paint(HDC dc, const RECT& area, bool window_paint) {
   const int width = std::max(0L, area.right - area.left), height = std::max(0L, area.bottom - area.top);
   if (width == 0 || height == 0) return;
-  if (!window_paint || dirty_ || canvas_.width() != width || canvas_.height() != height) {
-    if (canvas_.width() != width || canvas_.height() != height) canvas_.Resize(width, height);
+  const bool resized = canvas_.width() != width || canvas_.height() != height;
+  if (!window_paint || dirty_ || resized || stage_.generation() != drawn_stage_) {
+    if (resized) canvas_.Resize(width, height);
     stage_.Draw(canvas_, kEmptyColor);
-    if (window_paint) dirty_ = false;
+    if (window_paint) {
+      dirty_ = false;
+      drawn_stage_ = stage_.generation();
+    }
   }
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;

@@ -148,6 +148,12 @@ struct Button_Record {
 };
 
 struct Button_Action {
+  // The transitions of a button, as bits of `conditions`.
+  enum Condition : std::uint16_t {
+    Idle_To_Over_Up = 1u << 0, Over_Up_To_Idle = 1u << 1, Over_Up_To_Over_Down = 1u << 2,
+    Over_Down_To_Over_Up = 1u << 3, Over_Down_To_Out_Down = 1u << 4, Out_Down_To_Over_Down = 1u << 5,
+    Out_Down_To_Idle = 1u << 6, Idle_To_Over_Down = 1u << 7, Over_Down_To_Idle = 1u << 8
+  };
   std::uint16_t conditions = 0;  // DefineButton2's condition bits; DefineButton: release (OverDownToOverUp)
   std::uint8_t key = 0;          // key press condition, 0 none
   Span actions;

@@ -31,7 +31,9 @@ struct Fill_Style {
   Rgba color;  // Solid
   // Gradients: from the gradient square (-16384..16384 twips on both axes)
   // to shape space. Bitmaps: from the bitmap's pixels, 20 units a pixel, to
-  // shape space.
+  // shape space: a scale of 1 shows the bitmap at its own size. (The file's
+  // bitmap matrices take a pixel as one unit, a scale of 20 showing it at
+  // its size; the reader divides their scale and rotation by 20.)
   Matrix matrix;
   Gradient gradient;
   std::uint16_t bitmap = 0;  // character id; 0xFFFF or a missing id: nothing drawn

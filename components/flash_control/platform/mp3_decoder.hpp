@@ -2,7 +2,7 @@
 // 16-bit samples out. Windows uses the Audio Compression Manager's MPEG
 // Layer-3 codec; the native tree libmpg123.
 //
-// The caller hands over whole frames, one at a time, that it has already
+// The caller hands over whole frames, a few at a time, that it has already
 // checked (sync, layer III, the stream's rate and channels); a frame whose
 // body is damaged gives silence or nothing. What one call appends is bounded
 // by the frames handed over (a codec may hold one frame back).
@@ -25,9 +25,10 @@ struct Mp3_Stream_Format {
 class Mp3_Decoder {
  public:
   virtual ~Mp3_Decoder() = default;
-  // Decodes one frame (header and body) and appends what comes out:
-  // interleaved samples at the stream's rate and channels.
-  virtual void Decode(Span frame, std::vector<std::int16_t>& out) = 0;
+  // Decodes whole frames (each header and body, one after the other; at
+  // most 8 of them, 4 KiB together) and appends what comes out: interleaved
+  // samples at the stream's rate and channels.
+  virtual void Decode(Span frames, std::vector<std::int16_t>& out) = 0;
   // Forgets what earlier frames left behind, before frames from elsewhere.
   virtual void Reset() = 0;
 };

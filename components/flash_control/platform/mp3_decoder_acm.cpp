@@ -17,9 +17,9 @@ namespace tivolda::flash {
 
 namespace {
 
-constexpr std::size_t kSourceBytes = 8192;                       // several frames of the largest size
-constexpr std::size_t kDestinationBytes = 1152 * 2 * 2 * 8;       // eight frames of stereo samples
-constexpr int kMostRounds = 8;
+constexpr std::size_t kSourceBytes = 8192;                  // what one call gives, and what the codec left before
+constexpr std::size_t kDestinationBytes = 1152 * 2 * 2 * 8;  // eight frames of stereo samples
+constexpr int kMostRounds = 16;
 
 class Acm_Decoder final : public Mp3_Decoder {
  public:
@@ -66,11 +66,11 @@ class Acm_Decoder final : public Mp3_Decoder {
     return true;
   }
 
-  void Decode(Span frame, std::vector<std::int16_t>& out) override {
-    if (!prepared_) return;
-    if (pending_ + frame.size > source_.size()) pending_ = 0;  // the codec took nothing for long: start afresh
-    std::memcpy(source_.data() + pending_, frame.data, frame.size);
-    pending_ += frame.size;
+  void Decode(Span frames, std::vector<std::int16_t>& out) override {
+    if (!prepared_ || frames.size > source_.size()) return;
+    if (pending_ + frames.size > source_.size()) pending_ = 0;  // the codec took nothing for long: start afresh
+    std::memcpy(source_.data() + pending_, frames.data, frames.size);
+    pending_ += frames.size;
     for (int round = 0; round < kMostRounds && pending_ > 0; ++round) {
       header_.cbSrcLength = static_cast<DWORD>(pending_);
       header_.cbDstLength = static_cast<DWORD>(destination_.size());

@@ -37,14 +37,14 @@ class Mpg123_Decoder final : public Mp3_Decoder {
     return mpg123_open_feed(h) == MPG123_OK;
   }
 
-  void Decode(Span frame, std::vector<std::int16_t>& out) override {
-    if (!handle_ || frame.empty()) return;
+  void Decode(Span frames, std::vector<std::int16_t>& out) override {
+    if (!handle_ || frames.empty()) return;
     mpg123_handle* h = handle_.get();
-    if (mpg123_feed(h, frame.data, frame.size) != MPG123_OK) {
+    if (mpg123_feed(h, frames.data, frames.size) != MPG123_OK) {
       Reset();
       return;
     }
-    for (int round = 0; round < 8; ++round) {  // a frame gives one frame of samples; a few rounds at most
+    for (int round = 0; round < 16; ++round) {  // a frame of samples each: the frames given and a few more at most
       off_t number = 0;
       unsigned char* audio = nullptr;
       std::size_t bytes = 0;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace tivolda::flash {
 
@@ -47,8 +48,8 @@ std::unique_ptr<Sound_Output> Make_Device_Sound_Output();
 // The thread alone, taking sound at the pace of the clock: no device.
 std::unique_ptr<Sound_Output> Make_Silent_Sound_Output();
 
-// Processor time the calling thread has used, in seconds.
-double Thread_Processor_Seconds();
+// Processor time a running thread has used, in seconds.
+double Thread_Processor_Seconds(std::thread& thread);
 
 class Clocked_Sound_Output : public Sound_Output {
  public:

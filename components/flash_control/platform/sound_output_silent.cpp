@@ -1,9 +1,6 @@
 // The sound thread without a device: it takes the mix at the pace of the
 // clock, 44,100 frames a second, keeping as much queued as a device would,
-// and drops it. The thread's processor time is read with the POSIX thread
-// clock (winpthreads gives it in the Windows tree).
-#include <time.h>
-
+// and drops it.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,17 +13,11 @@
 
 namespace tivolda::flash {
 
-double Thread_Processor_Seconds() {
-  timespec t{};
-  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 namespace {
 
 constexpr std::size_t kPiece = 1024;   // frames taken at a time
 constexpr std::size_t kAhead = 5 * kPiece;  // about 116 ms queued
-constexpr auto kWake = std::chrono::milliseconds(10);
+constexpr auto kWake = std::chrono::milliseconds(20);
 constexpr std::uint64_t kLate = 22050;  // half a second
 
 class Silent_Output final : public Sound_Output {
@@ -54,7 +45,7 @@ class Silent_Output final : public Sound_Output {
   std::size_t Queued_Frames() const override { return queued_.load(); }
   std::uint64_t Frames_Taken() const override { return taken_.load(); }
   bool Audible() const override { return false; }
-  double Thread_Seconds() const override { return thread_seconds_.load(); }
+  double Thread_Seconds() const override { return thread_.joinable() ? Thread_Processor_Seconds(thread_) : 0; }
 
  private:
   void Run() {
@@ -75,20 +66,18 @@ class Silent_Output final : public Sound_Output {
         taken_ += kPiece;
       }
       queued_ = static_cast<std::size_t>(taken_.load() - heard);
-      thread_seconds_ = Thread_Processor_Seconds();
       lock.lock();
       wake_.wait_for(lock, kWake, [this] { return stopping_; });
     }
   }
 
   Sound_Source* source_ = nullptr;
-  std::thread thread_;
+  mutable std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
   std::atomic<std::size_t> queued_{0};
   std::atomic<std::uint64_t> taken_{0};
-  std::atomic<double> thread_seconds_{0};
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kMaxArgs = 65535;
+constexpr int kMaxBlocks = 64;  // With and Try blocks nested in one list
 
 // Keeps a frame's scope chain at its size across a block.
 struct Scope_Guard {
@@ -51,13 +52,10 @@ Value& Interpreter::Top() {
 std::vector<Value> Interpreter::Pop_Args(double count) {
   std::vector<Value> args;
   if (!(count > 0)) return args;
-  const auto available = vm_.stack().size() - f_.stack_base;
+  // Values the stack does not have are undefined.
   const auto n = static_cast<std::size_t>(std::min<double>(count, static_cast<double>(kMaxArgs)));
-  args.reserve(std::min(n, available));
-  for (std::size_t i = 0; i < n; ++i) {
-    if (vm_.stack().size() <= f_.stack_base) break;
-    args.push_back(Pop());
-  }
+  args.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) args.push_back(Pop());
   return args;
 }
 
@@ -117,11 +115,11 @@ void Interpreter::Call_Function_Action() {
   } else {
     const Text name = vm_.To_String(name_value);
     fn = Get_Variable(vm_, f_, name);
-    // `this` is the object the name was found on (a timeline, with object, _global).
+    // `this` is the object the name was found on (a timeline, with object, locals).
     if (!Is_Path(name)) {
       for (auto it = f_.scope.rbegin(); it != f_.scope.rend(); ++it) {
         if (Has_Property(vm_, *it, name)) {
-          if ((*it)->kind() != Object::Kind::Activation) self = Value::Of(*it);
+          self = Value::Of(*it);  // an activation too: a local function's this is its locals
           break;
         }
       }
@@ -130,7 +128,7 @@ void Interpreter::Call_Function_Action() {
     }
   }
   f_.held = {fn, self};
-  Push_Value(vm_.Call_Function(fn, self, std::move(args)));
+  Push_Value(vm_.Call_Function(fn, self, std::move(args), nullptr, false));
   f_.held.clear();
 }
 
@@ -282,18 +280,13 @@ void Interpreter::Goto_Frame2(const Value& frame, bool play, std::uint16_t bias)
 }
 
 void Interpreter::Set_Target(const Value& target) {
-  if (target.is_object()) {
-    f_.target = target.object();
-    return;
+  // Anything but a clip sets the target back to the actions' own clip.
+  Value v = target;
+  if (!target.is_object()) {
+    const Text path = vm_.To_String(target);
+    v = path.empty() ? Value{} : Resolve_Path(vm_, &f_, path, f_.original_target);
   }
-  const Text path = vm_.To_String(target);
-  if (path.empty()) {
-    f_.target = f_.original_target;
-    return;
-  }
-  const Value v = Resolve_Path(vm_, &f_, path, f_.original_target);
-  // A target that names nothing leaves scripts without a target until the next SetTarget.
-  f_.target = v.is_object() ? v.object() : nullptr;
+  f_.target = vm_.Clip_Of(v) ? v.object() : f_.original_target;
 }
 
 void Interpreter::Call_Frame(const Value& frame) {
@@ -393,6 +386,12 @@ void Interpreter::Start_Drag() {
 }
 
 Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
+  if (blocks_ > kMaxBlocks) throw Script_Abort{false};
+  ++blocks_;
+  struct Close {
+    int& n;
+    ~Close() { --n; }
+  } close{blocks_};
   std::size_t pc = start;
   auto& host = vm_.host();
   while (true) {
@@ -527,7 +526,7 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         break;
       }
       case Op::Pop: Pop(); break;
-      case Op::To_Integer: Push_Value(Value::Number(To_Integer(Num(Pop())))); break;
+      case Op::To_Integer: Push_Value(Value::Number(To_Int32(Num(Pop())))); break;
       case Op::Get_Variable: {
         const Value name = Pop();
         Push_Value(Get_Variable(vm_, f_, vm_.To_String(name)));
@@ -644,25 +643,18 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       case Op::Init_Array: {
         const double count = Num(Pop());
         std::vector<Value> items = Pop_Args(count);
-        Push_Value(Value::Of(vm_.New_Array(items)));
+        Push_Value(Value::Of(vm_.Fill_Array(vm_.New_Object(vm_.Global_Prototype(u"Array")), items)));
         break;
       }
       case Op::Init_Object: {
+        // Pairs of value and name, the last pushed first; made in the order pushed.
         const double count = Num(Pop());
-        Object* o = vm_.New_Object();
-        Push_Value(Value::Of(o));  // kept on the stack while it fills
-        const std::size_t keep = vm_.stack().size() - 1;
-        std::vector<std::pair<Value, Value>> pairs;
-        const auto n = static_cast<std::size_t>(std::max(0.0, std::min(count, static_cast<double>(kMaxArgs))));
-        Value self = std::move(vm_.stack()[keep]);
-        vm_.stack().pop_back();
-        for (std::size_t i = 0; i < n && vm_.stack().size() > f_.stack_base; ++i) {
-          Value v = Pop();
-          Value k = Pop();
-          pairs.emplace_back(std::move(k), std::move(v));
-        }
-        Push_Value(self);
-        for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) vm_.Set(self, vm_.To_String(it->first), it->second);
+        std::vector<Value> items = Pop_Args(count * 2);
+        Vm::Root_Scope keep(vm_, items);
+        Object* o = vm_.New_Object(vm_.Global_Prototype(u"Object"));
+        Push_Value(Value::Of(o));
+        for (std::size_t k = items.size() / 2; k-- > 0;)
+          vm_.Set(o, vm_.To_String(items[2 * k + 1]), items[2 * k]);
         break;
       }
       case Op::Type_Of: Push_Value(Value::String(vm_.Type_Of(Pop()))); break;
@@ -888,9 +880,10 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         if (!t) return {Flow::Exit, f_.code.size, {}};
         const std::size_t size = f_.code.size;
         const std::size_t try_start = a->next;
+        // A block without its flag takes no room: its size is not counted.
         const std::size_t catch_start = std::min(size, try_start + t->try_size);
-        const std::size_t finally_start = std::min(size, catch_start + t->catch_size);
-        const std::size_t after = std::min(size, finally_start + t->finally_size);
+        const std::size_t finally_start = std::min(size, catch_start + (t->has_catch ? t->catch_size : 0));
+        const std::size_t after = std::min(size, finally_start + (t->has_finally ? t->finally_size : 0));
         const std::size_t height = vm_.stack().size();
         const std::size_t scope_size = f_.scope.size();
         Object* const target = f_.target;
@@ -920,7 +913,8 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
             pending_value = e.value;
           }
         }
-        if (t->has_finally) {
+        // A jump out of the blocks leaves without the finally block, as in Adobe's player.
+        if (t->has_finally && result.flow != Flow::Exit) {
           f_.held.push_back(pending_value);
           f_.held.push_back(result.value);
           const Outcome fin = Execute(finally_start, after);
@@ -941,8 +935,13 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         const Value object = Pop();
         Object* o = vm_.To_Object(object);
         const std::size_t body_end = std::min(f_.code.size, a->next + size);
+        // With on undefined or null skips its block.
+        if (!o) {
+          next = body_end;
+          break;
+        }
         Scope_Guard guard{f_, f_.scope.size()};
-        if (o) f_.scope.push_back(o);
+        f_.scope.push_back(o);
         const Outcome result = Execute(a->next, body_end);
         if (result.flow == Flow::Return) return result;
         next = result.flow == Flow::Exit ? result.pc : body_end;

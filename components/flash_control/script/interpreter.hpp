@@ -39,7 +39,7 @@ class Interpreter {
   void Start_Drag();
 
   Value Pop();
-  void Push_Value(Value v) { vm_.stack().push_back(std::move(v)); }
+  void Push_Value(Value v) { vm_.stack().push_back(vm_.Fresh(std::move(v))); }
   Value& Top();
   std::vector<Value> Pop_Args(double count);
   Text Text_Of(std::string_view bytes) const;
@@ -50,6 +50,7 @@ class Interpreter {
 
   Vm& vm_;
   Frame& f_;
+  int blocks_ = 0;  // With and Try blocks open now
 };
 
 }  // namespace tivolda::flash::script

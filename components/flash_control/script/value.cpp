@@ -31,33 +31,68 @@ Value Value::Ascii(std::string_view s) { return String(From_Ascii(s)); }
 
 const Text& Value::string() const { return string_ ? *string_ : Empty_Text(); }
 
+namespace {
+
+int Digit(char16_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// Digits of a radix from `i`; the value, or NaN when there are none or (whole) something follows.
+double Parse_Digits(Text_View s, std::size_t i, int radix, bool whole) {
+  double value = 0;
+  std::size_t digits = 0;
+  for (; i < s.size(); ++i, ++digits) {
+    const int d = Digit(s[i]);
+    if (d >= radix) break;
+    value = value * radix + d;
+  }
+  if (digits == 0 || (whole && i != s.size())) return std::numeric_limits<double>::quiet_NaN();
+  return value;
+}
+
+bool Hex_Prefix(Text_View s) { return s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'); }
+
+// "0x" then an optional sign and hexadecimal digits.
+double Hex_Number(Text_View s, bool whole) {
+  std::size_t i = 2;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  const double v = Parse_Digits(s, i, 16, whole);
+  return negative ? -v : v;
+}
+
+// A sign, a zero and octal digits only, from the very start.
+bool Octal_Text(Text_View s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  if (i + 1 >= s.size() || s[i] != '0') return false;
+  for (std::size_t k = i + 1; k < s.size(); ++k)
+    if (s[k] < '0' || s[k] > '7') return false;
+  return true;
+}
+
+double Signed_Digits(Text_View s, int radix) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  const double v = Parse_Digits(s, i, radix, true);
+  return negative ? -v : v;
+}
+
+}  // namespace
+
 double String_To_Number(Text_View s, int version) {
+  if (s.empty()) return version >= 5 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+  // "0x" and octal are read only at the very start (no white space before).
+  if (Hex_Prefix(s)) return version >= 6 ? Hex_Number(s, true) : std::numeric_limits<double>::quiet_NaN();
+  if (version >= 6 && Octal_Text(s)) return Signed_Digits(s, 8);
   std::size_t i = 0;
   const std::size_t n = s.size();
   while (i < n && Is_Space(s[i])) ++i;
-  if (i == n) return version >= 5 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
-  // Hexadecimal: 0x / 0X, optionally signed.
-  {
-    std::size_t j = i;
-    bool negative = false;
-    if (j < n && (s[j] == '-' || s[j] == '+')) negative = s[j++] == '-';
-    if (j + 1 < n && s[j] == '0' && (s[j + 1] == 'x' || s[j + 1] == 'X')) {
-      j += 2;
-      double value = 0;
-      std::size_t digits = 0;
-      for (; j < n; ++j, ++digits) {
-        const char16_t c = s[j];
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else break;
-        value = value * 16 + d;
-      }
-      if (digits == 0 || j != n) return std::numeric_limits<double>::quiet_NaN();
-      return negative ? -value : value;
-    }
-  }
+  if (i == n) return std::numeric_limits<double>::quiet_NaN();
   std::string ascii;
   std::size_t j = i;
   if (j < n && (s[j] == '-' || s[j] == '+')) ascii += static_cast<char>(s[j++]);
@@ -68,10 +103,7 @@ double String_To_Number(Text_View s, int version) {
     ++j;
     while (j < n && s[j] >= '0' && s[j] <= '9') ascii += static_cast<char>(s[j++]), ++mantissa;
   }
-  if (mantissa == 0) {
-    // "Infinity" is not a number's text in ActionScript.
-    return std::numeric_limits<double>::quiet_NaN();
-  }
+  if (mantissa == 0) return std::numeric_limits<double>::quiet_NaN();  // "Infinity" is no number's text
   if (j < n && (s[j] == 'e' || s[j] == 'E')) {
     std::size_t k = j + 1;
     std::string exp = "e";
@@ -86,6 +118,29 @@ double String_To_Number(Text_View s, int version) {
   while (j < n && Is_Space(s[j])) ++j;
   if (j != n) return std::numeric_limits<double>::quiet_NaN();
   return std::strtod(ascii.c_str(), nullptr);
+}
+
+double Parse_Int(Text_View s, int radix, int version) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // "0x" at the very start is skipped (hexadecimal unless a radix is given); a sign before it reads nothing.
+  if (Hex_Prefix(s)) {
+    if (radix == 0) return Hex_Number(s, false);
+    if (radix < 2 || radix > 36) return nan;
+    std::size_t i = 2;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    const double v = Parse_Digits(s, i, radix, false);
+    return negative ? -v : v;
+  }
+  if (s.size() >= 3 && (s[0] == '-' || s[0] == '+') && Hex_Prefix(s.substr(1))) return nan;
+  if (radix == 0) radix = version >= 6 && Octal_Text(s) ? 8 : 10;
+  if (radix < 2 || radix > 36) return nan;
+  std::size_t i = 0;
+  while (i < s.size() && Is_Space(s[i])) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  const double v = Parse_Digits(s, i, radix, false);
+  return negative ? -v : v;
 }
 
 Text Number_To_String(double n) {

@@ -76,8 +76,11 @@ Text To_String(const Value& v, int version);
 bool To_Boolean(const Value& v, int version);
 
 // A string's number: leading white space, a sign, digits with a fraction and
-// exponent, "0x" hexadecimal; anything else NaN. "" is NaN from version 5.
+// exponent; at the very start (from version 6) "0x" hexadecimal and a zero
+// of octal digits; anything else NaN. "" is NaN from version 5.
 double String_To_Number(Text_View s, int version);
+// parseInt: radix 0 chooses (from version 6 octal for a leading zero of octal digits, else 10).
+double Parse_Int(Text_View s, int radix, int version);
 // Flash's form: 15 significant digits, exponent below 1e-5 and from 1e15,
 // "NaN", "Infinity", "-Infinity".
 Text Number_To_String(double n);

@@ -1,6 +1,9 @@
 // Scope chain lookups and target paths.
 #include "variables.hpp"
 
+#include <optional>
+#include <vector>
+
 namespace tivolda::flash::script {
 
 namespace {
@@ -17,8 +20,13 @@ bool Is_Level_Name(Text_View s, int& level) {
   return true;
 }
 
+// The clip lookups fall to: the target, or the actions' own clip when the
+// target is gone.
 Object* Frame_Target(Vm& vm, Frame* f) {
-  if (f && f->target) return f->target;
+  if (f && f->target) {
+    if (f->target->kind() != Object::Kind::Clip || vm.Live_Clip(f->target) || !f->original_target) return f->target;
+    return f->original_target;
+  }
   return vm.Clip_Object(vm.host().Level(0));
 }
 
@@ -55,29 +63,107 @@ bool Special(Vm& vm, Frame* f, Text_View name, Value& out) {
   return false;
 }
 
-// The innermost scope object that has the name, or nullptr.
+// The innermost scope object that has the name (through its prototypes), or nullptr.
 Object* Find_In_Scope(Vm& vm, Frame& f, Text_View name) {
   for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it)
     if (Has_Property(vm, *it, name)) return *it;
-  if (f.target && !f.function && Has_Property(vm, f.target, name)) return f.target;
+  if (f.target && !f.function) {
+    Object* target = Frame_Target(vm, &f);
+    if (Has_Property(vm, target, name)) return target;
+  }
   return nullptr;
 }
 
-// Splits a path's last variable name off: "a/b:x" -> "a/b", "x"; "a.b.x" -> "a.b", "x".
+// Whether an assignment to the name lands on `o`: a property of its own (a clip's properties count).
+bool Holds(Vm& vm, Object* o, Text_View name) {
+  if (const Clip_Id clip = vm.Live_Clip(o)) {
+    if (Clip_Property_Named(name)) return true;
+    o = vm.Clip_Object(clip);
+  }
+  return vm.Has_Own(o, name);
+}
+
+// The innermost scope object an assignment goes to, or nullptr (then the target).
+Object* Find_Holder(Vm& vm, Frame& f, Text_View name) {
+  for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it)
+    if (Holds(vm, *it, name)) return *it;
+  return nullptr;
+}
+
+bool Separator(char16_t c) { return c == '/' || c == ':' || c == '.'; }
+
+// ".." at `i` stands for the parent when the path ends or goes on with '/' or ':' after it.
+bool Parent_At(Text_View p, std::size_t i) {
+  return p.compare(i, 2, u"..") == 0 && (i + 2 == p.size() || p[i + 2] == '/' || p[i + 2] == ':');
+}
+
+struct Path_Token {
+  enum class Kind : std::uint8_t { Name, Parent, Separators } kind;
+  Text_View text;
+};
+
+// The tokens of a target path, or nothing when Adobe's player reads none
+// from it: runs of more than two separators, two of which the second is not
+// ':', two at the end, '.' first, ".." glued to a name, "...", a trailing
+// '.' after '/' or "..", a path of separators only.
+std::optional<std::vector<Path_Token>> Tokens(Text_View p) {
+  if (p.find(u"...") != Text_View::npos) return std::nullopt;
+  std::vector<Path_Token> out;
+  std::size_t i = 0;
+  while (i < p.size()) {
+    if (Parent_At(p, i)) {
+      out.push_back({Path_Token::Kind::Parent, p.substr(i, 2)});
+      i += 2;
+    } else if (Separator(p[i])) {
+      std::size_t j = i;
+      while (j < p.size() && Separator(p[j]) && !Parent_At(p, j)) ++j;
+      out.push_back({Path_Token::Kind::Separators, p.substr(i, j - i)});
+      i = j;
+    } else {
+      std::size_t j = i;
+      while (j < p.size() && !Separator(p[j])) ++j;
+      out.push_back({Path_Token::Kind::Name, p.substr(i, j - i)});
+      i = j;
+    }
+  }
+  if (p == u"/") return out;
+  bool named = false, parent = false, slash = p[0] == '/';
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    const Path_Token& t = out[k];
+    if (t.kind == Path_Token::Kind::Separators) {
+      if (t.text.size() > 2 || (t.text.size() == 2 && t.text[1] != ':')) return std::nullopt;
+      // A dot after a slash or ".." separates nothing.
+      if (t.text[0] == '.' && (slash || parent)) return std::nullopt;
+      if (t.text[0] == '/') slash = true;
+      if (k == 0 && t.text[0] == '.') return std::nullopt;
+      if (k + 1 == out.size() && t.text.size() == 2) return std::nullopt;
+      continue;
+    }
+    named = true;
+    if (t.kind == Path_Token::Kind::Parent) {
+      parent = true;
+      if (k > 0 && out[k - 1].kind != Path_Token::Kind::Separators) return std::nullopt;
+    }
+  }
+  if (!named) return std::nullopt;
+  return out;
+}
+
+// Splits the variable off a path at its last ':' or '.': "a/b:x" -> "a/b", "x".
 bool Split_Variable(Text_View name, Text_View& path, Text_View& var) {
-  const std::size_t colon = name.rfind(u':');
-  if (colon != Text_View::npos) {
-    path = name.substr(0, colon);
-    var = name.substr(colon + 1);
-    return true;
-  }
-  const std::size_t dot = name.rfind(u'.');
-  if (dot != Text_View::npos) {
-    path = name.substr(0, dot);
-    var = name.substr(dot + 1);
-    return true;
-  }
-  return false;
+  const std::size_t at = name.find_last_of(u":.");
+  if (at == Text_View::npos) return false;
+  path = name.substr(0, at);
+  var = name.substr(at + 1);
+  return true;
+}
+
+// The object a path's variable lives on; undefined when the path names nothing.
+Value Walk(Vm& vm, Frame* f, Text_View path, Object* base, bool scope_first);
+
+Value Variable_Owner(Vm& vm, Frame& f, Text_View path) {
+  if (path.empty()) return {};
+  return Walk(vm, &f, path, nullptr, true);
 }
 
 }  // namespace
@@ -105,61 +191,90 @@ bool Has_Property(Vm& vm, Object* o, Text_View name) {
   return vm.Lookup(o, name) != nullptr;
 }
 
-Value Resolve_Path(Vm& vm, Frame* f, Text_View path, Object* base) {
+namespace {
+
+// A name of a path on a clip: its child of that name first, then its variable
+// (a clip it holds is gone to; another object leaves the path where it is).
+bool Step(Vm& vm, Value& v, Text_View name) {
+  const Clip_Id clip = vm.Clip_Of(v);
+  if (!clip) {
+    if (!v.is_object()) return false;
+    v = vm.Get(v, name);
+    return v.is_object();
+  }
+  if (const Clip_Id child = vm.host().Child(clip, name, vm.case_sensitive())) {
+    v = Value::Of(vm.Clip_Object(child));
+    return true;
+  }
+  const Value var = vm.Get(v, name);
+  if (!var.is_object()) return false;
+  if (vm.Clip_Of(var)) v = var;
+  return true;
+}
+
+// The first name of a relative path: through the scope chain, children of
+// clips before variables.
+Value First_Step(Vm& vm, Frame& f, Text_View name) {
+  Value special;
+  if (Special(vm, &f, name, special)) return special;
+  std::vector<Object*> chain(f.scope.rbegin(), f.scope.rend());
+  if (f.target && !f.function) chain.push_back(f.target);
+  chain.push_back(vm.realm().global);
+  for (Object* o : chain) {
+    if (const Clip_Id clip = vm.Live_Clip(o)) {
+      if (const Clip_Id child = vm.host().Child(clip, name, vm.case_sensitive())) return Value::Of(vm.Clip_Object(child));
+    }
+    if (Has_Property(vm, o, name)) return vm.Get(Value::Of(o), name);
+  }
+  return {};
+}
+
+Value Walk(Vm& vm, Frame* f, Text_View path, Object* base, bool scope_first) {
   Object* current = base ? base : Frame_Target(vm, f);
   if (path.empty()) return Value::Of(current);
-  std::size_t i = 0;
+  const auto tokens = Tokens(path);
+  if (!tokens) return {};
+  Value v = Value::Of(current);
   bool first = true;
   if (path[0] == '/') {
     const Clip_Id clip = vm.Live_Clip(current);
-    current = vm.Clip_Object(vm.Root_Of(clip ? clip : vm.host().Level(0)));
-    i = 1;
+    v = Value::Of(vm.Clip_Object(vm.Root_Of(clip ? clip : vm.host().Level(0))));
     first = false;
   }
-  Value v = Value::Of(current);
-  const auto separator = [](char16_t c) { return c == '/' || c == '.' || c == ':'; };
-  while (i < path.size()) {
-    if (path.compare(i, 2, u"..") == 0 && (i + 2 == path.size() || path[i + 2] == '/' || path[i + 2] == ':')) {
+  for (const Path_Token& t : *tokens) {
+    if (t.kind == Path_Token::Kind::Separators) continue;
+    if (t.kind == Path_Token::Kind::Parent) {
       const Clip_Id clip = vm.Clip_Of(v);
       const Clip_Id parent = clip ? vm.host().Parent(clip) : 0;
       if (!parent) return {};
       v = Value::Of(vm.Clip_Object(parent));
-      i += 3;
-      first = false;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < path.size() && !separator(path[j])) ++j;
-    const Text_View token = path.substr(i, j - i);
-    if (!token.empty()) {
+    } else {
       Value special;
-      if (first && Special(vm, f, token, special)) {
+      if (first && scope_first && f) {
+        v = First_Step(vm, *f, t.text);
+      } else if (Special(vm, f, t.text, special)) {
         v = special;
-      } else if (first && f && j < path.size() && path[j] == '.') {
-        v = Get_Variable(vm, *f, token);  // a dotted path starts with a variable
-      } else {
-        if (!v.is_object()) return {};
-        v = vm.Get(v, token);
+      } else if (!Step(vm, v, t.text)) {
+        return {};
       }
-      if (!v.is_object() && j < path.size()) return {};
     }
     first = false;
-    i = j + 1;
+    if (!v.is_object()) return {};
   }
   return v;
 }
 
+}  // namespace
+
+Value Resolve_Path(Vm& vm, Frame* f, Text_View path, Object* base) { return Walk(vm, f, path, base, false); }
+
 Value Get_Variable(Vm& vm, Frame& f, Text_View name) {
   if (Is_Path(name)) {
     Text_View path, var;
-    if (Split_Variable(name, path, var)) {
-      if (var.empty()) return Resolve_Path(vm, &f, path, nullptr);
-      const Value o = path.empty() && name[0] != '/' ? Value::Of(Frame_Target(vm, &f))
-                                                    : Resolve_Path(vm, &f, path.empty() ? Text_View(u"/") : path, nullptr);
-      if (!o.is_object()) return {};
-      return vm.Get(o, var);
-    }
-    return Resolve_Path(vm, &f, name, nullptr);
+    if (!Split_Variable(name, path, var)) return Resolve_Path(vm, &f, name, nullptr);  // slashes only: the clip
+    if (var.empty()) return {};
+    const Value o = Variable_Owner(vm, f, path);
+    return o.is_object() ? vm.Get(o, var) : Value{};
   }
   Value special;
   if (Special(vm, &f, name, special)) return special;
@@ -169,16 +284,15 @@ Value Get_Variable(Vm& vm, Frame& f, Text_View name) {
 }
 
 void Set_Variable(Vm& vm, Frame& f, Text_View name, const Value& v) {
-  if (Is_Path(name)) {
-    Text_View path, var;
-    if (Split_Variable(name, path, var)) {
-      const Value o = path.empty() && name[0] != '/' ? Value::Of(Frame_Target(vm, &f))
-                                                    : Resolve_Path(vm, &f, path.empty() ? Text_View(u"/") : path, nullptr);
-      if (o.is_object()) vm.Set(o, var, v);
-    }
+  Text_View path, var;
+  if (Is_Path(name) && Split_Variable(name, path, var)) {
+    if (var.empty()) return;
+    const Value o = Variable_Owner(vm, f, path);
+    if (o.is_object()) vm.Set(o, var, v);
     return;
   }
-  if (Object* o = Find_In_Scope(vm, f, name)) {
+  // A name of slashes only is a variable of that name.
+  if (Object* o = Find_Holder(vm, f, name)) {
     vm.Set(Value::Of(o), name, v);
     return;
   }
@@ -189,6 +303,11 @@ void Define_Local(Vm& vm, Frame& f, Text_View name, const Value* v) {
   if (f.activation) {
     if (v) f.activation->Put(name, *v);
     else if (!f.activation->Find(name)) f.activation->Put(name, Value{});
+    return;
+  }
+  // Outside functions a local is a variable as SetVariable sets it (with objects too).
+  if (v) {
+    Set_Variable(vm, f, name, *v);
     return;
   }
   Object* target = Frame_Target(vm, &f);

@@ -2,6 +2,7 @@
 #include "vm.hpp"
 
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -16,6 +17,8 @@ namespace tivolda::flash::script {
 namespace {
 
 constexpr int kChainLimit = 256;  // prototype chains longer than this are cut (cycles)
+// Levels of native calls allowed past the recursion limit before the list stops.
+constexpr int kNativeSlack = 16;
 
 double Wall_Ms() {
   using namespace std::chrono;
@@ -61,10 +64,20 @@ Object* Vm::New_Object(Object* proto) {
 
 Object* Vm::New_Array(const std::vector<Value>& items) {
   Object* a = New_Object(realm_.array_proto);
+  return Fill_Array(a, items);
+}
+
+Object* Vm::Fill_Array(Object* a, const std::vector<Value>& items) {
   a->set_kind(Object::Kind::Array);
   for (std::size_t i = 0; i < items.size(); ++i) a->Put(Number_To_String(static_cast<double>(i)), items[i]);
   a->length = static_cast<std::uint32_t>(items.size());
   return a;
+}
+
+Object* Vm::Global_Prototype(Text_View class_name) {
+  const Value ctor = Get(Value::Of(realm_.global), class_name);
+  const Value proto = ctor.is_object() ? Get(ctor, u"prototype") : Value{};
+  return proto.is_object() ? proto.object() : nullptr;
 }
 
 Object* Vm::New_Function(Native_Function fn, int id, Object* proto) {
@@ -82,10 +95,11 @@ Object* Vm::New_Script_Function(std::shared_ptr<const Script_Code> code, const F
   f->set_kind(Object::Kind::Function);
   auto data = std::make_unique<Function_Data>();
   data->code = std::move(code);
-  data->scope = definer.scope;
-  if (!definer.function && definer.target) data->scope.insert(data->scope.begin(), definer.target);
+  // A function's timeline is where its actions belong, whatever SetTarget says.
   data->target = definer.function ? definer.target : definer.original_target;
   if (!data->target) data->target = definer.target;
+  data->scope = definer.scope;
+  if (!definer.function && data->target) data->scope.insert(data->scope.begin(), data->target);
   f->set_function(std::move(data));
   // Its prototype, with the constructor link back.
   Object* proto = New_Object();
@@ -296,7 +310,15 @@ std::vector<Shared_Text> Vm::Enumerable_Names(Object* o) {
 
 // --- calls ---
 
-Value Vm::Call_Function(const Value& fn, const Value& this_value, std::vector<Value> args, Object* super) {
+Value Vm::Call_Function(const Value& fn, const Value& this_value, std::vector<Value> args, Object* super,
+                        bool method) {
+  if (fn.is_object() && fn.object()->kind() == Object::Kind::Super) {
+    // super(): the constructor of the class above, on the same object.
+    Object* s = fn.object();
+    if (!s->super_base) return {};
+    const Value ctor = Get(Value::Of(s->super_base), u"__constructor__");
+    return Call_Function(ctor, Value::Of(s->super_this), std::move(args), Proto_Of(s->super_base));
+  }
   if (!fn.is_object() || !fn.object()->callable()) return {};
   Object* f = fn.object();
   Call call;
@@ -304,19 +326,26 @@ Value Vm::Call_Function(const Value& fn, const Value& this_value, std::vector<Va
   call.this_value = this_value;
   call.args = std::move(args);
   call.super = super;
+  call.method = method;
   const Function_Data* data = f->function();
   if (data->code) return Call_Script(f, call);
   return Call_Native(data->native, call);
 }
 
 Value Vm::Call_Native(Native_Function fn, Call& call) {
+  // Natives count towards the recursion limit too (a toString that converts itself).
+  if (depth_ >= options_.max_recursion + kNativeSlack) throw Script_Abort{true};
   Root_Scope hold_args(*this, call.args);
   std::vector<Value> hold{call.this_value, Value::Of(call.callee)};
   Root_Scope hold_rest(*this, hold);
   ++native_depth;
+  ++depth_;
   struct Leave_Native {
     Vm& vm;
-    ~Leave_Native() { --vm.native_depth; }
+    ~Leave_Native() {
+      --vm.native_depth;
+      --vm.depth_;
+    }
   } leave{*this};
   return fn(*this, call);
 }
@@ -408,7 +437,7 @@ Value Vm::Call_Script(Object* fn, Call& call) {
   // super
   Object* super = nullptr;
   const bool want_super = code.function2 ? !(code.flags & Suppress_Super) || (code.flags & Preload_Super) : true;
-  if (want_super && version() >= 6) {
+  if (want_super && version() >= 6 && (call.method || call.constructing)) {
     super = heap_.Make(Object::Kind::Super);
     super->super_this = call.this_object();
     if (call.super) {
@@ -472,22 +501,30 @@ Value Vm::To_Primitive(const Value& v, Hint hint) {
     const Clip_Id id = Live_Clip(o);
     return Value::String(id ? Target_Of(id) : Text());
   }
-  if (hint == Hint::None && o->kind() == Object::Kind::Date) hint = Hint::String;
-  const Text_View first = hint == Hint::String ? Text_View(u"toString") : Text_View(u"valueOf");
-  const Text_View second = hint == Hint::String ? Text_View(u"valueOf") : Text_View(u"toString");
-  if (depth_ >= options_.max_recursion) {
-    return Value::String(o->callable() ? u"[type Function]" : u"[type Object]");
+  if (hint == Hint::None && o->kind() == Object::Kind::Date && version() >= 6) hint = Hint::String;
+  const Value failed = Value::String(o->callable() ? u"[type Function]" : u"[type Object]");
+  if (depth_ >= options_.max_recursion) return failed;
+  // Numbers ask valueOf only, texts toString only, the rest valueOf then toString.
+  Text_View order[2] = {u"valueOf", u"toString"};
+  std::size_t count = 2;
+  if (hint == Hint::Number) count = 1;
+  if (hint == Hint::String) order[0] = u"toString", count = 1;
+  bool any = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Value fn = Get(v, order[k]);
+    if (!fn.is_object() || !fn.object()->callable()) continue;
+    any = true;
+    const Value r = Call_Function(fn, v, {});
+    // As text only a text counts; a clip given back stands for its path.
+    if (hint == Hint::String && !r.is_string()) return failed;
+    if (!r.is_object()) return r;
+    if (r.object()->kind() == Object::Kind::Clip) return To_Primitive(r, hint);
   }
-  for (const Text_View name : {first, second}) {
-    const Value fn = Get(v, name);
-    if (fn.is_object() && fn.object()->callable()) {
-      Value r = Call_Function(fn, v, {});
-      if (!r.is_object()) return r;
-      if (hint == Hint::String && name == u"toString") break;
-    }
-  }
-  if (hint == Hint::Number) return Value::Number(std::numeric_limits<double>::quiet_NaN());
-  return Value::String(o->callable() ? u"[type Function]" : u"[type Object]");
+  if (hint == Hint::Number) return any ? Value::Number(std::numeric_limits<double>::quiet_NaN()) : Value{};
+  // As text, an object without a toString that gives one is its type; otherwise
+  // neither method is undefined, methods that give objects the type.
+  if (hint == Hint::String) return failed;
+  return any ? failed : Value{};
 }
 
 double Vm::To_Number(const Value& v) {
@@ -587,44 +624,95 @@ Value Vm::Add(const Value& a, const Value& b) {
   return Value::Number(script::To_Number(pa, version()) + script::To_Number(pb, version()));
 }
 
+namespace {
+
+// NaNs are equal when they are one value (the same computation, copied).
+bool Same_Number(double x, double y) {
+  if (std::isnan(x) && std::isnan(y)) {
+    std::uint64_t bx, by;
+    std::memcpy(&bx, &x, sizeof bx);
+    std::memcpy(&by, &y, sizeof by);
+    return bx == by;
+  }
+  return x == y;
+}
+
+}  // namespace
+
 bool Vm::Strict_Equals(const Value& a, const Value& b) const {
   if (a.type() != b.type()) return false;
   switch (a.type()) {
     case Type::Undefined:
     case Type::Null: return true;
     case Type::Boolean: return a.boolean() == b.boolean();
-    case Type::Number: return a.number() == b.number();
+    case Type::Number: return Same_Number(a.number(), b.number());
     case Type::String: return a.string() == b.string();
     case Type::Object: return a.object() == b.object();
   }
   return false;
 }
 
+Value Vm::Value_Of_Once(const Value& v) {
+  const Value fn = Get(v, u"valueOf");
+  if (!fn.is_object() || !fn.object()->callable()) return {};
+  return Call_Function(fn, v, {});
+}
+
+Value Vm::Equality_Primitive(const Value& v) {
+  // valueOf alone: what it gives, or undefined without one.
+  const Value fn = Get(v, u"valueOf");
+  if (!fn.is_object() || !fn.object()->callable()) return {};
+  const Value r = Call_Function(fn, v, {});
+  // Version 5 asks a second time when it got an object.
+  if (version() <= 5 && r.is_object() && r.object()->kind() != Object::Kind::Clip) return Call_Function(fn, v, {});
+  return r;
+}
+
 bool Vm::Loose_Equals(const Value& a, const Value& b) {
-  if (a.type() == b.type()) {
-    if (a.is_object() && a.object()->kind() == Object::Kind::Clip && b.object()->kind() == Object::Kind::Clip) {
-      const Clip_Id x = Live_Clip(a.object()), y = Live_Clip(b.object());
-      return x == y && (x != 0 || a.object() == b.object());
+  const bool clip_a = a.is_object() && a.object()->kind() == Object::Kind::Clip;
+  const bool clip_b = b.is_object() && b.object()->kind() == Object::Kind::Clip;
+  if (clip_a || clip_b) {
+    if (!(clip_a && clip_b)) {
+      // A clip equals only a clip; an object may give one through valueOf.
+      const Value& other = clip_a ? b : a;
+      if (!other.is_object()) return false;
+      const Value p = Equality_Primitive(other);
+      if (!p.is_object() || p.object()->kind() != Object::Kind::Clip) return false;
+      return clip_a ? Loose_Equals(a, p) : Loose_Equals(p, b);
     }
-    return Strict_Equals(a, b);
+    const Clip_Id x = Live_Clip(a.object()), y = Live_Clip(b.object());
+    return x == y && (x != 0 || a.object() == b.object());
   }
+  if (version() <= 5 && (a.is_object() || b.is_object())) {
+    // Version 5 converts the right side first; two objects are then the same one or not.
+    Value pb = b;
+    if (b.is_object()) {
+      if (a.is_object()) {
+        pb = Value_Of_Once(b);
+        if (pb.is_object()) {
+          Value_Of_Once(a);
+          return a.object() == b.object();
+        }
+      } else {
+        pb = Equality_Primitive(b);
+      }
+    }
+    const Value pa = a.is_object() ? Equality_Primitive(a) : a;
+    if (pa.is_object() || pb.is_object()) return false;
+    return Loose_Equals(pa, pb);
+  }
+  if (a.is_object() && b.is_object()) return a.object() == b.object();
+  if (a.type() == b.type()) return Strict_Equals(a, b);
   if (a.is_nullish() && b.is_nullish()) return true;
+  if (a.is_object() || b.is_object()) {
+    const Value pa = a.is_object() ? Equality_Primitive(a) : a;
+    const Value pb = b.is_object() ? Equality_Primitive(b) : b;
+    if (pa.is_object() || pb.is_object()) return false;
+    return Loose_Equals(pa, pb);
+  }
   if (a.is_nullish() || b.is_nullish()) return false;
-  if (a.is_object() && b.is_object()) return false;
-  if (a.is_object()) {
-    const Value p = To_Primitive(a);
-    if (p.is_object()) return false;
-    return Loose_Equals(p, b);
-  }
-  if (b.is_object()) {
-    const Value p = To_Primitive(b);
-    if (p.is_object()) return false;
-    return Loose_Equals(a, p);
-  }
-  // Different primitive types: numbers.
-  const double x = script::To_Number(a, version());
-  const double y = script::To_Number(b, version());
-  return x == y;
+  // Different primitive types: as numbers.
+  return Same_Number(script::To_Number(a, version()), script::To_Number(b, version()));
 }
 
 Value Vm::Less_Than(const Value& a, const Value& b) {
@@ -820,12 +908,13 @@ bool Vm::Set_On_Clip(Object* clip_object, Text_View name, const Value& v) {
     Set_Clip_Property(id, *p, v);
     return true;
   }
-  if (host_.Set_Field(id, name, v.is_string() ? Host_Value(v.string())
-                                  : v.is_boolean() ? Host_Value(v.boolean())
-                                  : v.is_number() ? Host_Value(v.number())
-                                                  : Host_Value(To_String(v))))
-    return true;
-  return false;
+  // A field of the host's own (a text field's text...) takes the value as it converts.
+  if (!host_.Get_Field(id, name)) return false;
+  const Host_Value hv = v.is_string()    ? Host_Value(v.string())
+                        : v.is_boolean() ? Host_Value(v.boolean())
+                        : v.is_number()  ? Host_Value(v.number())
+                                         : Host_Value(To_String(v));
+  return host_.Set_Field(id, name, hv);
 }
 
 void Vm::Set_Clip_Property(Clip_Id id, Clip_Property p, const Value& v) {
@@ -887,13 +976,13 @@ void Vm::Trace_Roots(Tracer& t) {
 }
 
 std::size_t Vm::Collect() {
-  const std::size_t freed = heap_.Collect([this](Tracer& t) { Trace_Roots(t); });
-  // Clips whose objects were freed (removed clips nothing refers to) leave the table.
-  for (auto it = clips_.begin(); it != clips_.end();) {
-    if (!host_.Exists(it->first) && !it->second->marked) it = clips_.erase(it);
-    else ++it;
-  }
-  return freed;
+  // A clip's object that goes leaves the table of clips with it.
+  return heap_.Collect([this](Tracer& t) { Trace_Roots(t); },
+                       [this](const Object& o) {
+                         if (o.kind() != Object::Kind::Clip) return;
+                         const auto it = clips_.find(o.clip());
+                         if (it != clips_.end() && it->second == &o) clips_.erase(it);
+                       });
 }
 
 void Vm::Maybe_Collect() {
@@ -901,23 +990,9 @@ void Vm::Maybe_Collect() {
     if (heap_.Full()) throw Script_Abort{false};
     return;
   }
-  if (heap_.Wants_Collection() || heap_.Full()) {
-    // Objects of removed clips only stay while something refers to them.
-    for (auto it = clips_.begin(); it != clips_.end();) {
-      if (!host_.Exists(it->first)) {
-        it->second->marked = false;
-      }
-      ++it;
-    }
-    heap_.Collect([this](Tracer& t) { Trace_Roots(t); },
-                  [this](const Object& o) {
-                    if (o.kind() == Object::Kind::Clip) {
-                      const auto it = clips_.find(o.clip());
-                      if (it != clips_.end() && it->second == &o) clips_.erase(it);
-                    }
-                  });
-    if (heap_.Full()) throw Script_Abort{false};
-  }
+  if (!heap_.Wants_Collection() && !heap_.Full()) return;
+  Collect();
+  if (heap_.Full()) throw Script_Abort{false};
 }
 
 void Vm::Enter(Frame& f) {
@@ -984,6 +1059,19 @@ void Vm::Run_Timers() {
   for (std::size_t i = 0; i < services_.size() && !disabled_; ++i) services_[i]->Step(*this);
 }
 
+Value Vm::Fresh(Value v) {
+  if (!v.is_number() || !std::isnan(v.number())) return v;
+  std::uint64_t bits;
+  const double n = v.number();
+  std::memcpy(&bits, &n, sizeof bits);
+  // NaNs computed afresh carry no payload; give each its own.
+  if ((bits & 0x0007FFFFFFFFFFFFull) != 0) return v;
+  bits = 0x7FF8000000000000ull | ((++nan_serial_) & 0x0007FFFFFFFFFFFFull);
+  double tagged;
+  std::memcpy(&tagged, &bits, sizeof tagged);
+  return Value::Number(tagged);
+}
+
 std::uint32_t Vm::Next_Random() {
   if (!random_seeded_) {
     random_state_ = host_.Random_Seed() | 1u;
@@ -1039,6 +1127,14 @@ void Vm::Run(Span actions, Clip_Id target) {
     Interpreter run(*this, f);
     run.Run();
   });
+}
+
+bool Vm::Has_Handler(Clip_Id clip, Text_View name) {
+  Object* o = clips_.count(clip) ? clips_[clip] : nullptr;
+  if (!o) return false;
+  // A plain look (no getters run): the clip's own property or its prototypes'.
+  const Property* p = Lookup(o, name);
+  return p && !p->accessor && p->value.is_object() && p->value.object()->callable();
 }
 
 bool Vm::Call_Handler(Clip_Id clip, Text_View name, std::vector<Value> args) {

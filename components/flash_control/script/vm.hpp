@@ -42,6 +42,7 @@ struct Call {
   std::vector<Value> args;
   bool constructing = false;
   Object* super = nullptr;  // for calls through super: the next super
+  bool method = true;       // called on an object (CallFunction's calls are not: they have no super)
   const Value& arg(std::size_t i) const;
   std::size_t count() const { return args.size(); }
   Object* this_object() const { return this_value.is_object() ? this_value.object() : nullptr; }
@@ -102,6 +103,8 @@ class Vm {
   void Run(Span actions, Clip_Id target);
   // Calls the clip's method `name` (an event handler) if it has one; true if it did.
   bool Call_Handler(Clip_Id clip, Text_View name, std::vector<Value> args = {});
+  // Whether the clip has such a handler (a function), without calling it.
+  bool Has_Handler(Clip_Id clip, Text_View name);
   // Runs the setInterval/setTimeout callbacks that are due at the host's timer.
   void Run_Timers();
   // Frees what no root reaches (between frames).
@@ -141,6 +144,10 @@ class Vm {
   Object* New_Object(Object* proto);
   Object* New_Object() { return New_Object(realm_.object_proto); }
   Object* New_Array(const std::vector<Value>& items = {});
+  // Makes `a` an array of the items.
+  Object* Fill_Array(Object* a, const std::vector<Value>& items);
+  // The prototype of a class of _global as it stands now (InitArray, InitObject).
+  Object* Global_Prototype(Text_View class_name);
   Object* New_Function(Native_Function fn, int id = 0, Object* proto = nullptr);
   Object* New_Script_Function(std::shared_ptr<const Script_Code> code, const Frame& definer);
   // Sets __proto__ (and the constructor links new instances get).
@@ -167,7 +174,8 @@ class Vm {
   void Define_Method(Object* o, Text_View name, Native_Function fn, int id = 0, std::uint16_t flags = Dont_Enum);
 
   // Calls. Arguments are copied into the callee's frame.
-  Value Call_Function(const Value& fn, const Value& this_value, std::vector<Value> args, Object* super = nullptr);
+  Value Call_Function(const Value& fn, const Value& this_value, std::vector<Value> args, Object* super = nullptr,
+                      bool method = true);
   Value Call_Method(const Value& object, Text_View name, std::vector<Value> args);
   // `new fn(args)`.
   Value Construct(const Value& fn, std::vector<Value> args);
@@ -190,6 +198,8 @@ class Vm {
   // Operators that several actions and built-ins share.
   Value Add(const Value& a, const Value& b);  // Add2
   bool Loose_Equals(const Value& a, const Value& b);  // Equals2
+  Value Equality_Primitive(const Value& v);
+  Value Value_Of_Once(const Value& v);
   bool Strict_Equals(const Value& a, const Value& b) const;
   // a < b: true, false, or undefined (NaN).
   Value Less_Than(const Value& a, const Value& b);
@@ -236,6 +246,9 @@ class Vm {
   int Add_Timer(Timer t);
   void Remove_Timer(int id);
 
+  // A NaN made now is a value of its own: equal only to its copies.
+  Value Fresh(Value v);
+
   // Random numbers of Math.random/random(): a fixed sequence from the host's seed.
   std::uint32_t Next_Random();
 
@@ -276,6 +289,7 @@ class Vm {
   std::uint32_t random_state_ = 0;
   bool random_seeded_ = false;
   std::vector<Value> pending_;  // exceptions held while finally blocks run
+  std::uint64_t nan_serial_ = 0;
   std::vector<std::unique_ptr<Vm_Service>> services_;  // after heap_: gone before the objects
 };
 

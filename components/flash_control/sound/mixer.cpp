@@ -57,6 +57,10 @@ Sound_Group Mixer::Group_Of(Sound_Owner owner) const {
 }
 
 void Mixer::Mix(std::int16_t* out, std::size_t frames, std::vector<Voice_End>& ended) {
+  if (voices_.empty()) {
+    std::fill(out, out + frames * 2, std::int16_t{0});
+    return;
+  }
   const Stereo_Gain movie = Group_Of(0).Gain();
   while (frames > 0) {
     const std::size_t n = std::min(frames, kPiece);

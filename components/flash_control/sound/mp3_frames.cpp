@@ -59,4 +59,19 @@ std::optional<Mp3_Frame_Walker::Frame> Mp3_Frame_Walker::Next() {
   return std::nullopt;
 }
 
+std::optional<Mp3_Frame_Walker::Run> Mp3_Frame_Walker::Next_Run(std::size_t most_frames, std::size_t most_bytes) {
+  const std::optional<Frame> first = Next();
+  if (!first) return std::nullopt;
+  Run run{first->bytes, 1, static_cast<std::size_t>(first->header.samples)};
+  while (run.frames < most_frames && at_ + 4 <= data_.size) {
+    const std::optional<Mp3_Frame_Header> h = Read_Mp3_Header(data_.data + at_);
+    if (!h || !stream_->Same_Stream(*h) || h->bytes > data_.size - at_ || run.bytes.size + h->bytes > most_bytes) break;
+    run.bytes.size += h->bytes;
+    run.samples += static_cast<std::size_t>(h->samples);
+    ++run.frames;
+    at_ += h->bytes;
+  }
+  return run;
+}
+
 }  // namespace tivolda::flash

@@ -39,6 +39,14 @@ class Mp3_Frame_Walker {
     Mp3_Frame_Header header;
   };
   std::optional<Frame> Next();
+  // The next frames that follow one another in the data with nothing in
+  // between, at most `most_frames` of them and `most_bytes` together (but
+  // one frame at least): for a decoder to take in one call.
+  struct Run {
+    Span bytes;
+    std::size_t frames = 0, samples = 0;
+  };
+  std::optional<Run> Next_Run(std::size_t most_frames, std::size_t most_bytes);
   void Restart() { at_ = 0; }
   // The stream's format once a frame has been found (or given).
   const std::optional<Mp3_Frame_Header>& stream() const { return stream_; }

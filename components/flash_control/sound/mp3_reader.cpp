@@ -9,15 +9,15 @@ namespace {
 
 Mp3_Stream_Format Format_Of(const Mp3_Frame_Header& h) { return {h.rate, h.channels, h.bitrate_kbps}; }
 
+// The frames handed to the decoder in one call.
+constexpr std::size_t kRunFrames = 8, kRunBytes = 4096;
+
+// The decoder is made when the first frames are decoded, so that knowing a
+// sound's length costs a walk over its headers only.
 class Mp3_Reader final : public Pcm_Reader {
  public:
-  Mp3_Reader(Span frames, const Mp3_Frame_Header& stream, std::unique_ptr<Mp3_Decoder> decoder, std::size_t seek,
-             std::size_t length)
-      : Pcm_Reader(stream.rate, stream.channels, length),
-        walker_(frames, stream),
-        decoder_(std::move(decoder)),
-        seek_(seek),
-        skip_(seek) {}
+  Mp3_Reader(Span frames, const Mp3_Frame_Header& stream, std::size_t seek, std::size_t length)
+      : Pcm_Reader(stream.rate, stream.channels, length), walker_(frames, stream), seek_(seek), skip_(seek) {}
 
  protected:
   std::size_t Produce(std::int16_t* out, std::size_t frames) override {
@@ -27,9 +27,14 @@ class Mp3_Reader final : public Pcm_Reader {
       if (pending_at_ == pending_.size()) {
         pending_.clear();
         pending_at_ = 0;
-        const std::optional<Mp3_Frame_Walker::Frame> frame = walker_.Next();
-        if (!frame) break;
-        decoder_->Decode(frame->bytes, pending_);
+        const std::optional<Mp3_Frame_Walker::Run> run = walker_.Next_Run(kRunFrames, kRunBytes);
+        if (!run) break;
+        if (!decoder_ && !failed_) {
+          decoder_ = Make_Platform_Mp3_Decoder(Format_Of(*walker_.stream()));
+          failed_ = !decoder_;
+        }
+        if (failed_) break;  // silence
+        decoder_->Decode(run->bytes, pending_);
         pending_.resize(pending_.size() / ch * ch);
         const std::size_t skipped = std::min(skip_, pending_.size() / ch);
         skip_ -= skipped;
@@ -46,7 +51,7 @@ class Mp3_Reader final : public Pcm_Reader {
 
   void Restart() override {
     walker_.Restart();
-    decoder_->Reset();
+    if (decoder_) decoder_->Reset();
     pending_.clear();
     pending_at_ = 0;
     skip_ = seek_;
@@ -55,7 +60,8 @@ class Mp3_Reader final : public Pcm_Reader {
  private:
   Mp3_Frame_Walker walker_;
   std::unique_ptr<Mp3_Decoder> decoder_;
-  std::vector<std::int16_t> pending_;  // decoded, not yet read: a frame or two
+  bool failed_ = false;
+  std::vector<std::int16_t> pending_;  // decoded, not yet read: a run of frames or two
   std::size_t pending_at_ = 0;
   std::size_t seek_, skip_;
 };
@@ -74,9 +80,7 @@ std::unique_ptr<Pcm_Reader> Open_Mp3_Reader(Span data, std::uint32_t sample_coun
   const std::size_t skip = seek > 0 ? static_cast<std::size_t>(seek) : 0;
   const std::size_t length = Held_To_Count(decoded > skip ? decoded - skip : 0, sample_count);
   if (length == 0) return nullptr;
-  std::unique_ptr<Mp3_Decoder> decoder = Make_Platform_Mp3_Decoder(Format_Of(*walker.stream()));
-  if (!decoder) return nullptr;
-  return std::make_unique<Mp3_Reader>(frames, *walker.stream(), std::move(decoder), skip, length);
+  return std::make_unique<Mp3_Reader>(frames, *walker.stream(), skip, length);
 }
 
 std::size_t Mp3_Stream_Decoder::Decode(Span frames, std::size_t skip, std::size_t most,
@@ -84,8 +88,7 @@ std::size_t Mp3_Stream_Decoder::Decode(Span frames, std::size_t skip, std::size_
   if (failed_) return 0;
   Mp3_Frame_Walker walker(frames, stream_);
   const std::size_t start = out.size();
-  while (const std::optional<Mp3_Frame_Walker::Frame> frame = walker.Next()) {
-    if ((out.size() - start) / 2 >= skip + most) break;
+  while (const std::optional<Mp3_Frame_Walker::Run> run = walker.Next_Run(kRunFrames, kRunBytes)) {
     if (!decoder_) {
       stream_ = walker.stream();
       decoder_ = Make_Platform_Mp3_Decoder(Format_Of(*stream_));
@@ -94,7 +97,8 @@ std::size_t Mp3_Stream_Decoder::Decode(Span frames, std::size_t skip, std::size_
         return 0;
       }
     }
-    decoder_->Decode(frame->bytes, out);
+    if ((out.size() - start) / static_cast<std::size_t>(channels()) >= skip + most) break;
+    decoder_->Decode(run->bytes, out);
   }
   const std::size_t ch = static_cast<std::size_t>(channels());
   if (ch == 0) return 0;

@@ -36,7 +36,8 @@ class Sample_Source {
   // Makes frames [from, from + count) readable (count at most kMaxFetch);
   // returns how many of them are: fewer only where the sound ends.
   virtual std::size_t Fetch(std::size_t from, std::size_t count) = 0;
-  // A frame the last Fetch made readable: channels() samples.
+  // A frame the last Fetch made readable: channels() samples; the frames
+  // made readable lie one after the other.
   virtual const std::int16_t* Frame(std::size_t index) const = 0;
 
  private:

@@ -30,6 +30,16 @@ std::shared_ptr<const Sprite> Timeline_Of(const std::shared_ptr<const Movie>& mo
   return std::shared_ptr<const Sprite>(movie, &sprite);
 }
 
+void Play_Sound_Tag(Sound_Engine& engine, const std::shared_ptr<const Movie>& movie, const Sprite& timeline,
+                    Sound_Owner clip, std::size_t frame, const Control_Tag& tag) {
+  if (const auto* start = std::get_if<Start_Sound>(&tag)) {
+    engine.Start_Sound(start->class_name.empty() ? Sound_Of(movie, start->sound) : Sound_Of(movie, start->class_name),
+                       start->info, clip);
+  } else if (std::holds_alternative<Sound_Stream_Block>(tag) && movie) {
+    engine.Stream_Frame(clip, Timeline_Of(movie, timeline), frame, movie->frame_rate);
+  }
+}
+
 Sound_Engine::Sound_Engine(Sound_Output* output, const Sound_Limits& limits)
     : output_(output), limits_(limits), mixer_(limits.voices, limits.owners), cache_(limits.cache) {}
 
@@ -139,6 +149,13 @@ void Sound_Engine::Stop_Owner(Sound_Owner owner) {
 void Sound_Engine::Stop_All() {
   const std::lock_guard<std::mutex> lock(mutex_);
   mixer_.Stop_All();
+}
+
+void Sound_Engine::Stop_Owners(Sound_Owner first, Sound_Owner last) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto gone = [&](Sound_Owner o) { return o >= first && o <= last; };
+  mixer_.Stop_If([&](const Voice& v) { return gone(v.owner); });
+  for (auto it = streams_.begin(); it != streams_.end();) it = gone(it->first) ? streams_.erase(it) : std::next(it);
 }
 
 bool Sound_Engine::Playing(const Sound_Definition* sound) const {
@@ -284,12 +301,12 @@ std::optional<long> Sound_Engine::Stream_Frames_Due(Sound_Owner timeline) const 
   return it == streams_.end() ? std::nullopt : Due(it->second);
 }
 
-int Sound_Engine::Frames_To_Run() const {
+std::optional<int> Sound_Engine::Frames_To_Run() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   const Timeline_Stream* oldest = nullptr;
   for (const auto& [owner, t] : streams_)
     if (Due(t) && (oldest == nullptr || t.started < oldest->started)) oldest = &t;
-  if (oldest == nullptr) return 1;
+  if (oldest == nullptr) return std::nullopt;
   // An output that stopped taking sound does not hold the pictures.
   const auto now = std::chrono::steady_clock::now();
   const std::uint64_t taken = output_->Frames_Taken();
@@ -297,7 +314,7 @@ int Sound_Engine::Frames_To_Run() const {
     last_taken_ = taken;
     last_taken_at_ = now;
   } else if (now - last_taken_at_ > kStalled) {
-    return 1;
+    return std::nullopt;
   }
   const long due = *Due(*oldest);
   if (due < -1) return 0;

@@ -56,6 +56,16 @@ std::shared_ptr<const Sprite> Timeline_Of(const std::shared_ptr<const Movie>& mo
 // order of Button::sounds.
 enum class Button_Transition : std::uint8_t { Over_Up_To_Idle, Idle_To_Over_Up, Over_Up_To_Over_Down, Over_Down_To_Over_Up };
 
+class Sound_Engine;
+
+// What a sound tag of a frame a timeline arrived at asks (the timeline of
+// `clip`, a movie clip or the movie's main timeline, at `frame` from 0):
+// StartSound and StartSound2 (its class name as a linkage name) start
+// their sound, SoundStreamBlock keeps the timeline's stream going, the rest
+// asks nothing.
+void Play_Sound_Tag(Sound_Engine& engine, const std::shared_ptr<const Movie>& movie, const Sprite& timeline,
+                    Sound_Owner clip, std::size_t frame, const Control_Tag& tag);
+
 class Sound_Engine final : public Sound_Source {
  public:
   // The output (may be null: nothing is heard, nothing advances) outlives
@@ -82,6 +92,9 @@ class Sound_Engine final : public Sound_Source {
   // stopAllSounds: every voice, streams too (a playing timeline's stream
   // goes on at its next frame with a block).
   void Stop_All();
+  // The owners from `first` to `last` are gone (a movie of a layer
+  // unloaded): their voices and streams end.
+  void Stop_Owners(Sound_Owner first, Sound_Owner last);
 
   bool Playing(const Sound_Definition* sound) const;
   bool Playing_Voice(std::uint64_t voice) const;
@@ -114,12 +127,13 @@ class Sound_Engine final : public Sound_Source {
   // timeline shows (less than 0: it is behind the pictures); nothing when
   // no stream plays there or no output pulls.
   std::optional<long> Stream_Frames_Due(Sound_Owner timeline) const;
-  // For the frame clock at each tick: frames to run now, drawing only the
-  // last: 1 with no stream; with one, as many as the oldest stream playing
-  // has reached (at most Sound_Limits::most_frames_run), 0 when the
-  // pictures are more than a frame ahead of it; 1 again when the output
-  // has taken nothing for half a second.
-  int Frames_To_Run() const;
+  // For the frame clock at each tick while a stream plays: frames to run
+  // now, drawing only the last: as many as the oldest stream playing has
+  // reached (1 when within a frame of it, at most
+  // Sound_Limits::most_frames_run), 0 while the pictures are more than a
+  // frame ahead of it. Nothing without a stream, without an output, or when
+  // the output has taken nothing for half a second: the host's own clock.
+  std::optional<int> Frames_To_Run() const;
 
   // The movie is unloaded: the output stops, every voice, stream, setting
   // and decoded sound goes (and with them the movie's bytes).

@@ -69,13 +69,15 @@ void Voice::Mix(float* mix, std::size_t frames, const Stereo_Gain& gain) {
     Envelope_At(elapsed_, left0, right0);
     Envelope_At(elapsed_ + n, left1, right1);
     const float ramp = 1.0f / static_cast<float>(n);
+    const std::size_t ch = stereo ? 2 : 1;
+    const std::int16_t* first = source_->Frame(at);  // frames at.. limit - 1, one after the other
     std::size_t made = 0;
     float* out = mix + 2 * done;
     for (; made < n; ++made) {
       const std::size_t i = static_cast<std::size_t>(phase_ >> 32);
       if (i >= limit || (i + 1 >= limit && !ends_here)) break;
-      const std::int16_t* a = source_->Frame(i);
-      const std::int16_t* b = i + 1 < limit ? source_->Frame(i + 1) : a;
+      const std::int16_t* a = first + (i - at) * ch;
+      const std::int16_t* b = i + 1 < limit ? a + ch : a;
       const float f = static_cast<float>(phase_ & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
       const float l = a[0] + (b[0] - a[0]) * f;
       const float r = stereo ? a[1] + (b[1] - a[1]) * f : l;

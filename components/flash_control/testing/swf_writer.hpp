@@ -1,5 +1,7 @@
 // Writes small movies for tests, benchmarks and the fuzz corpus: a stage, a
-// background, rectangles and circles as shapes, placements and frames.
+// background, shapes (rectangles and circles, or any Shape_Spec with
+// gradients, bitmap fills and LINESTYLE2), morph shapes, bitmaps, fonts,
+// texts, edit texts, buttons, movie clips, placements 1-3 and frames.
 // Lengths are given in pixels and written in twips.
 #pragma once
 
@@ -7,76 +9,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <utility>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "swf_specs.hpp"
+
 namespace tivolda::swf::testing {
-
-struct Color {
-  std::uint8_t r = 0, g = 0, b = 0, a = 255;
-};
-
-class Bit_Writer {
- public:
-  void Bits(std::uint32_t value, unsigned count) {
-    for (unsigned i = count; i-- > 0;) {
-      acc_ = static_cast<std::uint8_t>((acc_ << 1) | ((value >> i) & 1u));
-      if (++used_ == 8) Flush_Byte();
-    }
-  }
-  void Signed(std::int32_t value, unsigned count) { Bits(static_cast<std::uint32_t>(value), count); }
-  void Align() {
-    if (used_ > 0) {
-      acc_ = static_cast<std::uint8_t>(acc_ << (8 - used_));
-      Flush_Byte();
-    }
-  }
-  void U8(std::uint32_t v) {
-    Align();
-    bytes_.push_back(static_cast<std::uint8_t>(v));
-  }
-  void U16(std::uint32_t v) {
-    U8(v & 0xFF);
-    U8((v >> 8) & 0xFF);
-  }
-  void U32(std::uint32_t v) {
-    U16(v & 0xFFFF);
-    U16(v >> 16);
-  }
-  void Raw(const std::vector<std::uint8_t>& b) {
-    Align();
-    bytes_.insert(bytes_.end(), b.begin(), b.end());
-  }
-  std::vector<std::uint8_t>& bytes() {
-    Align();
-    return bytes_;
-  }
-
-  // Bits a signed field needs for all of the values.
-  static unsigned Width(std::initializer_list<std::int32_t> values) {
-    unsigned n = 1;
-    for (std::int32_t v : values) {
-      unsigned need = 1;
-      while (need < 32 && !(v >= -(std::int64_t{1} << (need - 1)) && v < (std::int64_t{1} << (need - 1)))) ++need;
-      n = std::max(n, need);
-    }
-    return n;
-  }
-
- private:
-  void Flush_Byte() {
-    bytes_.push_back(acc_);
-    acc_ = 0;
-    used_ = 0;
-  }
-  std::vector<std::uint8_t> bytes_;
-  std::uint8_t acc_ = 0;
-  unsigned used_ = 0;
-};
 
 class Swf_Writer {
  public:
@@ -85,9 +27,7 @@ class Swf_Writer {
 
   Swf_Writer& Background(Color c) {
     Bit_Writer b;
-    b.U8(c.r);
-    b.U8(c.g);
-    b.U8(c.b);
+    b.Rgb(c);
     return Tag(9, b.bytes());
   }
 
@@ -95,62 +35,133 @@ class Swf_Writer {
   // version (1 to 4), filled and optionally outlined.
   Swf_Writer& Rectangle(std::uint16_t id, int version, int x, int y, int w, int h, std::optional<Color> fill,
                         std::optional<Color> line = std::nullopt, int line_twips = 20) {
-    Bit_Writer b;
-    Shape_Start(b, id, version, x * 20, y * 20, (x + w) * 20, (y + h) * 20, fill, line, line_twips);
-    Style_Change(b, x * 20, y * 20, fill ? 1 : 0, line ? 1 : 0);
-    Line_To(b, w * 20, 0);
-    Line_To(b, 0, h * 20);
-    Line_To(b, -w * 20, 0);
-    Line_To(b, 0, -h * 20);
-    b.Bits(0, 6);  // end of shape
-    return Tag(Shape_Code(version), b.bytes());
+    Shape_Spec s;
+    const unsigned f = fill ? s.Add_Fill(Fill_Spec::Solid(*fill)) : 0;
+    unsigned l = 0;
+    if (line) {
+      Line_Spec ls;
+      ls.width = line_twips / 20.0;
+      ls.color = *line;
+      ls.join = 2;  // miter joins
+      l = s.Add_Line(ls);
+    }
+    s.Rect(x, y, w, h, f, l);
+    return Shape(id, version, s);
   }
 
   // A circle around (cx, cy) of radius r pixels, from eight curves.
   Swf_Writer& Circle(std::uint16_t id, int version, int cx, int cy, int r, Color fill) {
+    Shape_Spec s;
+    s.Circle(cx, cy, r, s.Add_Fill(Fill_Spec::Solid(fill)));
+    return Shape(id, version, s);
+  }
+
+  // Any shape, as DefineShape `version` (1 to 4); DefineShape4 may ask for the non-zero rule.
+  Swf_Writer& Shape(std::uint16_t id, int version, const Shape_Spec& shape, bool nonzero = false) {
     Bit_Writer b;
-    Shape_Start(b, id, version, (cx - r) * 20, (cy - r) * 20, (cx + r) * 20, (cy + r) * 20, fill, std::nullopt, 0);
-    const double pi = 3.14159265358979323846, rt = r * 20.0;
-    auto at = [&](double angle, double radius) {
-      return std::pair<std::int32_t, std::int32_t>{static_cast<std::int32_t>(std::lround(cx * 20 + radius * std::cos(angle))),
-                                                   static_cast<std::int32_t>(std::lround(cy * 20 + radius * std::sin(angle)))};
-    };
-    auto pos = at(0, rt);
-    Style_Change(b, pos.first, pos.second, 1, 0);
-    for (int i = 0; i < 8; ++i) {
-      const auto control = at((i + 0.5) * pi / 4, rt / std::cos(pi / 8));
-      const auto anchor = at((i + 1) * pi / 4, rt);
-      Curve_To(b, control.first - pos.first, control.second - pos.second, anchor.first - control.first,
-               anchor.second - control.second);
-      pos = anchor;
+    b.U16(id);
+    std::int32_t x0, x1, y0, y1;
+    shape.Bounds(x0, x1, y0, y1);
+    Write_Rect(b, x0, x1, y0, y1);
+    if (version >= 4) {
+      Write_Rect(b, x0, x1, y0, y1);
+      b.U8(nonzero ? 0x04 : 0x00);
     }
-    b.Bits(0, 6);
+    shape.Write(b, version);
     return Tag(Shape_Code(version), b.bytes());
+  }
+
+  // DefineMorphShape (1) or DefineMorphShape2 (2).
+  Swf_Writer& Morph(std::uint16_t id, int version, const Morph_Spec& m) {
+    Bit_Writer b;
+    b.U16(id);
+    for (const Shape_Spec* s : {&m.start, &m.end}) {
+      std::int32_t x0, x1, y0, y1;
+      s->Bounds(x0, x1, y0, y1);
+      Write_Rect(b, x0, x1, y0, y1);
+    }
+    if (version >= 2) {
+      for (const Shape_Spec* s : {&m.start, &m.end}) {
+        std::int32_t x0, x1, y0, y1;
+        s->Bounds(x0, x1, y0, y1);
+        Write_Rect(b, x0, x1, y0, y1);
+      }
+      b.U8(0);
+    }
+    Bit_Writer styles;
+    styles.U8(static_cast<std::uint32_t>(m.fills.size()));
+    for (const auto& [start, end] : m.fills) Write_Fill(styles, start, true, &end);
+    styles.U8(static_cast<std::uint32_t>(m.lines.size()));
+    for (const auto& [start, end] : m.lines) {
+      styles.U16(static_cast<std::uint32_t>(Twips(start.width)));
+      styles.U16(static_cast<std::uint32_t>(Twips(end.width)));
+      if (version >= 2) {
+        Write_Line2_Flags(styles, start);
+        if (start.fill) {
+          Write_Fill(styles, *start.fill, true, end.fill ? &*end.fill : &*start.fill);
+          continue;
+        }
+      }
+      styles.Rgba(start.color);
+      styles.Rgba(end.color);
+    }
+    Bit_Writer start;
+    m.start.Write(start, 0, m.fills.size(), m.lines.size());
+    b.U32(static_cast<std::uint32_t>(styles.bytes().size() + start.bytes().size()));  // to the end edges
+    b.Raw(styles.bytes());
+    b.Raw(start.bytes());
+    Bit_Writer end;
+    m.end.Write(end, 0);
+    b.Raw(end.bytes());
+    return Tag(version >= 2 ? 84 : 46, b.bytes());
   }
 
   // PlaceObject2: a character at a depth, translated, optionally scaled.
   Swf_Writer& Place(std::uint16_t depth, std::uint16_t id, int tx, int ty, double scale = 1) {
-    Bit_Writer b;
-    b.U8(0x06);
-    b.U16(depth);
-    b.U16(id);
-    Matrix(b, tx, ty, scale);
-    return Tag(26, b.bytes());
+    Place_Spec p;
+    p.depth = depth;
+    p.character = id;
+    p.matrix = Matrix_Spec::Scale(scale, scale, tx, ty);
+    return Place(p);
   }
   // PlaceObject2 that moves what is at a depth.
   Swf_Writer& Move(std::uint16_t depth, int tx, int ty, double scale = 1) {
+    Place_Spec p;
+    p.depth = depth;
+    p.move = true;
+    p.matrix = Matrix_Spec::Scale(scale, scale, tx, ty);
+    return Place(p);
+  }
+  // PlaceObject2 or 3 with any of its fields.
+  Swf_Writer& Place(const Place_Spec& p) {
     Bit_Writer b;
-    b.U8(0x05);
-    b.U16(depth);
-    Matrix(b, tx, ty, scale);
-    return Tag(26, b.bytes());
+    const bool three = p.version >= 3;
+    const std::uint8_t flags = static_cast<std::uint8_t>(
+        (p.clip_actions ? 0x80 : 0) | (p.clip_depth ? 0x40 : 0) | (p.name ? 0x20 : 0) | (p.ratio ? 0x10 : 0) |
+        (p.color ? 0x08 : 0) | (p.matrix ? 0x04 : 0) | (p.character ? 0x02 : 0) | (p.move ? 0x01 : 0));
+    b.U8(flags);
+    if (three) b.U8((p.cache_as_bitmap ? 0x04 : 0) | (p.blend ? 0x02 : 0) | (p.filters ? 0x01 : 0));
+    b.U16(p.depth);
+    if (p.character) b.U16(*p.character);
+    if (p.matrix) Write_Matrix(b, *p.matrix);
+    if (p.color) Write_Cxform(b, *p.color, true);
+    if (p.ratio) b.U16(*p.ratio);
+    if (p.name) b.String(*p.name);
+    if (p.clip_depth) b.U16(*p.clip_depth);
+    if (three && p.filters) Write_Filters(b, *p.filters);
+    if (three && p.blend) b.U8(*p.blend);
+    if (three && p.cache_as_bitmap) b.U8(*p.cache_as_bitmap ? 1 : 0);
+    if (p.clip_actions) b.Raw(*p.clip_actions);
+    return Tag(three ? 70 : 26, b.bytes());
   }
   // The first PlaceObject form.
-  Swf_Writer& Place_Object(std::uint16_t depth, std::uint16_t id, int tx, int ty) {
+  Swf_Writer& Place_Object(std::uint16_t depth, std::uint16_t id, int tx, int ty,
+                           std::optional<Cxform_Spec> color = std::nullopt) {
     Bit_Writer b;
     b.U16(id);
     b.U16(depth);
-    Matrix(b, tx, ty, 1);
+    Write_Matrix(b, Matrix_Spec::Translate(tx, ty));
+    if (color) Write_Cxform(b, *color, false);
     return Tag(4, b.bytes());
   }
   Swf_Writer& Remove(std::uint16_t depth) {
@@ -165,16 +176,21 @@ class Swf_Writer {
     return Tag(5, b.bytes());
   }
   Swf_Writer& Show_Frame() { return Tag(1, {}); }
+  Swf_Writer& Label(const std::string& name) {
+    Bit_Writer b;
+    b.String(name);
+    return Tag(43, b.bytes());
+  }
+  Swf_Writer& Do_Action(const std::vector<std::uint8_t>& actions) { return Tag(12, actions); }
 
   // PlaceObject2 of a clipping layer over the depths up to clip_depth.
-  Swf_Writer& Place_Mask(std::uint16_t depth, std::uint16_t id, std::uint16_t clip_depth) {
-    Bit_Writer b;
-    b.U8(0x46);
-    b.U16(depth);
-    b.U16(id);
-    Matrix(b, 0, 0, 1);
-    b.U16(clip_depth);
-    return Tag(26, b.bytes());
+  Swf_Writer& Place_Mask(std::uint16_t depth, std::uint16_t id, std::uint16_t clip_depth, int tx = 0, int ty = 0) {
+    Place_Spec p;
+    p.depth = depth;
+    p.character = id;
+    p.matrix = Matrix_Spec::Translate(tx, ty);
+    p.clip_depth = clip_depth;
+    return Place(p);
   }
 
   // A movie clip whose frames are the tags written into clip.
@@ -185,6 +201,208 @@ class Swf_Writer {
     b.Raw(clip.tags_.bytes());
     b.U16(0);  // End
     return Tag(39, b.bytes());
+  }
+
+  // DefineBitsLossless2 (format 5): premultiplied 0xAARRGGBB pixels, rows from the top.
+  Swf_Writer& Bitmap_Argb(std::uint16_t id, int w, int h, const std::vector<std::uint32_t>& argb) {
+    std::vector<std::uint8_t> raw;
+    for (std::uint32_t p : argb)
+      for (int shift : {24, 16, 8, 0}) raw.push_back(static_cast<std::uint8_t>(p >> shift));
+    return Lossless(id, 2, 5, w, h, raw);
+  }
+  // DefineBitsLossless (1) or 2 of any format; `raw` is the data before zlib.
+  Swf_Writer& Lossless(std::uint16_t id, int version, std::uint8_t format, int w, int h,
+                       const std::vector<std::uint8_t>& raw, std::uint8_t color_table_size = 0) {
+    Bit_Writer b;
+    b.U16(id);
+    b.U8(format);
+    b.U16(static_cast<std::uint32_t>(w));
+    b.U16(static_cast<std::uint32_t>(h));
+    if (format == 3) b.U8(color_table_size);
+    b.Raw(Compressed(raw));
+    return Tag(version == 2 ? 36 : 20, b.bytes(), true);
+  }
+  // DefineBits (kind 1, with the tables), DefineBitsJPEG2 (2), 3 (alpha plane zlib-compressed here) or 4.
+  Swf_Writer& Jpeg(std::uint16_t id, int kind, const std::vector<std::uint8_t>& image,
+                   const std::vector<std::uint8_t>& alpha = {}, std::uint16_t deblocking = 0) {
+    Bit_Writer b;
+    b.U16(id);
+    if (kind >= 3) {
+      b.U32(static_cast<std::uint32_t>(image.size()));
+      if (kind == 4) b.U16(deblocking);
+    }
+    b.Raw(image);
+    if (kind >= 3) b.Raw(Compressed(alpha));
+    const std::uint16_t code = kind == 1 ? 6 : kind == 2 ? 21 : kind == 3 ? 35 : 90;
+    return Tag(code, b.bytes(), true);
+  }
+  Swf_Writer& Jpeg_Tables(const std::vector<std::uint8_t>& tables) { return Tag(8, tables, true); }
+
+  // DefineFont2 (version 2) or DefineFont3 (3), with wide offsets and codes.
+  Swf_Writer& Font(std::uint16_t id, int version, const Font_Spec& f) {
+    Bit_Writer b;
+    b.U16(id);
+    b.U8((f.layout ? 0x80 : 0) | 0x08 | 0x04 | (f.italic ? 0x02 : 0) | (f.bold ? 0x01 : 0));
+    b.U8(1);  // language
+    b.U8(static_cast<std::uint32_t>(f.name.size()));
+    for (char c : f.name) b.U8(static_cast<std::uint8_t>(c));
+    b.U16(static_cast<std::uint32_t>(f.glyphs.size()));
+    std::vector<std::vector<std::uint8_t>> shapes;
+    for (const Glyph_Spec& g : f.glyphs) {
+      Bit_Writer s;
+      g.outline.Write(s, 0, 1, 0);
+      shapes.push_back(s.bytes());
+    }
+    std::uint32_t offset = static_cast<std::uint32_t>(4 * (f.glyphs.size() + 1));
+    for (const auto& s : shapes) {
+      b.U32(offset);
+      offset += static_cast<std::uint32_t>(s.size());
+    }
+    b.U32(offset);  // the code table
+    for (const auto& s : shapes) b.Raw(s);
+    for (const Glyph_Spec& g : f.glyphs) b.U16(g.code);
+    if (f.layout) {
+      b.U16(f.ascent);
+      b.U16(f.descent);
+      b.U16(static_cast<std::uint16_t>(f.leading));
+      for (const Glyph_Spec& g : f.glyphs) b.U16(static_cast<std::uint16_t>(g.advance));
+      for (const Glyph_Spec& g : f.glyphs) {
+        std::int32_t x0, x1, y0, y1;
+        g.outline.Bounds(x0, x1, y0, y1);
+        Write_Rect(b, x0, x1, y0, y1);
+      }
+      b.U16(static_cast<std::uint32_t>(f.kerning.size()));
+      for (const auto& [pair, adjust] : f.kerning) {
+        b.U16(pair.first);
+        b.U16(pair.second);
+        b.U16(static_cast<std::uint16_t>(adjust));
+      }
+    }
+    return Tag(version >= 3 ? 75 : 48, b.bytes(), true);
+  }
+  // DefineFont (1) and its DefineFontInfo (1, 8-bit codes) or DefineFontInfo2 (2).
+  Swf_Writer& Font1(std::uint16_t id, const Font_Spec& f, int info_version = 1) {
+    Bit_Writer b;
+    b.U16(id);
+    std::vector<std::vector<std::uint8_t>> shapes;
+    for (const Glyph_Spec& g : f.glyphs) {
+      Bit_Writer s;
+      g.outline.Write(s, 0, 1, 0);
+      shapes.push_back(s.bytes());
+    }
+    std::uint32_t offset = static_cast<std::uint32_t>(2 * f.glyphs.size());
+    for (const auto& s : shapes) {
+      b.U16(offset);
+      offset += static_cast<std::uint32_t>(s.size());
+    }
+    for (const auto& s : shapes) b.Raw(s);
+    Tag(10, b.bytes(), true);
+    Bit_Writer info;
+    info.U16(id);
+    info.U8(static_cast<std::uint32_t>(f.name.size()));
+    for (char c : f.name) info.U8(static_cast<std::uint8_t>(c));
+    const bool wide = info_version >= 2;
+    info.U8((f.italic ? 0x04 : 0) | (f.bold ? 0x02 : 0) | (wide ? 0x01 : 0));
+    if (info_version >= 2) info.U8(1);
+    for (const Glyph_Spec& g : f.glyphs) wide ? info.U16(g.code) : info.U8(g.code);
+    return Tag(info_version >= 2 ? 62 : 13, info.bytes());
+  }
+
+  // DefineText (1) or DefineText2 (2).
+  Swf_Writer& Text(std::uint16_t id, int version, const Text_Spec& t) {
+    Bit_Writer b;
+    b.U16(id);
+    Write_Rect(b, t.x0, t.x1, t.y0, t.y1);
+    Write_Matrix(b, t.matrix);
+    unsigned glyph_bits = 1, advance_bits = 1;
+    for (const Text_Record_Spec& r : t.records) {
+      for (const auto& [index, advance] : r.glyphs) {
+        while ((std::uint64_t{1} << glyph_bits) <= index) ++glyph_bits;
+        advance_bits = std::max(advance_bits, Bit_Writer::Width({advance}));
+      }
+    }
+    b.U8(glyph_bits);
+    b.U8(advance_bits);
+    for (const Text_Record_Spec& r : t.records) {
+      b.U8(0x80 | (r.font ? 0x08 : 0) | (r.color ? 0x04 : 0) | (r.y ? 0x02 : 0) | (r.x ? 0x01 : 0));
+      if (r.font) b.U16(*r.font);
+      if (r.color) b.Color_Of(*r.color, version >= 2);
+      if (r.x) b.U16(static_cast<std::uint16_t>(*r.x));
+      if (r.y) b.U16(static_cast<std::uint16_t>(*r.y));
+      if (r.font) b.U16(r.height);
+      b.U8(static_cast<std::uint32_t>(r.glyphs.size()));
+      for (const auto& [index, advance] : r.glyphs) {
+        b.Bits(index, glyph_bits);
+        b.Signed(advance, advance_bits);
+      }
+      b.Align();
+    }
+    b.U8(0);
+    return Tag(version >= 2 ? 33 : 11, b.bytes());
+  }
+
+  Swf_Writer& Edit_Text(std::uint16_t id, const Edit_Text_Spec& e) {
+    Bit_Writer b;
+    b.U16(id);
+    Write_Rect(b, e.x0, e.x1, e.y0, e.y1);
+    b.U8((e.text ? 0x80 : 0) | (e.word_wrap ? 0x40 : 0) | (e.multiline ? 0x20 : 0) | (e.password ? 0x10 : 0) |
+         (e.read_only ? 0x08 : 0) | (e.color ? 0x04 : 0) | (e.max_length ? 0x02 : 0) | (e.font ? 0x01 : 0));
+    b.U8((e.auto_size ? 0x40 : 0) | (e.layout ? 0x20 : 0) | (e.no_select ? 0x10 : 0) | (e.border ? 0x08 : 0) |
+         (e.was_static ? 0x04 : 0) | (e.html ? 0x02 : 0) | (e.use_outlines ? 0x01 : 0));
+    if (e.font) {
+      b.U16(*e.font);
+      b.U16(e.height);
+    }
+    if (e.color) b.Rgba(*e.color);
+    if (e.max_length) b.U16(*e.max_length);
+    if (e.layout) {
+      b.U8(e.align);
+      b.U16(e.left_margin);
+      b.U16(e.right_margin);
+      b.U16(e.indent);
+      b.U16(static_cast<std::uint16_t>(e.leading));
+    }
+    b.String(e.variable);
+    if (e.text) b.String(*e.text);
+    return Tag(37, b.bytes());
+  }
+
+  // DefineButton2, or DefineButton (version 1: records without colour
+  // transforms, the first action's bytes as its one action).
+  Swf_Writer& Button(std::uint16_t id, const Button_Spec& s, int version = 2) {
+    Bit_Writer b;
+    b.U16(id);
+    Bit_Writer records;
+    for (const Button_Record_Spec& r : s.records) {
+      const bool filters = version >= 2 && !r.filters.empty(), blend = version >= 2 && r.blend.has_value();
+      records.U8((blend ? 0x20 : 0) | (filters ? 0x10 : 0) | (r.states & 0x0F));
+      records.U16(r.character);
+      records.U16(r.depth);
+      Write_Matrix(records, r.matrix);
+      if (version >= 2) {
+        Write_Cxform(records, r.color, true);
+        if (filters) Write_Filters(records, r.filters);
+        if (blend) records.U8(*r.blend);
+      }
+    }
+    records.U8(0);
+    if (version == 1) {
+      b.Raw(records.bytes());
+      if (!s.actions.empty()) b.Raw(s.actions.front().bytes);
+      return Tag(7, b.bytes());
+    }
+    b.U8(s.track_as_menu ? 1 : 0);
+    b.U16(s.actions.empty() ? 0 : static_cast<std::uint32_t>(2 + records.bytes().size()));
+    b.Raw(records.bytes());
+    for (std::size_t i = 0; i < s.actions.size(); ++i) {
+      const auto& a = s.actions[i];
+      const bool last = i + 1 == s.actions.size();
+      b.U16(last ? 0 : static_cast<std::uint32_t>(4 + a.bytes.size()));
+      b.U8(a.conditions & 0xFF);
+      b.U8(static_cast<std::uint32_t>((a.key << 1) | ((a.conditions >> 8) & 1)));
+      b.Raw(a.bytes);
+    }
+    return Tag(34, b.bytes());
   }
 
   // Any tag, written with the long length form when asked.
@@ -201,14 +419,7 @@ class Swf_Writer {
 
   std::vector<std::uint8_t> Body() {
     Bit_Writer b;
-    const std::int32_t w = width_ * 20, h = height_ * 20;
-    const unsigned n = Bit_Writer::Width({w, h});
-    b.Bits(n, 5);
-    b.Signed(0, n);
-    b.Signed(w, n);
-    b.Signed(0, n);
-    b.Signed(h, n);
-    b.Align();
+    Write_Rect(b, 0, width_ * 20, 0, height_ * 20);
     const auto rate = static_cast<std::uint32_t>(std::lround(rate_ * 256));
     b.U16(rate);
     b.U16(frames());
@@ -223,11 +434,7 @@ class Swf_Writer {
   }
   std::vector<std::uint8_t> Cws() {
     const std::vector<std::uint8_t> body = Body();
-    uLongf size = compressBound(static_cast<uLong>(body.size()));
-    std::vector<std::uint8_t> packed(size);
-    compress(packed.data(), &size, body.data(), static_cast<uLong>(body.size()));
-    packed.resize(size);
-    return With_Header("CWS", packed, body.size());
+    return With_Header("CWS", Compressed(body), body.size());
   }
 
  private:
@@ -260,102 +467,6 @@ class Swf_Writer {
 
   static std::uint16_t Shape_Code(int version) {
     return version == 1 ? 2 : version == 2 ? 22 : version == 3 ? 32 : 83;
-  }
-
-  void Color_Of(Bit_Writer& b, Color c, int version) {
-    b.U8(c.r);
-    b.U8(c.g);
-    b.U8(c.b);
-    if (version >= 3) b.U8(c.a);
-  }
-
-  void Shape_Start(Bit_Writer& b, std::uint16_t id, int version, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                   std::int32_t y1, std::optional<Color> fill, std::optional<Color> line, int line_twips) {
-    b.U16(id);
-    const unsigned n = Bit_Writer::Width({x0, y0, x1, y1});
-    for (int bounds = 0; bounds < (version >= 4 ? 2 : 1); ++bounds) {  // shape, then edge bounds
-      b.Align();
-      b.Bits(n, 5);
-      b.Signed(x0, n);
-      b.Signed(x1, n);
-      b.Signed(y0, n);
-      b.Signed(y1, n);
-    }
-    if (version >= 4) b.U8(0);
-    b.U8(fill ? 1 : 0);
-    if (fill) {
-      b.U8(0x00);
-      Color_Of(b, *fill, version);
-    }
-    b.U8(line ? 1 : 0);
-    if (line) {
-      b.U16(static_cast<std::uint32_t>(line_twips));
-      if (version >= 4) {
-        b.U8(0x20);  // miter joins, colour of its own
-        b.U8(0);
-        b.U16(3 * 256);  // miter limit
-      }
-      Color_Of(b, *line, version);
-    }
-    b.Align();
-    b.Bits(1, 4);  // fill index bits
-    b.Bits(1, 4);  // line index bits
-  }
-
-  void Style_Change(Bit_Writer& b, std::int32_t x, std::int32_t y, unsigned fill1, unsigned line) {
-    b.Bits(0, 1);
-    b.Bits(0, 1);             // new styles
-    b.Bits(1, 1);             // line style
-    b.Bits(1, 1);             // fill style 1
-    b.Bits(0, 1);             // fill style 0
-    b.Bits(1, 1);             // move to
-    const unsigned n = Bit_Writer::Width({x, y});
-    b.Bits(n, 5);
-    b.Signed(x, n);
-    b.Signed(y, n);
-    b.Bits(fill1, 1);
-    b.Bits(line, 1);
-  }
-
-  void Line_To(Bit_Writer& b, std::int32_t dx, std::int32_t dy) {
-    const unsigned n = std::max(2u, Bit_Writer::Width({dx, dy}));
-    b.Bits(1, 1);  // edge
-    b.Bits(1, 1);  // straight
-    b.Bits(n - 2, 4);
-    b.Bits(1, 1);  // general line
-    b.Signed(dx, n);
-    b.Signed(dy, n);
-  }
-
-  void Curve_To(Bit_Writer& b, std::int32_t cdx, std::int32_t cdy, std::int32_t adx, std::int32_t ady) {
-    const unsigned n = std::max(2u, Bit_Writer::Width({cdx, cdy, adx, ady}));
-    b.Bits(1, 1);
-    b.Bits(0, 1);  // curved
-    b.Bits(n - 2, 4);
-    b.Signed(cdx, n);
-    b.Signed(cdy, n);
-    b.Signed(adx, n);
-    b.Signed(ady, n);
-  }
-
-  void Matrix(Bit_Writer& b, int tx, int ty, double scale) {
-    b.Align();
-    if (scale != 1) {
-      const auto s = static_cast<std::int32_t>(std::lround(scale * 65536));
-      const unsigned n = Bit_Writer::Width({s});
-      b.Bits(1, 1);
-      b.Bits(n, 5);
-      b.Signed(s, n);
-      b.Signed(s, n);
-    } else {
-      b.Bits(0, 1);
-    }
-    b.Bits(0, 1);  // no rotation
-    const unsigned n = Bit_Writer::Width({tx * 20, ty * 20});
-    b.Bits(n, 5);
-    b.Signed(tx * 20, n);
-    b.Signed(ty * 20, n);
-    b.Align();
   }
 
   int width_, height_;

@@ -2,6 +2,8 @@
 // atl.dll's container in a window, asked for IShockwaveFlash, loading movies
 // from files and painting them into its own window.
 #include <windows.h>
+#define PSAPI_VERSION 2
+#include <psapi.h>
 #include <ole2.h>
 #include <ocidl.h>
 #include <olectl.h>
@@ -17,12 +19,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "atl_container.hpp"
 #include "dispatch.hpp"
 #include "flash_registration.hpp"
 #include "handles.hpp"
 #include "shockwave_flash.hpp"
 #include "shockwave_members.hpp"
 #include "swf_writer.hpp"
+#include "sample_movies.hpp"
+#include "swf_specs.hpp"
 #include "whole_file.hpp"
 
 namespace tivolda::flash {
@@ -144,17 +149,7 @@ Pixels Capture(HWND window) {
   return p;
 }
 
-using Atl_Init = BOOL(WINAPI*)();
-using Atl_Create = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
-using Atl_Get = HRESULT(WINAPI*)(HWND, IUnknown**);
-
-struct Atl {
-  HMODULE module = LoadLibraryW(L"atl.dll");
-  Atl_Init init = reinterpret_cast<Atl_Init>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxWinInit")));
-  Atl_Create create =
-      reinterpret_cast<Atl_Create>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxCreateControl")));
-  Atl_Get get = reinterpret_cast<Atl_Get>(reinterpret_cast<void*>(GetProcAddress(module, "AtlAxGetControl")));
-};
+using Atl = testing::Atl_Container;
 
 constexpr std::uint32_t kBackground = 0x204060, kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
@@ -212,6 +207,26 @@ class FlashControl : public ::testing::Test {
     long state = -1;
     EXPECT_EQ(flash_->get_ReadyState(&state), S_OK);
     return state;
+  }
+
+  // A fresh control plays the movie for `ms` milliseconds with its trace
+  // on (every frame drawn too, when asked), then ends: the trace.
+  std::string Traced_Run(const wchar_t* name, const std::vector<std::uint8_t>& movie, int ms, bool frames) {
+    const std::wstring trace = Temp_Folder() + L"run.log";
+    DeleteFileW(trace.c_str());
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", trace.c_str());
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE_FRAMES", frames ? L"1" : nullptr);
+    TearDown();
+    SetUp();
+    Create_Control();
+    Load(0, Write_File(name, movie));
+    Pump(ms);
+    flash_.reset();
+    DestroyWindow(top_);
+    top_ = nullptr;
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", nullptr);
+    SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE_FRAMES", nullptr);
+    return tivolda::flash::testing::Read_Trace(trace);
   }
 
   HWND Control_Window() {
@@ -640,6 +655,145 @@ TEST_F(FlashControl, TracesItsCallsOnlyWhenAskedTo) {
     const long long ms = std::atoll(line.c_str());
     EXPECT_GT(ms, 1600000000000LL) << line;
   }
+}
+
+// A button on a 200 x 150 stage: up red, over blue, down white; at 50..100.
+std::vector<std::uint8_t> Button_Movie() {
+  swf::testing::Button_Movie_Spec s;
+  s.stage_width = 200;
+  s.stage_height = 150;
+  s.background = {0x20, 0x40, 0x60};
+  s.x = s.y = s.size = 50;
+  s.over = {0, 0, 255};
+  s.down = {255, 255, 255};
+  return swf::testing::Button_Movie(s);
+}
+
+TEST_F(FlashControl, TheMouseOverItsWindowDrivesButtons) {
+  Create_Control();
+  ASSERT_EQ(Load(0, Write_File(L"button.swf", Button_Movie())), 4);
+  const HWND window = Control_Window();
+  Pump(100);
+  EXPECT_EQ(Capture(window).at(150, 150), kRed);
+  struct Step {
+    UINT message;
+    int x, y;
+    std::uint32_t shown;
+  } steps[] = {{WM_MOUSEMOVE, 150, 150, kBlue}, {WM_LBUTTONDOWN, 150, 150, kWhite}, {WM_LBUTTONUP, 150, 150, kBlue},
+               {WM_MOUSEMOVE, 20, 20, kRed}};
+  for (const Step& s : steps) {
+    PostMessageW(window, s.message, s.message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(s.x, s.y));
+    Pump(100);
+    EXPECT_EQ(Capture(window).at(150, 150), s.shown) << s.message;
+  }
+}
+
+// The frames the control drew, from its trace.
+std::size_t Lines_With(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(FlashControl, AStillMovieIsNotDrawnAgainAMovingOneIsAtItsRate) {
+  struct Case {
+    const wchar_t* name;
+    std::vector<std::uint8_t> movie;
+    std::size_t fewest, most;  // pictures drawn in a second
+  };
+  Swf_Writer moving(200, 150, 24);
+  moving.Rectangle(1, 1, 0, 0, 10, 10, Color{255, 0, 0}).Place(1, 1, 0, 0).Show_Frame();
+  for (int i = 1; i < 24; ++i) moving.Move(1, i * 5, 0).Show_Frame();
+  const Case cases[] = {{L"still.swf", Square_Movie(), 1, 2}, {L"moving.swf", moving.Fws(), 10, 30}};
+  for (const Case& c : cases) {
+    const std::string text = Traced_Run(c.name, c.movie, 1000, true);
+    const std::size_t frames = Lines_With(text, "\tFrame\t");
+    EXPECT_GE(frames, c.fewest) << std::string(c.name, c.name + wcslen(c.name)) << "\n" << text;
+    EXPECT_LE(frames, c.most) << std::string(c.name, c.name + wcslen(c.name));
+    EXPECT_EQ(Lines_With(text, "\tPainted\t"), 1u);
+  }
+}
+
+// A movie that starts a tenth of a second of sound in its first frame: the
+// control's sound output takes it (Wine's silent device in the test bench);
+// a movie without sound starts none.
+TEST_F(FlashControl, AMoviesSoundReachesTheSoundOutput) {
+  Swf_Writer sounding(200, 150, 12);
+  swf::testing::Bit_Writer sound;
+  sound.U16(1);
+  sound.U8(0x3A);  // PCM little-endian, 44 kHz, 16-bit, mono
+  sound.U32(4410);
+  sound.Raw(std::vector<std::uint8_t>(4410 * 2, 0x10));
+  sounding.Tag(14, sound.bytes()).Tag(15, {1, 0, 0}).Show_Frame();  // DefineSound, StartSound
+  const struct {
+    const wchar_t* name;
+    std::vector<std::uint8_t> movie;
+    bool sounds;
+  } cases[] = {{L"sounding.swf", sounding.Fws(), true}, {L"silent.swf", Square_Movie(), false}};
+  for (const auto& c : cases) {
+    const std::string text = Traced_Run(c.name, c.movie, 400, false);
+    EXPECT_EQ(Lines_With(text, "\tSound\tdevice\r\n"), c.sounds ? 1u : 0u) << text;
+  }
+}
+
+// The memory the process has committed of its own (Wine gives it as the page file's use).
+SIZE_T Private_Bytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PagefileUsage;
+}
+
+// A movie of 70 MB (past the 64 MB the control once read), plain and
+// compressed: it plays, and adds less than 10 MB to the process's memory.
+TEST_F(FlashControl, LargeMoviesPlayWithoutBeingCopiedIntoMemory) {
+  Swf_Writer w(200, 150, 24);
+  w.Background({0x20, 0x40, 0x60}).Tag(87, std::vector<std::uint8_t>(70u << 20, 0x5A), true);
+  w.Rectangle(1, 1, 50, 50, 50, 50, Color{255, 0, 0}).Place(1, 1, 0, 0).Show_Frame();
+  const std::wstring plain = Write_File(L"large.swf", w.Fws());
+  const std::wstring packed = Write_File(L"large_packed.swf", w.Cws());
+  Create_Control();
+  for (const std::wstring& movie : {plain, packed}) {
+    Load(0, Write_File(L"square.swf", Square_Movie()));
+    Pump(50);
+    const SIZE_T before = Private_Bytes();
+    EXPECT_EQ(Load(0, movie), 4);
+    Pump(100);
+    EXPECT_EQ(Capture(Control_Window()).at(150, 150), kRed);
+    const SIZE_T after = Private_Bytes();
+    EXPECT_LT(after, before + (10u << 20)) << (after - before) / 1024 << " KB more";
+  }
+  Load(0, Write_File(L"square.swf", Square_Movie()));
+  DeleteFileW(plain.c_str());
+  DeleteFileW(packed.c_str());
+}
+
+// Tall zigzags of 65,536 edges, eight of them: each frame's drawing stops
+// at its bound, so the window goes on answering.
+TEST_F(FlashControl, AMovieTooHeavyToDrawLeavesTheWindowAnswering) {
+  swf::testing::Shape_Spec zigzag;
+  zigzag.Style(0, zigzag.Add_Fill(swf::testing::Fill_Spec::Solid({0, 0, 0, 255})), 0, std::make_pair(0.0, 0.0));
+  for (int i = 0; i < 65536; ++i) zigzag.Line_To(200.0 * (i + 1) / 65536, i % 2 ? 0 : 150);
+  Swf_Writer w(200, 150, 24);
+  w.Shape(1, 3, zigzag);
+  for (int depth = 1; depth <= 8; ++depth) w.Place(static_cast<std::uint16_t>(depth), 1, 0, 0);
+  w.Show_Frame().Show_Frame();
+  Create_Control();
+  EXPECT_EQ(Load(0, Write_File(L"zigzag.swf", w.Cws())), 4);
+  DWORD longest = 0;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 1500) {
+    MSG msg;
+    const DWORD before = GetTickCount();
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    } else {
+      Sleep(5);
+    }
+    longest = std::max(longest, GetTickCount() - before);
+  }
+  EXPECT_LT(longest, 2000u);  // no message, painting included, holds the window for seconds
 }
 
 }  // namespace

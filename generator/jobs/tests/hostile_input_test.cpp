@@ -2,6 +2,7 @@
 // system's limit, the user's own files where a build writes, compilers that
 // make no program, two games with one program, empty fields, text without
 // an ANSI form. Nothing is lost and no failure counts as done.
+#include "game_build.hpp"
 #include "jobs_fixture.hpp"
 
 namespace tivolda::testing {
@@ -163,16 +164,61 @@ TEST_F(Hostile_Build, TextWithoutAnAnsiFormIsRefusedNamingItsField) {
   EXPECT_EQ(Output().find("Arg:"), std::string::npos);
 }
 
-TEST_F(Hostile_Build, ANegativeWaitTimeIsRefused) {
-  const std::string game = Place_Game(L"games", L"negative");
+// A game above what a player can carry and play (a sparse file of that
+// size) is refused before anything is written, naming the file, its size
+// and the limit; in a batch its row fails and the next one is built.
+TEST_F(Hostile_Build, AGameAboveWhatAPlayerCanPlayIsRefusedBeforeBuilding) {
+  const std::string game = Place_Game(L"big games", L"huge");
+  const std::uint64_t size = kLargestGameBytes + 1;
+  {
+    const Unique_Handle file(CreateFileW(From_Ansi(game).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file.get()));
+  }
+  const std::string ordinary = Place_Game(L"games", L"ordinary");
   Start_Generator();
-  Type(kWaitTimeEdit, L"-5000");
   dialogs.files.push_back(From_Ansi(game));
   Click(kBrowseButton);
   Click(kSingleBuildButton);
-  EXPECT_EQ(Only_Message(dialogs), L"失败，请检查相关设置 ！");
-  EXPECT_NE(Output().find("(Wait_Time)"), std::string::npos) << Output();
+  const std::wstring message = Only_Message(dialogs);
+  EXPECT_TRUE(Contains(message, L"Flash 文件 " + From_Ansi(game) + L" 有 " + std::to_wstring(size) +
+                                    L" 字节，超过播放器能播放的 268435456 字节（256 MB），此游戏未生成。"))
+      << To_Ansi(message);
+  EXPECT_EQ(Output().find("Arg:"), std::string::npos) << "the compiler never ran";
   EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+
+  Add_Row(game);
+  Add_Row(ordinary);
+  ASSERT_TRUE(Build_All_Rows());
+  EXPECT_EQ(List().Status(0), kStatusFailed);
+  EXPECT_EQ(List().Status(1), kStatusDone);
+  EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+}
+
+// A wait time the player cannot hold: below zero, or above its 32-bit
+// integer (where it would wrap and skip the advertisement, or not compile).
+TEST_F(Hostile_Build, AWaitTimeThePlayerCannotHoldIsRefusedByItsName) {
+  const std::string game = Place_Game(L"games", L"wait");
+  Start_Generator();
+  dialogs.files.push_back(From_Ansi(game));
+  Click(kBrowseButton);
+  for (const wchar_t* typed : {L"-5000", L"2147483648", L"4294972296", L"99999999999999999999"}) {
+    SCOPED_TRACE(To_Ansi(typed));
+    const std::size_t before = Output().size();
+    dialogs.messages.clear();
+    Type(kWaitTimeEdit, typed);
+    Click(kSingleBuildButton);
+    EXPECT_EQ(Only_Message(dialogs), L"失败，请检查相关设置 ！");
+    const std::string output = Output();
+    const std::string added = output.size() >= before ? output.substr(before) : output;
+    EXPECT_NE(added.find(Ansi(L"广告过度时间 (Wait_Time) ")), std::string::npos) << output;
+    EXPECT_EQ(Files_In(Folder_Of(game)), std::set<std::string>{File_Name_Of(game)});
+  }
+  EXPECT_NE(Output().find(Ansi(L"的值大于 2147483647，此游戏未生成。")), std::string::npos) << Output();
 }
 
 }  // namespace

@@ -208,6 +208,9 @@ TEST(SettingsConstants, WaitTimeIsWrittenAsTypedOnlyWhenAWholeNumberNotBelowZero
       {"5000", true}, {"0", true}, {"007", true}, {"-250", false}, {"-0", false}, {"-5000", false},
       {"", false}, {"-", false}, {"5000 ", false}, {" 5000", false}, {"+5", false},
       {"5e3", false}, {"50.0", false}, {"5000\r\nEnd", false}, {"5000 : End", false},
+      // What the player's 32-bit integer holds, and no more.
+      {"2147483647", true}, {"0002147483647", true}, {"2147483648", false}, {"4294967296", false},
+      {"99999999999999999999", false}, {"00000000000000000000005000", true},
   };
   for (const auto& c : cases) {
     Player_Settings settings = example_settings(true);
@@ -219,7 +222,9 @@ TEST(SettingsConstants, WaitTimeIsWrittenAsTypedOnlyWhenAWholeNumberNotBelowZero
     } else {
       ASSERT_TRUE(text.refusal.has_value()) << c.typed;
       EXPECT_EQ(text.refusal->field, "Wait_Time");
-      EXPECT_NE(text.refusal->message.find("(Wait_Time)"), std::string::npos);
+      // "广告过度时间 (Wait_Time)", as the settings page names it.
+      EXPECT_EQ(text.refusal->message.rfind("\xB9\xE3\xB8\xE6\xB9\xFD\xB6\xC8\xCA\xB1\xBC\xE4 (Wait_Time) ", 0), 0u)
+          << text.refusal->message;
       EXPECT_TRUE(text.text.empty());
     }
   }

@@ -141,11 +141,22 @@ class Player_Test : public ::testing::Test {
     return folder_ + name + L".exe";
   }
 
-  std::vector<std::wstring> Temporary_Files(bool skin) const {
-    std::vector<std::wstring> files = {temp_ + L"Loading.swf", temp_ + L"snooker.htm"};
+  // The folder of its own that the running player made in the temporary
+  // folder, ending with "\\"; empty when there is none.
+  std::wstring Own_Folder(const Running_Program& player) const {
+    const std::wstring pattern = temp_ + L"Tivolda-" + std::to_wstring(player.id()) + L"-*";
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return {};
+    FindClose(search);
+    return temp_ + found.cFileName + L"\\";
+  }
+
+  static std::vector<std::wstring> Temporary_Files(const std::wstring& own, bool skin) {
+    std::vector<std::wstring> files = {own + L"Loading.swf", own + L"snooker.htm"};
     if (skin) {
-      files.push_back(temp_ + L"MagicSkin.dll");
-      files.push_back(temp_ + L"MacOS.smf");
+      files.push_back(own + L"MagicSkin.dll");
+      files.push_back(own + L"MacOS.smf");
     }
     return files;
   }
@@ -209,7 +220,9 @@ TEST_F(Player_Test, BothVariantsShowTheirWindowAnswerTheButtonsAndCloseOnlyWhenC
     EXPECT_FALSE(IsWindowVisible(gadgets.count(4) ? gadgets.at(4) : nullptr));
     EXPECT_FALSE(IsWindowVisible(gadgets.count(5) ? gadgets.at(5) : nullptr));
 
-    for (const std::wstring& f : Temporary_Files(skin)) EXPECT_TRUE(Exists(f)) << To_Ansi(f);
+    const std::wstring own = Own_Folder(player);
+    ASSERT_FALSE(own.empty()) << "no folder of its own in the temporary folder";
+    for (const std::wstring& f : Temporary_Files(own, skin)) EXPECT_TRUE(Exists(f)) << To_Ansi(f);
 
     // The three page buttons show the newest games, the hottest, the game.
     // Each step waits for its outcome: the bench's other programs may be slow.
@@ -271,7 +284,8 @@ TEST_F(Player_Test, BothVariantsShowTheirWindowAnswerTheButtonsAndCloseOnlyWhenC
     ASSERT_NE(box, nullptr) << "no close question the second time";
     Press_Button(box, IDYES);
     EXPECT_EQ(player.Wait(), 0u);
-    for (const std::wstring& f : Temporary_Files(skin)) EXPECT_FALSE(Exists(f)) << To_Ansi(f);
+    for (const std::wstring& f : Temporary_Files(own, skin)) EXPECT_FALSE(Exists(f)) << To_Ansi(f);
+    EXPECT_FALSE(Exists(own)) << "its own folder goes with its files";
   }
 }
 
@@ -286,7 +300,7 @@ TEST_F(Player_Test, WithoutASoundDeviceThePlayerSaysSoAndEnds) {
   EXPECT_EQ(Message_Box_Text(box), L"Can't open DirectX or no sound card is available");
   Press_Button(box, IDOK);
   EXPECT_EQ(player.Wait(), 0u);
-  for (const std::wstring& f : Temporary_Files(false)) EXPECT_FALSE(Exists(f)) << To_Ansi(f);
+  EXPECT_TRUE(Own_Folder(player).empty()) << "its own folder goes with its files";
 }
 
 }  // namespace

@@ -12,12 +12,20 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "build_settings.hpp"
+#include "compile_game.hpp"
 #include "flash_registration.hpp"
+#include "game_build.hpp"
 #include "jobs_fixture.hpp"
+#include "player_source.hpp"
 #include "running_player.hpp"
+#include "version_script.hpp"
 
 namespace tivolda::testing {
 
@@ -85,6 +93,9 @@ struct Player_Build {
   std::string advertisement;  // ANSI path; empty: the default advertisement
   std::string click_sound;    // ANSI path; empty: the default click sound
   std::wstring home_page = L"http://portal.example/home";
+  // The portal's pages under this address: a name that never resolves, so
+  // that a running player's web views reach no other machine.
+  std::wstring portal = L"http://portal.example";
 };
 
 class Player_Test : public Jobs_Test {
@@ -128,6 +139,37 @@ class Player_Test : public Jobs_Test {
     return Build(build);
   }
 
+  // A player whose source differs from the one the generator writes for the
+  // page as Fill_Page leaves it: each piece of text replaced by its
+  // replacement (each must be there), compiled by the compiler of this tree.
+  std::string Build_Edited(const Player_Build& build,
+                           const std::vector<std::pair<std::string, std::string>>& replacements) {
+    Fill_Page(build);
+    const Build_Settings settings = Read_Build_Settings(main->Context().form);
+    EXPECT_TRUE(settings.unwritable_field.empty());
+    const std::string intro = scratch.Path() + "intro.htm";
+    Write_File(intro, "<p>intro</p>");
+    Generated_Text source = Player_Source_Text(settings.player, Player_Game{game, "sample", intro});
+    EXPECT_FALSE(source.refusal.has_value());
+    for (const auto& [piece, replacement] : replacements) {
+      const std::size_t at = source.text.find(piece);
+      EXPECT_NE(at, std::string::npos) << piece;
+      if (at != std::string::npos) source.text.replace(at, piece.size(), replacement);
+    }
+    const Build_Paths paths = Planned_Paths_Of(game, settings);
+    Write_File(paths.player_source, source.text);
+    EXPECT_TRUE(Write_Version_Script(paths.resource_script, "sample", settings.player.version, "portal").written);
+    struct Log : Compiler_Output {
+      void Append(std::string_view text) override { all += text; }
+      std::string all;
+    } log;
+    EXPECT_TRUE(Compile_Game(paths, settings.player.compiler_folder, settings.player.icon, Log_Lead::None, log, kQuick))
+        << log.all;
+    Close();
+    main.reset();
+    return paths.program;
+  }
+
   // Starts the generator and fills its pages for a single build of the game.
   void Fill_Page(const Player_Build& build) {
     Start_Generator();
@@ -137,9 +179,13 @@ class Player_Test : public Jobs_Test {
     Type(kAdMovieEdit,
          From_Ansi(build.advertisement.empty() ? media + "Loading.swf" : build.advertisement));
     Type(kWaitTimeEdit, std::to_wstring(build.wait_ms));
-    Type(kDiscussUrlEdit, L"http://portal.example/discuss.asp");
     Type(kRequestNameEdit, L"FlashID");
     Type(kLogoLinkEdit, build.home_page);
+    Type(kNewGameUrlEdit, build.portal + L"/NewGame.asp");
+    Type(kHotGameUrlEdit, build.portal + L"/HotGame.asp");
+    Type(kGameListUrlEdit, build.portal + L"/GameList.asp");
+    Type(kAdUrlEdit, build.portal + L"/AD/AD.asp");
+    Type(kDiscussUrlEdit, build.portal + L"/discuss.asp");
     if (build.variant == Variant::Skin) {
       Type(kSkinLibraryEdit, From_Ansi(media + "SkinMagic.dll"));
       if (!Checked(kUseSkinCheck)) Click(kUseSkinCheck);
@@ -155,8 +201,10 @@ class Player_Test : public Jobs_Test {
   // Starts the player without waiting for anything: some failures speak
   // before the window opens.
   Running_Player& Start_Player(const std::string& program,
-                               const std::map<std::wstring, std::wstring>& environment = {}) {
-    players.push_back(std::make_unique<Running_Player>(program, temp, environment));
+                               const std::map<std::wstring, std::wstring>& environment = {},
+                               bool suspended = false) {
+    const std::string tag = players.empty() ? std::string() : "." + std::to_string(players.size());
+    players.push_back(std::make_unique<Running_Player>(program, temp, environment, suspended, tag));
     return *players.back();
   }
 
@@ -174,7 +222,22 @@ class Player_Test : public Jobs_Test {
   }
 
   // A temporary file's path as the components' traces write it (UTF-8).
-  std::string Traced(const std::string& name) const { return Utf8(From_Ansi(temp + name)); }
+  static std::string Traced(const Running_Player& player, const std::string& name) {
+    return Utf8(From_Ansi(player.Own_Folder() + name));
+  }
+
+  // The players' own folders left in the temporary folder.
+  std::set<std::string> Own_Folders_Left() const {
+    std::set<std::string> left;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((From_Ansi(temp) + L"Tivolda-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return left;
+    do {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) left.insert(To_Ansi(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return left;
+  }
 
   std::string Id() const { return Base_Name_Of(game); }
 

@@ -6,12 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "build_settings.hpp"
-#include "compile_game.hpp"
-#include "game_build.hpp"
 #include "player_fixture.hpp"
-#include "player_source.hpp"
-#include "version_script.hpp"
 
 namespace tivolda::testing {
 namespace {
@@ -50,50 +45,31 @@ std::vector<std::pair<int, Rect_Of>> Panel_Views_For(int h) {
 class Player_Run : public Player_Test, public ::testing::WithParamInterface<Variant> {
  protected:
   // A player that never lays itself out on a size event, as under a runtime
-  // that sends none when the window opens: the source that the generator
-  // writes for the page as Fill_Page leaves it, with the size rule taken out
-  // of the event loop, compiled by the compiler of this tree.
+  // that sends none when the window opens: the size rule taken out of the
+  // event loop.
   std::string Build_Without_Size_Events(Variant variant) {
     Player_Build build;
     build.variant = variant;
-    Fill_Page(build);
-    const Build_Settings settings = Read_Build_Settings(main->Context().form);
-    EXPECT_TRUE(settings.unwritable_field.empty());
-    const std::string intro = scratch.Path() + "intro.htm";
-    Write_File(intro, "<p>intro</p>");
-    Generated_Text source = Player_Source_Text(settings.player, Player_Game{game, "sample", intro});
-    EXPECT_FALSE(source.refusal.has_value());
-    const std::string size_rule = "      Case #PB_Event_SizeWindow\r\n        If Fullscreen = #False\r\n"
-                                  "          ReSize()\r\n        EndIf\r\n";
-    const std::size_t at = source.text.find(size_rule);
-    EXPECT_NE(at, std::string::npos) << "the event loop's size rule";
-    if (at != std::string::npos) source.text.replace(at, size_rule.size(), "      Case #PB_Event_SizeWindow\r\n");
-    const Build_Paths paths = Planned_Paths_Of(game, settings);
-    Write_File(paths.player_source, source.text);
-    EXPECT_TRUE(Write_Version_Script(paths.resource_script, "sample", settings.player.version, "portal").written);
-    struct Log : Compiler_Output {
-      void Append(std::string_view text) override { all += text; }
-      std::string all;
-    } log;
-    EXPECT_TRUE(Compile_Game(paths, settings.player.compiler_folder, settings.player.icon, Log_Lead::None, log, kQuick))
-        << log.all;
-    Close();
-    main.reset();
-    return paths.program;
+    return Build_Edited(build, {{"      Case #PB_Event_SizeWindow\r\n        If Fullscreen = #False\r\n"
+                                 "          ReSize()\r\n        EndIf\r\n",
+                                 "      Case #PB_Event_SizeWindow\r\n"}});
   }
 };
 
 TEST_P(Player_Run, ShowsTheAdvertisementThenTheGameAndLeavesNothingBehind) {
   const std::string program = Build(GetParam(), 2000);
   Running_Player& p = Run(program);
-  const std::string ad = temp + "Loading.swf", intro = temp + Id() + ".htm", movie = temp + Id() + ".swf";
-  const std::string traced_ad = Traced("Loading.swf"), traced_movie = Traced(Id() + ".swf");
+  const std::string own = p.Own_Folder();
+  ASSERT_EQ(own, p.Own_Folder_Named(1)) << "a folder of its own in the temporary folder";
+  const std::string ad = own + "Loading.swf", intro = own + Id() + ".htm", movie = own + Id() + ".swf";
+  const std::string traced_ad = Traced(p, "Loading.swf"), traced_movie = Traced(p, Id() + ".swf");
 
   EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Main_Window())), Ansi(L"Tivolda - 示例游戏"));
   EXPECT_TRUE(File_Exists(ad));
   EXPECT_TRUE(File_Exists(intro));
-  EXPECT_EQ(File_Exists(temp + "MagicSkin.dll"), GetParam() == Variant::Skin);
-  EXPECT_EQ(File_Exists(temp + "Ocean.smf"), GetParam() == Variant::Skin);
+  EXPECT_EQ(File_Exists(own + "MagicSkin.dll"), GetParam() == Variant::Skin);
+  EXPECT_EQ(File_Exists(own + "Ocean.smf"), GetParam() == Variant::Skin);
+  EXPECT_TRUE(Files_In(temp).empty()) << "nothing beside its folder";
   ASSERT_TRUE(Within(10s, [&] { return !Loads_Of(p.Flash_Trace()).empty(); }));
   EXPECT_FALSE(File_Exists(movie)) << "the game is written only at the switch";
 
@@ -115,18 +91,20 @@ TEST_P(Player_Run, ShowsTheAdvertisementThenTheGameAndLeavesNothingBehind) {
   p.Close_Window();
   ASSERT_TRUE(p.Answer(p.Wait_For_Message(), IDYES));
   EXPECT_EQ(p.Wait_For_Exit(), 0u);
-  for (const std::string& file : {ad, intro, movie, temp + "MagicSkin.dll", temp + "Ocean.smf"})
+  for (const std::string& file : {ad, intro, movie, own + "MagicSkin.dll", own + "Ocean.smf"})
     EXPECT_FALSE(File_Exists(file)) << file;
+  EXPECT_FALSE(Folder_Exists(own)) << "its folder goes with its files";
 }
 
 // A control that keeps its movie's file open, as one that streams it does:
 // the window goes, and the control with it, before the files are deleted.
 TEST_P(Player_Run, LeavesNoTemporaryFileBehindThoughTheControlHoldsItsMovieOpen) {
-  const std::string ad = temp + "Loading.swf", movie = temp + Id() + ".swf";
   // Closed during the advertisement and after the switch to the game.
   for (const int wait_ms : {60000, 1000}) {
     SCOPED_TRACE("wait " + std::to_string(wait_ms));
     Running_Player& p = Run(Build(GetParam(), wait_ms), {{L"TIVOLDA_FLASH_HOLD_MOVIE", L"1"}});
+    const std::string own = p.Own_Folder();
+    const std::string ad = own + "Loading.swf", movie = own + Id() + ".swf";
     const std::size_t loads = wait_ms < 60000 ? 2 : 1;
     ASSERT_TRUE(Within(15s, [&] { return Loads_Of(p.Flash_Trace()).size() == loads; }));
     // The movie shown is held: nothing may write it meanwhile.
@@ -138,20 +116,23 @@ TEST_P(Player_Run, LeavesNoTemporaryFileBehindThoughTheControlHoldsItsMovieOpen)
     p.Close_Window();
     ASSERT_TRUE(p.Answer(p.Wait_For_Message(), IDYES));
     EXPECT_EQ(p.Wait_For_Exit(), 0u);
-    for (const std::string& file : {ad, temp + Id() + ".htm", movie, temp + "MagicSkin.dll", temp + "Ocean.smf"})
+    for (const std::string& file : {ad, own + Id() + ".htm", movie, own + "MagicSkin.dll", own + "Ocean.smf"})
       EXPECT_FALSE(File_Exists(file)) << file;
+    EXPECT_FALSE(Folder_Exists(own));
     players.clear();
   }
 }
 
 TEST_P(Player_Run, ClosedDuringTheAdvertisementLeavesNoGameFile) {
   Running_Player& p = Run(Build(GetParam(), 60000));
+  const std::string own = p.Own_Folder();
   ASSERT_TRUE(Within(10s, [&] { return !Loads_Of(p.Flash_Trace()).empty(); }));
+  EXPECT_FALSE(File_Exists(own + Id() + ".swf"));
   p.Close_Window();
   ASSERT_TRUE(p.Answer(p.Wait_For_Message(), IDYES));
   EXPECT_EQ(p.Wait_For_Exit(), 0u);
-  EXPECT_FALSE(File_Exists(temp + Id() + ".swf"));
-  EXPECT_FALSE(File_Exists(temp + "Loading.swf"));
+  EXPECT_FALSE(File_Exists(own + Id() + ".swf"));
+  EXPECT_FALSE(File_Exists(own + "Loading.swf"));
   EXPECT_EQ(Loads_Of(p.Flash_Trace()).size(), 1u);
 }
 
@@ -213,7 +194,7 @@ TEST_P(Player_Run, ShowsThePortalPagesItWasBuiltWith) {
   SCOPED_TRACE(p.Describe_Windows());
   EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Gadget(Web_Discuss))),
             "http://portal.example/discuss.asp?FlashID=" + Id());
-  EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Gadget(Web_Game_HowTo))), temp + Id() + ".htm");
+  EXPECT_EQ(To_Ansi(tryout::Text_Of(p.Gadget(Web_Game_HowTo))), p.Own_Folder() + Id() + ".htm");
   EXPECT_FALSE(p.Gadget_Visible(WebGadget_New));
   EXPECT_FALSE(p.Gadget_Visible(WebGadget_Hot));
   // The hand over the logo, the three big buttons and the panel, by their
@@ -287,7 +268,7 @@ TEST_P(Player_Run, FullScreenShowsTheMovieAloneAndEscapeBringsBackTheViewThatWas
 
 TEST_P(Player_Run, ReloadRestartsTheMovieAsItsVariantDoes) {
   Running_Player& p = Run(Build(GetParam(), 1000));
-  const std::string ad = Traced("Loading.swf"), movie = Traced(Id() + ".swf");
+  const std::string ad = Traced(p, "Loading.swf"), movie = Traced(p, Id() + ".swf");
   ASSERT_TRUE(Within(10s, [&] { return Loads_Of(p.Flash_Trace()).size() >= 2; }));
   p.Click_Gadget(Button_Reload);
   const std::size_t expected = GetParam() == Variant::Skin ? 4 : 3;
@@ -320,7 +301,7 @@ TEST_P(Player_Run, EscapeInNormalModeRestoresTheWindowWithEverythingShown) {
 
 TEST_P(Player_Run, ReloadDuringTheAdvertisementRestartsItAndTheSwitchStillComes) {
   Running_Player& p = Run(Build(GetParam(), 3000));
-  const std::string ad = Traced("Loading.swf"), movie = Traced(Id() + ".swf");
+  const std::string ad = Traced(p, "Loading.swf"), movie = Traced(p, Id() + ".swf");
   ASSERT_TRUE(Within(10s, [&] { return Loads_Of(p.Flash_Trace()).size() == 1; }));
   p.Click_Gadget(Button_Reload);
   const std::size_t reloads = GetParam() == Variant::Skin ? 2 : 1;
@@ -347,6 +328,7 @@ class Skin_Player_Run : public Player_Run {};
 
 TEST_F(Skin_Player_Run, CallsTheSkinLibraryInItsOrder) {
   Running_Player& p = Run(Build(Variant::Skin, 60000));
+  const std::string own = p.Own_Folder();
   ASSERT_TRUE(Within(10s, [&] { return Contains(p.Skin_Trace(), "SetWindowSkin"); }))
       << ::testing::PrintToString(p.Skin_Trace());
   p.Close_Window();
@@ -359,7 +341,7 @@ TEST_F(Skin_Player_Run, CallsTheSkinLibraryInItsOrder) {
   }
   EXPECT_EQ(calls, (std::vector<std::string>{"InitSkinMagicLib", "LoadSkinFile", "SetWindowSkin", "ExitSkinMagicLib"}));
   EXPECT_TRUE(Contains(p.Skin_Trace(), "MainFrame"));
-  EXPECT_TRUE(Contains(p.Skin_Trace(), temp + "Ocean.smf"));
+  EXPECT_TRUE(Contains(p.Skin_Trace(), "\tLoadSkinFile\t" + own + "Ocean.smf\t=1"));
 }
 
 }  // namespace

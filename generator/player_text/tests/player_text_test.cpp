@@ -145,11 +145,12 @@ TEST(MarkedText, TheVariantsDifferInTheseInsertsOnly) {
       {plain, 1, "Global RequestName$, Program_Title$, Wait_Time, Flash_AD$, Flash_ID$\r\n"},
       {skin, 1, "Global RequestName$, Program_Title$, Wait_Time, Flash_AD$, Flash_ID$, Skin_File$\r\n"},
       {plain, 1, "Global ImageLogo, Temp_Dir$, Movie$, Game_HowTo_URL$, Quit, Fullscreen, Sound_Opened\r\n"},
-      {skin, 1, "Global ImageLogo, Temp_Dir$, Movie$, Game_HowTo_URL$, Skin_Library$, Quit, Fullscreen, Sound_Opened\r\n"},
+      {skin, 3, "Global ImageLogo, Temp_Dir$, Movie$, Game_HowTo_URL$, Skin_Library$, Quit, Fullscreen, Sound_Opened\r\n"
+                "; Whether this run wrote both the skin library and the skin file.\r\nGlobal Skin_Written\r\n"},
       // body: the plain variant's data section ends with an empty line
       {plain, 1, "\r\n"},
       {skin, 6, "Prototype Proto_InitSkinMagicLib("},
-      {skin, 40, "Procedure Start_Skin_Library()"},
+      {skin, 73, "Procedure Start_Skin_Library()"},
       // the reload command
       {plain, 2, "; Reload takes the step of the reload command instead: the movie into\r\n"},
       {skin, 2, "; Reload takes the steps of the reload command instead: the advertisement,\r\n"},
@@ -161,10 +162,10 @@ TEST(MarkedText, TheVariantsDifferInTheseInsertsOnly) {
       {plain, 1, "; Restarts the movie in layer 1.\r\n"},
       {skin, 1, "; Restarts the movie: the advertisement, half a second, then the movie.\r\n"},
       // start-up and shutdown
-      {skin, 7, "Write_Block(Skin_Library$, ?Skin_Library, ?Skin_Library_End)\r\n"},
+      {skin, 9, "Skin_Written = Write_Block(Skin_Library$, ?Skin_Library, ?Skin_Library_End)\r\n"},
       {skin, 1, "  Start_Skin_Library()\r\n"},
       {skin, 1, "Stop_Skin_Library()\r\n"},
-      {skin, 2, "DeleteFile(Skin_Library$)\r\nDeleteFile(Skin_File$)\r\n"},
+      {skin, 2, "Delete_Own_File(Skin_Library$)\r\nDelete_Own_File(Skin_File$)\r\n"},
   };
   std::vector<Text_Stretch> found;
   int generated = 0;
@@ -397,15 +398,17 @@ TEST(PlayerText, CarriesTheMessagesCaptionsAndValuesOfThePlayer) {
 
 TEST(PlayerText, StartUpRunsItsStepsInOrder) {
   expect_in_order({
-      {"Temp_Dir$ = Long_Temp_Folder()\r\n", Piece::Both},
+      {"Temp_Dir$ = Make_Own_Folder(Long_Temp_Folder())\r\n", Piece::Both},
+      {"If Temp_Dir$ = \"\"\r\n  MessageRequester(\"失败\", \"无法写入临时文件!\", #PB_MessageRequester_Error)\r\n  End\r\n",
+       Piece::Both},
       {"Movie$ = Temp_Dir$ + Flash_AD$\r\n", Piece::Both},
       {"Write_Block(Movie$, ?Flash_AD_Resource, ?Flash_AD_Resource_End)", Piece::Both},
       {"Game_HowTo_URL$ = Temp_Dir$ + Flash_ID$ + \".htm\"\r\n", Piece::Both},
       {"Write_Block(Game_HowTo_URL$, ?Game_HowTo, ?Game_HowTo_End)", Piece::Both},
       {"Skin_Library$ = Temp_Dir$ + \"MagicSkin.dll\"\r\n", Piece::Skin},
-      {"Write_Block(Skin_Library$, ?Skin_Library, ?Skin_Library_End)", Piece::Skin},
+      {"Skin_Written = Write_Block(Skin_Library$, ?Skin_Library, ?Skin_Library_End)", Piece::Skin},
       {"Skin_File$ = Temp_Dir$ + Skin_File$\r\n", Piece::Skin},
-      {"Write_Block(Skin_File$, ?Skin_File, ?Skin_File_End)", Piece::Skin},
+      {"If Write_Block(Skin_File$, ?Skin_File, ?Skin_File_End) = #False\r\n  Skin_Written = #False\r\n", Piece::Skin},
       {"If OpenWindow(#Window_Main, 44, 70, 924, 550, Program_Title$, #PB_Window_SystemMenu | "
        "#PB_Window_MinimizeGadget | #PB_Window_MaximizeGadget | #PB_Window_SizeGadget | #PB_Window_ScreenCentered)",
        Piece::Both},
@@ -512,11 +515,12 @@ TEST(PlayerText, ShutdownRemovesTheShortcutClosesTheWindowThenRemovesTheTemporar
       {"RemoveKeyboardShortcut(#Window_Main, #PB_Shortcut_Escape)", Piece::Both},
       {"CloseWindow(#Window_Main)", Piece::Both},
       {"Stop_Skin_Library()", Piece::Skin},
-      {"DeleteFile(Temp_Dir$ + Flash_AD$)\r\n", Piece::Both},
-      {"DeleteFile(Movie$)\r\n", Piece::Both},
-      {"DeleteFile(Game_HowTo_URL$)\r\n", Piece::Both},
-      {"DeleteFile(Skin_Library$)\r\n", Piece::Skin},
-      {"DeleteFile(Skin_File$)\r\n", Piece::Skin},
+      {"Delete_Own_File(Temp_Dir$ + Flash_AD$)\r\n", Piece::Both},
+      {"Delete_Own_File(Movie$)\r\n", Piece::Both},
+      {"Delete_Own_File(Game_HowTo_URL$)\r\n", Piece::Both},
+      {"Delete_Own_File(Skin_Library$)\r\n", Piece::Skin},
+      {"Delete_Own_File(Skin_File$)\r\n", Piece::Skin},
+      {"RemoveDirectory_(Temp_Dir$)\r\n", Piece::Both},
       {"End\r\n", Piece::Both},
   });
 }

@@ -1,5 +1,7 @@
 #include "running_player.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -55,9 +57,10 @@ bool Within(std::chrono::milliseconds limit, const std::function<bool()>& condit
 }
 
 Running_Player::Running_Player(const std::string& program, const std::string& temp_folder,
-                               const std::map<std::wstring, std::wstring>& environment)
+                               const std::map<std::wstring, std::wstring>& environment, bool suspended,
+                               const std::string& trace_tag)
     : temp_folder_(temp_folder) {
-  const std::string stem = temp_folder.substr(0, temp_folder.size() - 1);
+  const std::string stem = temp_folder.substr(0, temp_folder.size() - 1) + trace_tag;
   flash_trace_ = stem + ".flash-trace.txt";
   skin_trace_ = stem + ".skin-trace.txt";
   probe_log_ = stem + ".probe.txt";
@@ -76,16 +79,43 @@ Running_Player::Running_Player(const std::string& program, const std::string& te
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                     block.data(), nullptr, &startup, &info)) {
-    CloseHandle(info.hThread);
+  if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE,
+                     CREATE_UNICODE_ENVIRONMENT | (suspended ? CREATE_SUSPENDED : 0), block.data(), nullptr, &startup,
+                     &info)) {
+    thread_ = tryout::Unique_Handle(info.hThread);
+    if (!suspended) thread_.reset();
     process_ = tryout::Unique_Handle(info.hProcess);
     process_id_ = info.dwProcessId;
   }
 }
 
+void Running_Player::Resume() {
+  if (thread_.get()) ResumeThread(thread_.get());
+  thread_.reset();
+}
+
+std::string Running_Player::Own_Folder_Named(int attempt) const {
+  return temp_folder_ + "Tivolda-" + std::to_string(process_id_) + "-" + std::to_string(attempt) + "\\";
+}
+
+std::string Running_Player::Own_Folder() const {
+  const std::string prefix = "Tivolda-" + std::to_string(process_id_) + "-";
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((From_Ansi(temp_folder_ + prefix) + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  int highest = 0;
+  do {
+    const std::string name = To_Ansi(found.cFileName);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() > prefix.size())
+      highest = std::max(highest, std::atoi(name.c_str() + prefix.size()));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return highest > 0 ? Own_Folder_Named(highest) : std::string();
+}
+
 Running_Player::~Running_Player() {
   hook_.reset();
+  Resume();
   if (process_.get() && !Has_Ended()) {
     TerminateProcess(process_.get(), 1);
     WaitForSingleObject(process_.get(), 5000);

@@ -1,8 +1,9 @@
 // A player program started by a test and watched from outside, as its user
 // sees it: its main window and gadgets (child windows whose control id is the
 // gadget's number), its message boxes, its temporary folder (a private one,
-// given through TEMP), and what our Flash control, our skin library and a
-// window hook record of the calls it makes.
+// given through TEMP) and the folder of its own that it makes there, and
+// what our Flash control, our skin library and a window hook record of the
+// calls it makes.
 #pragma once
 
 #include <windows.h>
@@ -32,13 +33,22 @@ class Running_Player {
   // Starts the program (an ANSI path) with its temporary folder in `temp_folder`
   // (ANSI, ending with "\"), which must exist. The traces land beside it.
   // `environment` adds or replaces variables of the player's environment.
+  // A suspended player runs from Resume() on. Players started side by side
+  // in one temporary folder tell their traces apart by `trace_tag`.
   Running_Player(const std::string& program, const std::string& temp_folder,
-                 const std::map<std::wstring, std::wstring>& environment = {});
+                 const std::map<std::wstring, std::wstring>& environment = {}, bool suspended = false,
+                 const std::string& trace_tag = {});
   ~Running_Player();  // ends the player if it is still running
   Running_Player(const Running_Player&) = delete;
   Running_Player& operator=(const Running_Player&) = delete;
 
   DWORD Process_Id() const { return process_id_; }
+  void Resume();
+  // The folder of its own that the player makes in the temporary folder:
+  // "Tivolda-", its process number, "-" and the first free number. The
+  // existing one with the highest number (ANSI, ending with "\\"), or empty.
+  std::string Own_Folder() const;
+  std::string Own_Folder_Named(int attempt) const;
   bool Has_Ended() const;
   // The exit code once it has ended within the time; STILL_ACTIVE if not.
   DWORD Wait_For_Exit(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
@@ -85,6 +95,7 @@ class Running_Player {
   std::string temp_folder_;
   std::string flash_trace_, skin_trace_, probe_log_;
   tryout::Unique_Handle process_;
+  tryout::Unique_Handle thread_;  // until resumed
   DWORD process_id_ = 0;
   DWORD thread_id_ = 0;
   HWND main_ = nullptr;

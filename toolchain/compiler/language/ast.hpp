@@ -1,6 +1,8 @@
 // The program as the parser leaves it: statements in source order, each
-// with its line. Names keep the letter case of the source; the checker and
-// the interpreter compare them case-insensitively, as the language does.
+// with its line. Names keep the letter case of the source; the checker
+// compares them case-insensitively, as the language does, and tells what
+// each one names (names.hpp) by the number the parser gives every
+// expression and every declared variable.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +50,7 @@ struct Expr {
   // The height of the tree under this node (1 for a leaf), set by the
   // parser; checking and carrying out an expression recurse this deep.
   int height = 0;
+  int id = -1;  // the node's number in the program (Program::node_count)
 };
 
 struct Param {
@@ -70,6 +73,7 @@ struct Var_Decl {
   std::string name;  // '*' kept for pointers
   std::string type;
   Expr_Ptr init;
+  int id = -1;  // numbered with the expressions
 };
 
 struct Field {
@@ -140,6 +144,8 @@ struct Program {
   // The source started with the UTF-8 byte-order mark: its string literals
   // and IncludeBinary paths are UTF-8. Without it they are plain ASCII.
   bool utf8 = false;
+  // Every expression and declared variable has a number below this one.
+  int node_count = 0;
 };
 
 // Case-insensitive comparison of names, as the language compares them.

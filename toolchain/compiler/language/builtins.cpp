@@ -63,7 +63,7 @@ std::vector<Builtin_Method> Split_Methods(const char* list) {
   return methods;
 }
 
-#define FUNCTION(name, params, required, returns)
+#define FUNCTION(name, params, required, returns, by)
 #define CONSTANT(name, value)
 #define STRING_CONSTANT(name, value)
 #define STRUCTURE(name, fields)
@@ -72,12 +72,12 @@ std::vector<Builtin_Method> Split_Methods(const char* list) {
 // The functions and constants as constant arrays: no
 // code runs to build them.
 #undef FUNCTION
-#define FUNCTION(name, params, required, returns) {#name, params, required, returns},
+#define FUNCTION(name, params, required, returns, by) {#name, params, required, returns},
 const Builtin_Function kFunctions[] = {
 #include "builtins.def"
 };
 #undef FUNCTION
-#define FUNCTION(name, params, required, returns)
+#define FUNCTION(name, params, required, returns, by)
 
 #undef CONSTANT
 #define CONSTANT(name, value) {#name, static_cast<std::int64_t>(value), nullptr},
@@ -133,6 +133,9 @@ const Builtin_Interface* Find_Builtin_Interface(const std::string& name) {
 const Builtin_Structure* Find_Builtin_Structure(const std::string& name) {
   return Find_By_Name(The_Tables().structures, name);
 }
+int Builtin_Index(const Builtin_Function& f) { return static_cast<int>(&f - std::begin(kFunctions)); }
+const Builtin_Function& Builtin_At(int index) { return kFunctions[index]; }
+int Builtin_Count() { return static_cast<int>(std::size(kFunctions)); }
 std::vector<Builtin_Function> All_Builtin_Functions() { return {std::begin(kFunctions), std::end(kFunctions)}; }
 std::vector<Builtin_Constant> All_Builtin_Constants() { return {std::begin(kConstants), std::end(kConstants)}; }
 const std::vector<Builtin_Structure>& All_Builtin_Structures() { return The_Tables().structures; }

@@ -42,6 +42,10 @@ struct Builtin_Structure {
 };
 
 const Builtin_Function* Find_Builtin_Function(const std::string& name);
+// A function's row in the table, the row at an index, how many there are.
+int Builtin_Index(const Builtin_Function& f);
+const Builtin_Function& Builtin_At(int index);
+int Builtin_Count();
 // name without '#'; string constants are found by their name with '$'.
 const Builtin_Constant* Find_Builtin_Constant(const std::string& name);
 const Builtin_Interface* Find_Builtin_Interface(const std::string& name);

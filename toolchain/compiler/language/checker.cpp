@@ -3,7 +3,6 @@
 #include "builtins.hpp"
 #include "constant_eval.hpp"
 #include "diagnostic.hpp"
-#include "windows_api.hpp"
 
 #include <map>
 #include <optional>
@@ -43,13 +42,25 @@ const char* Kind_Word(Value_Kind k) {
   }
 }
 
+struct Method_Info {
+  std::vector<Value_Kind> kinds;  // parameter kinds (None: either)
+  int slot = 0;                   // in the vtable, the bases' methods first
+  const Prototype* prototype = nullptr;  // null for a built-in interface's
+};
+
 struct Interface_Info {
   std::string base;
-  std::map<std::string, std::vector<Value_Kind>> methods;  // folded name -> parameter kinds (None: either)
+  std::map<std::string, Method_Info> methods;  // by folded name
+  int method_count = 0;                        // its bases' too
+};
+
+struct Field_Info {
+  Field field;
+  int index = 0;  // its place in the structure, the base's fields first
 };
 
 struct Structure_Info {
-  std::map<std::string, Field> fields;  // by folded name
+  std::map<std::string, Field_Info> fields;  // by folded name
 };
 
 // The range a constant value must fit in for a sized type, as the
@@ -99,18 +110,28 @@ struct Callable {
   Value_Kind returns = Value_Kind::Number;
 };
 
-using Scope = std::map<std::string, std::string>;  // folded variable name -> type
+// A variable as a scope knows it: its type as written and its slot.
+struct Variable_Entry {
+  std::string type;
+  Storage storage = Storage::Static;
+  int slot = 0;
+};
+
+using Scope = std::map<std::string, Variable_Entry>;  // by folded variable name
 
 class Checker {
  public:
-  explicit Checker(const File_Probe& files) : files_(files) {}
+  Checker(const Program& program, Check_Surroundings& outside) : outside_(outside), files_(outside.Files()) {
+    result_.names.resize(static_cast<std::size_t>(program.node_count));
+  }
 
-  void Run(const Program& program) {
+  Resolution Run(const Program& program) {
     Collect_Labels(program.statements, labels_);
     for (const Stmt& s : program.statements) Statement(s);
     for (const auto& [name, proto] : declared_)
       if (!defined_.count(name))
         throw Compile_Error(proto->line, "Procedure '" + proto->name + "()' is declared but never defined.");
+    return std::move(result_);
   }
 
  private:
@@ -137,7 +158,62 @@ class Checker {
       auto it = procedure_labels_.find(Fold_Name(proc_->name));
       if (it != procedure_labels_.end() && it->second.count(key)) return true;
     }
-    return labels_.count(key) > 0;
+    return labels_.count(key) > 0 || outside_.Data_Label(key);
+  }
+
+  // ---- what names stand for ---------------------------------------------------
+  void Bind(int id, const Name_Binding& b) { result_.names[static_cast<std::size_t>(id)] = b; }
+  static Name_Binding Binding(Name_Kind kind, int index) {
+    Name_Binding b;
+    b.kind = kind;
+    b.index = index;
+    return b;
+  }
+  static Name_Binding Variable_Binding(const Variable_Entry& v) {
+    Name_Binding b = Binding(Name_Kind::Variable, v.slot);
+    b.storage = v.storage;
+    return b;
+  }
+  // The row's place in the rows, added when it is not there yet.
+  template <typename Rows, typename Row>
+  static int Index_Of(Rows& rows, const Row& row) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] == row) return static_cast<int>(i);
+    rows.push_back(row);
+    return static_cast<int>(rows.size() - 1);
+  }
+
+  // A new slot for a variable, in static storage or the procedure's frame.
+  Variable_Entry New_Slot(Storage storage, const std::string& name, const std::string& type) {
+    std::vector<Variable_Slot>& slots = storage == Storage::Static ? result_.statics : *frame_;
+    slots.push_back({name, type});
+    return {type, storage, static_cast<int>(slots.size() - 1)};
+  }
+  // A new variable of the main code or a Global one: the slot that a
+  // procedure's Shared took for it before, if one did.
+  Variable_Entry New_Main_Slot(const std::string& name, const std::string& type) {
+    auto it = shared_ahead_.find(Fold_Name(name));
+    if (it == shared_ahead_.end()) return New_Slot(Storage::Static, name, type);
+    Variable_Entry v{type, Storage::Static, it->second};
+    shared_ahead_.erase(it);
+    return v;
+  }
+  // A declared type given to a variable first used without one.
+  void Set_Type(Variable_Entry& v, const std::string& type) {
+    v.type = type;
+    std::vector<Variable_Slot>& slots = v.storage == Storage::Static ? result_.statics : *frame_;
+    slots[static_cast<std::size_t>(v.slot)].type = type;
+  }
+
+  // The expression's value, known now: a #constant, a default parameter.
+  void Bind_Value(const Expr& e, const Constant_Value& v) {
+    Bind(e.id, Binding(Name_Kind::Constant, static_cast<int>(result_.constants.size())));
+    result_.constants.push_back(v);
+  }
+  Constant_Value Bind_Constant(const Expr& e) {
+    const Constant_Value c = Constant(e.name, e.line);
+    Bind_Value(e, c);
+    return c;
   }
 
   // ---- statements ------------------------------------------------------------
@@ -212,12 +288,13 @@ class Checker {
     const Value_Kind value = Expression(*s.exprs[0], false);
     const Value_Kind target = Expression(*s.target, false);
     Same_Kind(target, value, s.line, "assigned");
-    if (s.target->kind == Expr_Kind::Variable) Fits_Type(Variable(*s.target), *s.exprs[0], s.line);
+    if (s.target->kind == Expr_Kind::Variable) Fits_Type(Variable(*s.target).type, *s.exprs[0], s.line);
     else if (s.target->kind == Expr_Kind::Member) Fits_Type(member_type_, *s.exprs[0], s.line);
   }
 
   // A constant value given to a sized type must fit in it.
   void Fits_Type(const std::string& type, const Expr& value, int line) {
+    if (!outside_.Values_Checked()) return;
     for (const Sized_Range& r : kSizedRanges) {
       if (!Same_Name(type, r.type)) continue;
       std::optional<Constant_Value> v = Try_Constant(value);
@@ -313,8 +390,7 @@ class Checker {
       Check_Type(v.type, v.line, false);
       const std::string key = Fold_Name(v.name);
       if (Same_Name(s.keyword, "Shared")) {
-        const std::string* type = Find_Main_Variable(v.name);
-        Declare_In(*locals_, v.name, type != nullptr ? *type : v.type, v.line);
+        Bind(v.id, Variable_Binding(Share(v)));
         continue;
       }
       if (v.init) {
@@ -327,25 +403,64 @@ class Checker {
         throw Compile_Error(v.line, "Local variable already declared: " + v.name + ".");
       if (global && proc_ == nullptr && main_.count(key))
         throw Compile_Error(v.line, "Variable already declared with a different scope: " + v.name + ".");
+      const bool is_static = Same_Name(s.keyword, "Static");
       Scope& scope = global ? globals_ : proc_ != nullptr ? *locals_ : main_;
-      Declare_In(scope, v.name, v.type, v.line);
+      Bind(v.id, Variable_Binding(Declare_In(scope, v.name, v.type, v.line, is_static)));
     }
   }
 
-  const std::string* Find_Main_Variable(const std::string& name) {
+  // Shared in a procedure: the main code's variable (a Global one first),
+  // made now when the main code has none yet.
+  const Variable_Entry& Share(const Var_Decl& v) {
+    const std::string key = Fold_Name(v.name);
+    const Variable_Entry* main = nullptr;
     for (Scope* scope : {&globals_, &main_}) {
-      auto it = scope->find(Fold_Name(name));
-      if (it != scope->end()) return &it->second;
+      auto it = scope->find(key);
+      if (it != scope->end()) {
+        main = &it->second;
+        break;
+      }
     }
-    return nullptr;
+    Variable_Entry shared;
+    if (main != nullptr) {
+      shared = *main;
+    } else {
+      auto ahead = shared_ahead_.find(key);
+      if (ahead == shared_ahead_.end())
+        ahead = shared_ahead_.emplace(key, New_Slot(Storage::Static, v.name, v.type).slot).first;
+      shared = {v.type, Storage::Static, ahead->second};
+    }
+    auto it = locals_->find(key);
+    if (it != locals_->end() && !shared.type.empty() && !it->second.type.empty() &&
+        !Same_Name(it->second.type, shared.type))
+      throw Compile_Error(v.line, "Variable '" + v.name + "' is already declared with another type.");
+    if (it == locals_->end()) return (*locals_)[key] = shared;
+    if (it->second.type.empty() && !shared.type.empty()) Set_Type(it->second, shared.type);
+    return it->second;
   }
 
-  void Declare_In(Scope& scope, const std::string& name, const std::string& type, int line) {
+  // Declares a variable in its scope; a Static one gets a slot of static
+  // storage of its own.
+  const Variable_Entry& Declare_In(Scope& scope, const std::string& name, const std::string& type, int line,
+                                   bool is_static = false) {
     const std::string key = Fold_Name(name);
     auto it = scope.find(key);
-    if (it != scope.end() && !type.empty() && !it->second.empty() && !Same_Name(it->second, type))
+    if (it != scope.end() && !type.empty() && !it->second.type.empty() && !Same_Name(it->second.type, type))
       throw Compile_Error(line, "Variable '" + name + "' is already declared with another type.");
-    if (it == scope.end() || it->second.empty()) scope[key] = type;
+    if (it == scope.end() || is_static) {
+      const std::string kept = it != scope.end() && type.empty() ? it->second.type : type;
+      return scope[key] = Create_In(scope, name, kept, is_static);
+    }
+    if (it->second.type.empty()) Set_Type(it->second, type);
+    return it->second;
+  }
+
+  // A new variable of the scope: the main code's and Global ones, and
+  // Static ones, live in static storage; the others in the frame.
+  Variable_Entry Create_In(const Scope& scope, const std::string& name, const std::string& type, bool is_static) {
+    if (is_static) return New_Slot(Storage::Static, name, type);
+    if (&scope == locals_) return New_Slot(Storage::Frame, name, type);
+    return New_Main_Slot(name, type);
   }
 
   void Check_Type(const std::string& type, int line, bool parameter) {
@@ -376,6 +491,7 @@ class Checker {
       if (param.default_value) {
         optional = true;
         const Constant_Value v = Evaluate(*param.default_value);
+        Bind_Value(*param.default_value, v);
         if (Is_Pseudo_Type(param.type) && (v.is_string || v.As_Float() != 0.0))
           throw Compile_Error(p.line, "Default value for pseudotype has to be 0.");
       } else if (optional) {
@@ -405,6 +521,8 @@ class Checker {
     if (it != declared_.end() && !Same_Prototype(*it->second, p))
       throw Compile_Error(p.line, "Declare doesn't match with real Procedure.");
     declared_[key] = &p;
+    if (procedure_index_.emplace(key, static_cast<int>(result_.procedures.size())).second)
+      result_.procedures.emplace_back();
   }
 
   // Structures, interfaces and prototypes name types: none may be named as a native one.
@@ -435,16 +553,20 @@ class Checker {
     if (defined_.count(key)) throw Compile_Error(s.line, "Procedure '" + s.proto.name + "()' is already defined.");
     Declare(s.proto);
     defined_.insert(key);
+    Procedure_Names& names = result_.procedures[static_cast<std::size_t>(procedure_index_.at(key))];
+    names.definition = &s;
     Scope locals;
+    locals_ = &locals;
+    frame_ = &names.frame;
     local_names_.clear();
     for (const Param& param : s.proto.params) {
       Declare_In(locals, param.name, param.type, s.line);
       local_names_.insert(Fold_Name(param.name));
     }
-    locals_ = &locals;
     proc_ = &s.proto;
     Body(s.blocks[0]);
     proc_ = nullptr;
+    frame_ = nullptr;
     locals_ = nullptr;
   }
 
@@ -455,7 +577,8 @@ class Checker {
         throw Compile_Error(p.line, "'String' return type can't be used in Import/EndImport section.");
       if (Find_Builtin_Function(p.name) != nullptr)
         throw Compile_Error(p.line, "'" + p.name + "()' is already a built-in function.");
-      imports_[Fold_Name(p.name)] = &p;
+      imports_[Fold_Name(p.name)] = static_cast<int>(result_.imports.size());
+      result_.imports.push_back({&s, &p});
     }
   }
 
@@ -466,8 +589,13 @@ class Checker {
     if (b == nullptr) return nullptr;
     Interface_Info info;
     info.base = b->base;
-    for (const Builtin_Method& m : b->methods)
-      info.methods[Fold_Name(m.name)].assign(static_cast<std::size_t>(m.params), Value_Kind::None);
+    const Interface_Info* base = info.base.empty() ? nullptr : Find_Interface(info.base);
+    info.method_count = base != nullptr ? base->method_count : 0;
+    for (const Builtin_Method& m : b->methods) {
+      Method_Info& method = info.methods[Fold_Name(m.name)];
+      method.kinds.assign(static_cast<std::size_t>(m.params), Value_Kind::None);
+      method.slot = info.method_count++;
+    }
     return &(interfaces_[Fold_Name(name)] = std::move(info));
   }
 
@@ -480,19 +608,23 @@ class Checker {
       throw Compile_Error(s.line, "Unknown interface '" + s.base + "' after 'Extends'.");
     Interface_Info info;
     info.base = s.base;
+    info.method_count = s.base.empty() ? 0 : Find_Interface(s.base)->method_count;
     for (const Prototype& p : s.protos) {
       Check_Prototype(p, true);
       if (Find_Method(s.base, p.name) != nullptr || info.methods.count(Fold_Name(p.name)))
         throw Compile_Error(p.line, "Method '" + p.name + "()' is already declared in '" + s.name + "'.");
-      std::vector<Value_Kind>& kinds = info.methods[Fold_Name(p.name)];
+      Method_Info& method = info.methods[Fold_Name(p.name)];
       for (const Param& param : p.params)
-        kinds.push_back(Kind_Of(param.name, param.type) == Value_Kind::String ? Value_Kind::String : Value_Kind::Number);
+        method.kinds.push_back(Kind_Of(param.name, param.type) == Value_Kind::String ? Value_Kind::String
+                                                                                      : Value_Kind::Number);
+      method.slot = info.method_count++;
+      method.prototype = &p;
     }
     interfaces_[key] = std::move(info);
   }
 
-  // Parameter kinds of a method of the interface or its bases, or null.
-  const std::vector<Value_Kind>* Find_Method(const std::string& interface_name, const std::string& method) {
+  // A method of the interface or its bases, or null.
+  const Method_Info* Find_Method(const std::string& interface_name, const std::string& method) {
     std::string name = interface_name;
     for (int guard = 0; !name.empty() && guard < 64; ++guard) {
       const Interface_Info* info = Find_Interface(name);
@@ -517,7 +649,8 @@ class Checker {
     }
     for (const Field& f : s.fields) {
       Check_Type(f.type, s.line, false);
-      if (!info.fields.emplace(Fold_Name(f.name), f).second)
+      const int index = static_cast<int>(info.fields.size());
+      if (!info.fields.emplace(Fold_Name(f.name), Field_Info{f, index}).second)
         throw Compile_Error(s.line, "This structure field has already been declared.");
     }
     structures_[key] = std::move(info);
@@ -529,7 +662,8 @@ class Checker {
     const Builtin_Structure* b = Find_Builtin_Structure(name);
     if (b == nullptr) return nullptr;
     Structure_Info info;
-    for (const Field& f : b->fields) info.fields[Fold_Name(f.name)] = f;
+    int index = 0;
+    for (const Field& f : b->fields) info.fields[Fold_Name(f.name)] = {f, index++};
     return &(structures_[Fold_Name(name)] = std::move(info));
   }
 
@@ -563,11 +697,12 @@ class Checker {
       case Expr_Kind::String: return Value_Kind::String;
       case Expr_Kind::Constant:
       {
-        const Constant_Value c = Constant(e.name, e.line);
+        const Constant_Value c = Bind_Constant(e);
         return c.is_string ? Value_Kind::String : c.is_float ? Value_Kind::Float : Value_Kind::Number;
       }
       case Expr_Kind::Label_Address:
         if (!Label_Known(e.name)) throw Compile_Error(e.line, "Label not found: " + e.name + ".");
+        Bind(e.id, Binding(Name_Kind::Label, Index_Of(result_.labels, Fold_Name(e.name))));
         return Value_Kind::Number;
       case Expr_Kind::Procedure_Address:
         if (!declared_.count(Fold_Name(e.name)))
@@ -576,10 +711,7 @@ class Checker {
       case Expr_Kind::Variable_Address:
         Variable(*e.args[0]);
         return Value_Kind::Number;
-      case Expr_Kind::Variable: {
-        const std::string type = Variable(e);
-        return Kind_Of(e.name, type);
-      }
+      case Expr_Kind::Variable: return Kind_Of(e.name, Variable(e).type);
       case Expr_Kind::Call: return Call(e, statement);
       case Expr_Kind::Method_Call: return Method_Call(e);
       case Expr_Kind::Member: return Member(e);
@@ -635,8 +767,8 @@ class Checker {
     if (zero_float || (v && !v->is_string && v->As_Float() == 0.0)) throw Compile_Error(e.line, "Division by 0 forbidden.");
   }
 
-  // The type of a variable visible here, without declaring it.
-  const std::string* Find_Variable_Type(const std::string& name) {
+  // The variable visible here, without declaring it.
+  const Variable_Entry* Find_Variable(const std::string& name) {
     const std::string key = Fold_Name(name);
     for (Scope* scope : {locals_ != nullptr ? locals_ : &main_, &globals_}) {
       auto it = scope->find(key);
@@ -646,31 +778,29 @@ class Checker {
   }
 
   // Resolves a variable, declaring it on first use unless EnableExplicit is
-  // on. Returns its type.
-  std::string Variable(const Expr& e) {
+  // on. Its type is the one it was declared with, else the one written here.
+  Variable_Entry Variable(const Expr& e) {
     Check_Type(e.type, e.line, false);
-    const std::string key = Fold_Name(e.name);
-    std::vector<Scope*> scopes;
-    if (locals_ != nullptr) scopes = {locals_, &globals_};
-    else scopes = {&main_, &globals_};
-    for (Scope* scope : scopes) {
-      auto it = scope->find(key);
-      if (it != scope->end()) {
-        if (!e.type.empty() && !it->second.empty() && !Same_Name(it->second, e.type))
-          throw Compile_Error(e.line, "Variable '" + e.name + "' is already declared with another type.");
-        return it->second.empty() ? e.type : it->second;
-      }
+    Variable_Entry found;
+    if (const Variable_Entry* v = Find_Variable(e.name)) {
+      if (!e.type.empty() && !v->type.empty() && !Same_Name(v->type, e.type))
+        throw Compile_Error(e.line, "Variable '" + e.name + "' is already declared with another type.");
+      found = *v;
+      if (found.type.empty()) found.type = e.type;
+    } else {
+      if (explicit_) throw Compile_Error(e.line, "Variable not declared: " + e.name + " (EnableExplicit).");
+      Scope& scope = locals_ != nullptr ? *locals_ : main_;
+      found = scope[Fold_Name(e.name)] = Create_In(scope, e.name, e.type, false);
     }
-    if (explicit_) throw Compile_Error(e.line, "Variable not declared: " + e.name + " (EnableExplicit).");
-    Scope& scope = locals_ != nullptr ? *locals_ : main_;
-    scope[key] = e.type;
-    return e.type;
+    Bind(e.id, Variable_Binding(found));
+    return found;
   }
 
   Value_Kind Call(const Expr& e, bool statement) {
     if (Same_Name(e.name, "Bool")) {  // the compiler's own: a condition as 1 or 0
       if (e.args.size() != 1) throw Compile_Error(e.line, "Bool(): Incorrect number of parameters.");
       Condition(*e.args[0]);
+      Bind(e.id, Binding(Name_Kind::Bool, 0));
       return Value_Kind::Number;
     }
     Callable c = Resolve(e);
@@ -680,14 +810,26 @@ class Checker {
     return c.returns;
   }
 
+  // What the call calls, bound to it.
   Callable Resolve(const Expr& e) {
     const std::string key = Fold_Name(e.name);
     Callable c;
     c.name = e.name;
-    if (const Prototype* const* found = Find(declared_, key)) return From_Prototype(**found, false);
-    if (const Prototype* const* found = Find(imports_, key)) return From_Prototype(**found, true);
-    if (const std::string* type = Find_Variable_Type(e.name)) {
-      if (const Prototype* const* found = Find(prototypes_, Fold_Name(*type))) {
+    if (const Prototype* const* found = Find(declared_, key)) {
+      Bind(e.id, Binding(Name_Kind::Procedure, procedure_index_.at(key)));
+      return From_Prototype(**found, false);
+    }
+    if (const int* found = Find(imports_, key)) {
+      const Imported_Function& f = result_.imports[static_cast<std::size_t>(*found)];
+      Bind(e.id, Binding(Name_Kind::Import, *found));
+      return From_Prototype(*f.prototype, true);
+    }
+    if (const Variable_Entry* v = Find_Variable(e.name)) {
+      if (const Prototype* const* found = Find(prototypes_, Fold_Name(v->type))) {
+        Name_Binding b = Variable_Binding(*v);
+        b.kind = Name_Kind::Prototype_Call;
+        b.prototype = *found;
+        Bind(e.id, b);
         Callable c2 = From_Prototype(**found, true);
         c2.name = e.name;
         return c2;
@@ -698,13 +840,16 @@ class Checker {
         c.params.push_back(*p == 's' ? Value_Kind::String : *p == 'i' ? Value_Kind::Number : Value_Kind::None);
       c.required = b->required;
       c.returns = b->returns;
+      Bind(e.id, Binding(Name_Kind::Builtin, Builtin_Index(*b)));
       return c;
     }
     if (e.name.size() > 1 && e.name.back() == '_') {
-      if (const std::optional<Windows_Function> f = Find_Windows_Function(e.name.substr(0, e.name.size() - 1))) {
+      int index = 0;
+      if (const Windows_Function* f = outside_.Windows(e.name.substr(0, e.name.size() - 1), index)) {
         c.params.assign(f->params.size(), Value_Kind::None);
         c.required = static_cast<int>(f->params.size());
         c.returns = f->Returns_Float() ? Value_Kind::Float : Value_Kind::Number;
+        Bind(e.id, Binding(Name_Kind::Windows_Function, index));
         return c;
       }
       throw Compile_Error(e.line, "'" + e.name + "()' is not a known Windows function.");
@@ -753,7 +898,7 @@ class Checker {
 
   // The type of the object of '\': a variable, or a field.
   std::string Object_Type(const Expr& object) {
-    if (object.kind == Expr_Kind::Variable) return Variable(object);
+    if (object.kind == Expr_Kind::Variable) return Variable(object).type;
     if (object.kind == Expr_Kind::Member) {
       Member(object);
       return member_type_;
@@ -766,13 +911,17 @@ class Checker {
     if (type.empty() || Find_Interface(type) == nullptr)
       throw Compile_Error(e.line, "'" + e.args[0]->name + "' is not an interface object, so '\\" + e.name +
                                       "()' can't be called on it.");
-    const std::vector<Value_Kind>* params = Find_Method(type, e.name);
-    if (params == nullptr)
+    const Method_Info* method = Find_Method(type, e.name);
+    if (method == nullptr)
       throw Compile_Error(e.line, "'" + e.name + "()' is not a method of interface '" + type + "'.");
     Callable c;
     c.name = e.name;
-    c.params = *params;
-    c.required = static_cast<int>(params->size());
+    c.params = method->kinds;
+    c.required = static_cast<int>(method->kinds.size());
+    Name_Binding b = Binding(Name_Kind::Method, method->slot);
+    b.prototype = method->prototype;
+    b.count = c.required;
+    Bind(e.id, b);
     Arguments(e, c, 1);
     return Value_Kind::Number;
   }
@@ -786,14 +935,17 @@ class Checker {
     auto it = s->fields.find(Fold_Name(e.name));
     if (it == s->fields.end())
       throw Compile_Error(e.line, "'" + e.name + "' is not a field of structure '" + type + "'.");
+    const Field& field = it->second.field;
+    Bind(e.id, Binding(Name_Kind::Field, it->second.index));
     if (e.args.size() > 1) {
-      if (it->second.count < 2) throw Compile_Error(e.line, "The field '" + e.name + "' is not an array: it has no '[ ]'.");
+      if (field.count < 2) throw Compile_Error(e.line, "The field '" + e.name + "' is not an array: it has no '[ ]'.");
       Number_Expected(*e.args[1], "'[ ]'");
     }
-    member_type_ = it->second.type;
-    return Kind_Of(it->second.name, it->second.type);
+    member_type_ = field.type;
+    return Kind_Of(field.name, field.type);
   }
 
+  Check_Surroundings& outside_;
   const File_Probe& files_;
   std::set<std::string> labels_;
   std::map<std::string, std::set<std::string>> procedure_labels_;  // by folded procedure name
@@ -801,20 +953,58 @@ class Checker {
   Constant_Table constants_;
   std::map<std::string, const Prototype*> declared_;
   std::set<std::string> defined_;
-  std::map<std::string, const Prototype*> imports_;
+  std::map<std::string, int> imports_;  // into result_.imports
   std::map<std::string, const Prototype*> prototypes_;
   std::map<std::string, Interface_Info> interfaces_;
   std::map<std::string, Structure_Info> structures_;
   Scope globals_, main_;
   Scope* locals_ = nullptr;
+  std::vector<Variable_Slot>* frame_ = nullptr;  // the procedure's frame, while in one
+  std::map<std::string, int> procedure_index_;  // by folded name: into result_.procedures
+  std::map<std::string, int> shared_ahead_;     // main-code slots that Shared made before the main code
+  Resolution result_;
   const Prototype* proc_ = nullptr;
   std::string member_type_;
   int loops_ = 0;
   bool explicit_ = false;
 };
 
+// At run time: the files are in the data, the Windows functions the ones
+// the compiler listed.
+class Run_Surroundings : public Check_Surroundings, public File_Probe {
+ public:
+  Run_Surroundings(const std::vector<Windows_Function>& functions, const std::vector<std::string>& labels)
+      : functions_(functions) {
+    for (const std::string& l : labels) labels_.insert(Fold_Name(l));
+  }
+  const File_Probe& Files() const override { return *this; }
+  bool Readable(const std::string&) const override { return true; }
+  const Windows_Function* Windows(const std::string& name, int& index) override {
+    for (std::size_t i = 0; i < functions_.size(); ++i)
+      if (Same_Name(functions_[i].name, name)) {
+        index = static_cast<int>(i);
+        return &functions_[i];
+      }
+    return nullptr;
+  }
+  bool Data_Label(const std::string& folded) const override { return labels_.count(folded) > 0; }
+  bool Values_Checked() const override { return false; }
+
+ private:
+  const std::vector<Windows_Function>& functions_;
+  std::set<std::string> labels_;
+};
+
 }  // namespace
 
-void Check_Program(const Program& program, const File_Probe& files) { Checker(files).Run(program); }
+Resolution Check_Program(const Program& program, Check_Surroundings& outside) {
+  return Checker(program, outside).Run(program);
+}
+
+Resolution Resolve_Program(const Program& program, const std::vector<Windows_Function>& functions,
+                           const std::vector<std::string>& data_labels) {
+  Run_Surroundings outside(functions, data_labels);
+  return Check_Program(program, static_cast<Check_Surroundings&>(outside));
+}
 
 }  // namespace pbc

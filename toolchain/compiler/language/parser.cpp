@@ -1037,10 +1037,52 @@ class Parser {
 
 }  // namespace
 
+namespace {
+
+// Gives every expression and every declared variable of the program its
+// number, once the directives have chosen the statements that remain.
+class Node_Numbering {
+ public:
+  int Run(Block& block) {
+    Number(block);
+    return next_;
+  }
+
+ private:
+  void Number(Expr_Ptr& e) {
+    if (!e) return;
+    e->id = next_++;
+    for (Expr_Ptr& a : e->args) Number(a);
+  }
+  void Number(Prototype& p) {
+    for (Param& param : p.params) Number(param.default_value);
+  }
+  void Number(Block& block) {
+    for (Stmt& s : block) {
+      Number(s.target);
+      for (Expr_Ptr& e : s.exprs) Number(e);
+      for (auto& values : s.cases)
+        for (Expr_Ptr& v : values) Number(v);
+      for (Var_Decl& v : s.vars) {
+        v.id = next_++;
+        Number(v.init);
+      }
+      Number(s.proto);
+      for (Prototype& p : s.protos) Number(p);
+      for (Enum_Item& item : s.items) Number(item.value);
+      for (Block& b : s.blocks) Number(b);
+    }
+  }
+  int next_ = 0;
+};
+
+}  // namespace
+
 Program Parse(std::string_view source) {
   Program program = Parser(Tokenize(source)).Run();
   program.utf8 = Has_Utf8_Bom(source);
   Resolve_Compiler_Directives(program);
+  program.node_count = Node_Numbering().Run(program.statements);
   return program;
 }
 

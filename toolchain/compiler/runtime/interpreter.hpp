@@ -1,31 +1,25 @@
-// A tree-walking interpreter of a checked program. Variables, strings
-// (UTF-16) and structures live at real, stable addresses in the program's
-// memory, so that @Variable, @String$ and *pointers can go to native code;
-// Windows functions, imported functions, prototypes and COM methods are
-// called through the host; the libraries' built-ins (windows, gadgets,
-// files...) are the host's too.
+// A tree-walking interpreter of a checked program. The checker's pass
+// tells it first what every name stands for (names.hpp): variables are
+// slots, calls indexes, and nothing is looked up by name while it runs.
+// Variables, strings (UTF-16) and structures live at real, stable
+// addresses in the program's memory, so that @Variable, @String$ and
+// *pointers can go to native code; Windows functions, imported functions,
+// prototypes and COM methods are called through the host; the built-ins
+// go through builtins.def's table (builtin_call.hpp), the libraries' ones
+// (windows, gadgets, files...) to the host.
 #pragma once
 
 #include "ast.hpp"
 #include "data_layout.hpp"
 #include "host.hpp"
+#include "runtime_error.hpp"
 #include "windows_api.hpp"
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace pbc {
-
-class Runtime_Error : public std::runtime_error {
- public:
-  Runtime_Error(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
-  int line() const { return line_; }
-
- private:
-  int line_;
-};
 
 struct Program_Data {
   const std::uint8_t* bytes = nullptr;  // read-only: the data section where it lies

@@ -39,7 +39,7 @@ void Type_Table::Add(const std::string& name, const std::string& base, const std
   for (const Field& f : fields) {
     const Type t = Of(f.name, f.type);
     const std::size_t count = static_cast<std::size_t>(f.count < 1 ? 1 : f.count);
-    layout->fields[Fold_Name(f.name)] = {layout->size, t, count};
+    layout->fields.push_back({layout->size, t, count});
     layout->size += t.size * count;
   }
   layouts_[Fold_Name(name)] = std::move(layout);

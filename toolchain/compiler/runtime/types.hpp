@@ -33,7 +33,7 @@ struct Field_Slot {
 
 struct Layout {
   std::size_t size = 0;
-  std::map<std::string, Field_Slot> fields;  // by folded name
+  std::vector<Field_Slot> fields;  // in order, the base's first: the checker's field index
 };
 
 class Type_Table {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 
 namespace pbc {
@@ -225,16 +226,20 @@ const Binding kBindings[] = {
 
 }  // namespace
 
-std::optional<Value> Call_Bound(pblib::Library& library, const Library_Call& call) {
-  for (const Binding& b : kBindings) {
-    if (!Same_Name(b.name, call.function.name)) continue;
-    try {
-      return b.run(library, Args(call));
-    } catch (const pblib::Library_Error& e) {
-      throw Runtime_Error(call.line, e.what());
-    }
+Library_Bindings::Library_Bindings() : bindings_(static_cast<std::size_t>(Builtin_Count()), -1) {
+  for (std::size_t i = 0; i < std::size(kBindings); ++i)
+    if (const Builtin_Function* f = Find_Builtin_Function(kBindings[i].name))
+      bindings_[static_cast<std::size_t>(Builtin_Index(*f))] = static_cast<int>(i);
+}
+
+std::optional<Value> Library_Bindings::Call(pblib::Library& library, const Library_Call& call) const {
+  const auto index = static_cast<std::size_t>(Builtin_Index(call.function));
+  if (index >= bindings_.size() || bindings_[index] < 0) return std::nullopt;
+  try {
+    return kBindings[static_cast<std::size_t>(bindings_[index])].run(library, Args(call));
+  } catch (const pblib::Library_Error& e) {
+    throw Runtime_Error(call.line, e.what());
   }
-  return std::nullopt;
 }
 
 std::vector<std::string> Bound_Names() {

@@ -83,6 +83,6 @@ std::uintptr_t Windows_Host::Library_Function(std::uintptr_t library, const std:
   return reinterpret_cast<std::uintptr_t>(GetProcAddress(reinterpret_cast<HMODULE>(library), name.c_str()));
 }
 
-std::optional<Value> Windows_Host::Call_Library(const Library_Call& call) { return Call_Bound(library_, call); }
+std::optional<Value> Windows_Host::Call_Library(const Library_Call& call) { return bindings_.Call(library_, call); }
 
 }  // namespace pbc

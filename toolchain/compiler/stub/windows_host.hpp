@@ -5,6 +5,7 @@
 #include "handles.hpp"
 #include "host.hpp"
 #include "library.hpp"
+#include "library_binding.hpp"
 
 #include <windows.h>
 
@@ -37,6 +38,7 @@ class Windows_Host : public Runtime_Host {
   using Module = tivolda::Unique_Module;
 
   pblib::Library& library_;
+  const Library_Bindings bindings_;
   HANDLE out_ = nullptr;
   std::map<std::string, Module> dlls_;  // the DLLs of Import and Name_(), kept for the run
 };

@@ -1,3 +1,4 @@
+#include "builtins.hpp"
 #include "checker.hpp"
 #include "diagnostic.hpp"
 #include "parser.hpp"
@@ -123,6 +124,103 @@ TEST(Checker, RefusesFaultsWithTheirLine) {
 
 TEST(Checker, NamesAreCaseInsensitive) {
   EXPECT_NO_THROW(Check("openconsole()\nPRINTN(str(#pb_any))\n#my_const = 1\nx = #MY_CONST"));
+}
+
+// The first expression of the kind and name in the statements, depth first.
+const Expr* Find_Expr(const Expr& e, Expr_Kind kind, const std::string& name) {
+  if (e.kind == kind && Same_Name(e.name, name)) return &e;
+  for (const auto& a : e.args)
+    if (const Expr* found = Find_Expr(*a, kind, name)) return found;
+  return nullptr;
+}
+const Expr* Find_Expr(const Block& block, Expr_Kind kind, const std::string& name) {
+  for (const Stmt& s : block) {
+    if (s.target)
+      if (const Expr* found = Find_Expr(*s.target, kind, name)) return found;
+    for (const auto& e : s.exprs)
+      if (const Expr* found = Find_Expr(*e, kind, name)) return found;
+    for (const Block& b : s.blocks)
+      if (const Expr* found = Find_Expr(b, kind, name)) return found;
+  }
+  return nullptr;
+}
+
+TEST(Checker, TellsWhatEveryNameStandsFor) {
+  const Program p = Parse(
+      "Structure Pair\n  a.l\n  b.w\nEndStructure\n"
+      "Interface IThing Extends IDispatch\n  Foo(x.l)\nEndInterface\n"
+      "Import \"test.lib\"\n  Add(a.l, b.l)\nEndImport\n"
+      "#Ten = 10\n"
+      "m = 1\n"
+      "Procedure P(arg, opt = #Ten)\n"
+      "  Protected here\n  Static kept\n  Shared m, later\n  made = arg + opt + m + later + here + kept\n"
+      "  ProcedureReturn made\nEndProcedure\n"
+      "Define q.Pair, *t.IThing\n"
+      "q\\b = P(#Ten) + Add(1, 2) + Len(\"x\") + GetTickCount_() + *t\\Foo(1)\n"
+      "Global later = 5\n");
+  const Resolution r = Check_Program(p, Fake_Files());
+  const Stmt& proc = p.statements[5];
+  ASSERT_EQ(proc.kind, Stmt_Kind::Procedure);
+  ASSERT_EQ(r.procedures.size(), 1u);
+  EXPECT_EQ(r.procedures[0].definition, &proc);
+  std::vector<std::string> frame;
+  for (const Variable_Slot& v : r.procedures[0].frame) frame.push_back(v.name);
+  EXPECT_EQ(frame, (std::vector<std::string>{"arg", "opt", "here", "made"}));
+
+  auto binding = [&](Expr_Kind kind, const std::string& name) {
+    const Expr* e = Find_Expr(p.statements, kind, name);
+    EXPECT_NE(e, nullptr) << name;
+    return e != nullptr ? r[*e] : Name_Binding();
+  };
+  auto static_name = [&](const Name_Binding& b) {
+    EXPECT_EQ(b.kind, Name_Kind::Variable);
+    EXPECT_EQ(b.storage, Storage::Static);
+    return b.index >= 0 ? r.statics[static_cast<std::size_t>(b.index)].name : std::string();
+  };
+  // In the procedure: the frame's slots; static ones for Static and Shared.
+  EXPECT_EQ(binding(Expr_Kind::Variable, "here").storage, Storage::Frame);
+  EXPECT_EQ(binding(Expr_Kind::Variable, "made").index, 3);
+  EXPECT_EQ(static_name(binding(Expr_Kind::Variable, "kept")), "kept");
+  EXPECT_EQ(static_name(binding(Expr_Kind::Variable, "m")), "m");
+  // Shared before the Global that declares it: one slot for both.
+  const Name_Binding later = binding(Expr_Kind::Variable, "later");
+  EXPECT_EQ(static_name(later), "later");
+  EXPECT_EQ(r[p.statements.back().vars[0]].index, later.index);
+  // Calls, constants, fields and methods.
+  EXPECT_EQ(binding(Expr_Kind::Call, "P").kind, Name_Kind::Procedure);
+  const Name_Binding add = binding(Expr_Kind::Call, "Add");
+  EXPECT_EQ(add.kind, Name_Kind::Import);
+  EXPECT_EQ(r.imports[static_cast<std::size_t>(add.index)].prototype->name, "Add");
+  const Name_Binding len = binding(Expr_Kind::Call, "Len");
+  EXPECT_EQ(len.kind, Name_Kind::Builtin);
+  EXPECT_STREQ(Builtin_At(len.index).name, "Len");
+  EXPECT_EQ(binding(Expr_Kind::Call, "GetTickCount_").kind, Name_Kind::Windows_Function);
+  const Name_Binding ten = binding(Expr_Kind::Constant, "Ten");
+  EXPECT_EQ(ten.kind, Name_Kind::Constant);
+  EXPECT_EQ(r.constants[static_cast<std::size_t>(ten.index)].number, 10);
+  EXPECT_EQ(r[*proc.proto.params[1].default_value].kind, Name_Kind::Constant);
+  const Name_Binding field = binding(Expr_Kind::Member, "b");
+  EXPECT_EQ(field.kind, Name_Kind::Field);
+  EXPECT_EQ(field.index, 1);
+  const Name_Binding foo = binding(Expr_Kind::Method_Call, "Foo");
+  EXPECT_EQ(foo.kind, Name_Kind::Method);
+  EXPECT_EQ(foo.index, 7);  // after IUnknown's 3 and IDispatch's 4
+  ASSERT_NE(foo.prototype, nullptr);
+  EXPECT_EQ(foo.prototype->name, "Foo");
+}
+
+TEST(Checker, ResolvesAProgramAboutToRunWithItsOwnLists) {
+  const Program p = Parse("x = GetTickCount_() + PeekL(?Game)\nSleep_(1)");
+  std::vector<Windows_Function> called(2);
+  called[0].name = "Sleep";
+  called[0].params = "l";
+  called[1].name = "GetTickCount";
+  const Resolution r = Resolve_Program(p, called, {"game"});
+  EXPECT_EQ(r[*Find_Expr(p.statements, Expr_Kind::Call, "GetTickCount_")].index, 1);
+  EXPECT_EQ(r[*Find_Expr(p.statements, Expr_Kind::Call, "Sleep_")].index, 0);
+  EXPECT_EQ(r.labels, (std::vector<std::string>{"game"}));
+  EXPECT_THROW(Resolve_Program(p, {called[0]}, {"game"}), Compile_Error);  // a Windows function not in the list
+  EXPECT_THROW(Resolve_Program(p, called, {}), Compile_Error);             // a label neither in the source nor the data
 }
 
 }  // namespace

@@ -206,6 +206,33 @@ TEST(Interpreter, VariablesStringsAndStructuresLiveInMemory) {
   }
 }
 
+TEST(Interpreter, NamesAreBoundAsTheSourceReads) {
+  struct Case { const char* source; const char* output; };
+  const Case cases[] = {
+      // a procedure's variable is global only when Global came before it
+      {"Procedure Early()\n  g = 5\nEndProcedure\nGlobal g = 1\nProcedure Late()\n  g + 1\nEndProcedure\n"
+       "Early() : Late() : Print(Str(g))", "2"},
+      // Shared before the main code has the variable: the main code's one
+      {"Procedure Set()\n  Shared later$\n  later$ = \"set\"\nEndProcedure\nSet() : Print(later$)", "set"},
+      // a recursive procedure's frames each have their own variables
+      {"Procedure.s Down(n)\n  Protected s$ = Str(n)\n  If n > 0 : s$ + Down(n - 1) : EndIf\n  ProcedureReturn s$\n"
+       "EndProcedure\nPrint(Down(4))", "43210"},
+      // a Global declared in a procedure, then used by the main code
+      {"Procedure Make()\n  Global made = 3\nEndProcedure\nMake() : Print(Str(made * 2))", "6"},
+      // fields of a structure and of its base, through a pointer
+      {"Structure Base\n  a.l\nEndStructure\nStructure Item Extends Base\n  b.w\n  c.l\nEndStructure\n"
+       "Define x.Item, y.Item\nx\\a = 1 : x\\b = 2 : *p.Item = @y : *p\\c = 9\nPrint(Str(x\\a + x\\b) + Str(y\\c) + Str(PeekL(@y + 6)))",
+       "399"},
+  };
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(Run_Source(c.source), c.output) << c.source;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << c.source << "\n  -> " << e.what();
+    }
+  }
+}
+
 // A COM object of the test: a vtable of made-up addresses.
 struct Fake_Object {
   const std::uintptr_t* vtable;

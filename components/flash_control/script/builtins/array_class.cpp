@@ -219,20 +219,29 @@ int Compare_Default(Vm& vm, const Value& x, const Value& y, std::uint32_t flags)
   return Compare_Texts(vm.To_String(x), vm.To_String(y), flags & Case_Insensitive);
 }
 
-// Merge sort of indices: holds for any comparator, even an inconsistent one.
-template <class Less>
-void Merge_Sort(std::vector<std::uint32_t>& order, Less&& less) {
-  std::vector<std::uint32_t> tmp(order.size());
-  for (std::size_t width = 1; width < order.size(); width *= 2) {
-    for (std::size_t lo = 0; lo < order.size(); lo += 2 * width) {
-      const std::size_t mid = std::min(lo + width, order.size());
-      const std::size_t hi = std::min(lo + 2 * width, order.size());
-      std::size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) tmp[k++] = less(order[j], order[i]) ? order[j++] : order[i++];
-      while (i < mid) tmp[k++] = order[i++];
-      while (j < hi) tmp[k++] = order[j++];
+// Adobe's sort: a quicksort with the first element as pivot, compared as
+// (pivot, element), the left part sorted before the right. Any comparator
+// is safe (even one that contradicts itself); the parts wait on a stack, so
+// sorted input does not nest calls.
+template <class Compare>
+void Flash_Sort(std::vector<std::uint32_t>& a, Compare&& cmp) {
+  if (a.size() < 2) return;
+  std::vector<std::pair<std::size_t, std::size_t>> parts{{0, a.size() - 1}};
+  while (!parts.empty()) {
+    const auto [lo, hi] = parts.back();
+    parts.pop_back();
+    if (lo >= hi) continue;
+    const std::uint32_t pivot = a[lo];
+    std::size_t i = lo + 1, j = hi;
+    while (true) {
+      while (i < j && cmp(pivot, a[i]) > 0) ++i;
+      while (j > lo && cmp(pivot, a[j]) <= 0) --j;
+      if (i >= j) break;
+      std::swap(a[i], a[j]);
     }
-    order.swap(tmp);
+    std::swap(a[lo], a[j]);
+    parts.emplace_back(j + 1, hi);
+    if (j > lo) parts.emplace_back(lo, j - 1);
   }
 }
 
@@ -243,13 +252,12 @@ Value Sort_With(Vm& vm, Object* a, std::vector<Value>& items, std::uint32_t flag
   std::vector<std::uint32_t> order(items.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   bool equal_seen = false;
-  const bool descending = flags & Descending;
-  Merge_Sort(order, [&](std::uint32_t x, std::uint32_t y) {
-    int c = compare(items[x], items[y]);
+  Flash_Sort(order, [&](std::uint32_t x, std::uint32_t y) {
+    const int c = compare(items[x], items[y]);
     if (c == 0) equal_seen = true;
-    if (descending) c = -c;
-    return c < 0;
+    return c;
   });
+  if (flags & Descending) std::reverse(order.begin(), order.end());
   if ((flags & Unique_Sort) && equal_seen) return Value::Number(0);
   if (flags & Return_Indexed_Array) {
     std::vector<Value> indices;
@@ -309,13 +317,13 @@ Value Sort_On(Vm& vm, Call& call) {
   }
   std::vector<Value> items = Elements(vm, a);
   Vm::Root_Scope keep(vm, items);
-  return Sort_With(vm, a, items, flags & ~Descending, [&](const Value& x, const Value& y) {
+  return Sort_With(vm, a, items, field_flags.empty() ? flags : flags & ~Descending, [&](const Value& x, const Value& y) {
     for (std::size_t k = 0; k < fields.size(); ++k) {
       const std::uint32_t fl = field_flags.empty() ? flags : field_flags[k];
       const Value vx = x.is_object() ? vm.Get(x, fields[k]) : Value{};
       const Value vy = y.is_object() ? vm.Get(y, fields[k]) : Value{};
       int c = Compare_Default(vm, vx, vy, fl);
-      if (fl & Descending) c = -c;
+      if (!field_flags.empty() && (fl & Descending)) c = -c;
       if (c != 0) return c;
     }
     return 0;

@@ -49,9 +49,10 @@ Civil Civil_From_Days(double z) {
   return {m < 2 ? y + 1 : y, m, d};
 }
 
+// Flash keeps a time's fraction of a millisecond.
 double Time_Clip(double t) {
   if (!std::isfinite(t) || std::fabs(t) > 8.64e15) return kNaN;
-  return std::trunc(t);
+  return t;
 }
 
 double Offset_Ms(Vm& vm, double utc) { return vm.host().Local_Offset_Min(utc) * 60000.0; }

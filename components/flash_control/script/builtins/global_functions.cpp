@@ -2,6 +2,7 @@
 // isNaN/isFinite, setInterval/clearInterval/setTimeout, ASSetPropFlags,
 // updateAfterEvent.
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "builtins.hpp"
@@ -70,40 +71,8 @@ Value Unescape(Vm& vm, Call& call) {
 }
 
 Value Parse_Int(Vm& vm, Call& call) {
-  const Text s = Arg_String(vm, call, 0);
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-  bool negative = false;
-  int radix = call.count() > 1 && !call.arg(1).is_undefined() ? Arg_Int(vm, call, 1) : 0;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  if (radix == 0) {
-    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-      radix = 16;
-      i += 2;
-    } else if (i + 1 < s.size() && s[i] == '0' && !negative) {
-      radix = 8;  // a leading zero: octal, when every digit is one
-      for (std::size_t k = i; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k)
-        if (s[k] > '7') radix = 10;
-    } else {
-      radix = 10;
-    }
-  } else if (radix == 16 && i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    i += 2;
-  }
-  if (radix < 2 || radix > 36) return Value::Number(kNaN);
-  double value = 0;
-  std::size_t digits = 0;
-  for (; i < s.size(); ++i, ++digits) {
-    const char16_t c = s[i];
-    int d = 99;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'z') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
-    if (d >= radix) break;
-    value = value * radix + d;
-  }
-  if (digits == 0) return Value::Number(kNaN);
-  return Value::Number(negative ? -value : value);
+  const int radix = call.count() > 1 && !call.arg(1).is_undefined() ? Arg_Int(vm, call, 1) : 0;
+  return Value::Number(script::Parse_Int(Arg_String(vm, call, 0), radix, vm.version()));
 }
 
 Value Parse_Float(Vm& vm, Call& call) {
@@ -127,7 +96,9 @@ Value Parse_Float(Vm& vm, Call& call) {
     while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k, ++exp_digits;
     if (exp_digits) j = k;
   }
-  return Value::Number(String_To_Number(Text_View(s).substr(i, j - i), 7));
+  std::string ascii;
+  for (std::size_t k = i; k < j; ++k) ascii += static_cast<char>(s[k]);
+  return Value::Number(std::strtod(ascii.c_str(), nullptr));
 }
 
 Value Is_NaN(Vm& vm, Call& call) { return Value::Boolean(std::isnan(Arg_Number(vm, call, 0))); }
@@ -220,7 +191,7 @@ void Install_Global_Functions(Vm& vm) {
            {u"updateAfterEvent", Nothing}});
   // clearTimeout is clearInterval itself.
   g->Put(u"clearTimeout", g->Find(u"clearInterval")->value, Dont_Enum | Dont_Delete);
-  g->Put(u"NaN", Value::Number(kNaN), Dont_Enum | Dont_Delete);
+  g->Put(u"NaN", vm.Fresh(Value::Number(kNaN)), Dont_Enum | Dont_Delete);
   g->Put(u"Infinity", Value::Number(std::numeric_limits<double>::infinity()), Dont_Enum | Dont_Delete);
 }
 

@@ -55,7 +55,7 @@ void Install_Number_Classes(Vm& vm) {
   const std::uint16_t constant = Dont_Enum | Dont_Delete | Read_Only;
   number->Put(u"MAX_VALUE", Value::Number(DBL_MAX), constant);
   number->Put(u"MIN_VALUE", Value::Number(4.9406564584124654e-324), constant);
-  number->Put(u"NaN", Value::Number(std::numeric_limits<double>::quiet_NaN()), constant);
+  number->Put(u"NaN", vm.Fresh(Value::Number(std::numeric_limits<double>::quiet_NaN())), constant);
   number->Put(u"NEGATIVE_INFINITY", Value::Number(-std::numeric_limits<double>::infinity()), constant);
   number->Put(u"POSITIVE_INFINITY", Value::Number(std::numeric_limits<double>::infinity()), constant);
 

@@ -12,10 +12,15 @@ Value Object_Ctor(Vm& vm, Call& call) {
   if (v.is_object()) return v;
   if (call.count() > 0 && !v.is_nullish()) return Value::Of(vm.To_Object(v));
   if (call.constructing) return call.this_value;
+  // Object(undefined) as a function: an object of nothing, not even a prototype.
+  if (call.count() > 0) return Value::Of(vm.New_Object(nullptr));
   return Value::Of(vm.New_Object());
 }
 
-Value To_String(Vm&, Call&) { return Value::Ascii("[object Object]"); }
+Value To_String(Vm&, Call& call) {
+  Object* self = call.this_object();
+  return Value::Ascii(self && self->callable() ? "[type Function]" : "[object Object]");
+}
 
 Value Value_Of(Vm&, Call& call) { return call.this_value; }
 

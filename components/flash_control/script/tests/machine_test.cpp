@@ -83,15 +83,16 @@ TEST(Machine, Equality) {
     a.Push({r.a, r.b}).Ops({Op::Strict_Equals, Op::Trace});
     EXPECT_EQ(s.Run(a), (Lines{r.equals ? "true" : "false", r.strict ? "true" : "false"}));
   }
-  // NaN is unequal to itself; objects equal only themselves.
+  // A NaN equals its own copies only, as in Adobe's player; objects equal only themselves.
   Session s(7);
   Asm a;
   a.Push({"x", 0.0, 0.0}).Ops({Op::Divide, Op::Set_Variable});
+  a.Get("x").Push({0.0, 0.0}).Ops({Op::Divide, Op::Equals2, Op::Trace});
   a.Get("x").Get("x").Ops({Op::Equals2, Op::Trace});
   a.Push({"o", 0, "Object"}).Ops({Op::New_Object, Op::Set_Variable});
   a.Get("o").Get("o").Ops({Op::Equals2, Op::Trace});
   a.Get("o").Push({0, "Object"}).Ops({Op::New_Object, Op::Equals2, Op::Trace});
-  EXPECT_EQ(s.Run(a), (Lines{"false", "true", "false"}));
+  EXPECT_EQ(s.Run(a), (Lines{"false", "true", "true", "false"}));
 }
 
 TEST(Machine, NamesCaseInsensitiveBeforeSeven) {
@@ -173,6 +174,31 @@ TEST(Machine, TargetPaths) {
   a.Push({"_root.a.b", 1, 55}).Op(Op::Set_Property);  // _y
   a.Get("_root.a.b._y").Op(Op::Trace);
   EXPECT_EQ(s.Run(a), (Lines{"42", "42", "slash", "42", "_level0.a.b", "42", "_level0.a", "55"}));
+}
+
+TEST(Machine, PathGrammarAsAdobeReadsIt) {
+  // _level0.a.b.c, the script on _level0.a.b.
+  Session s(7);
+  const Clip_Id a = s.host.Add(Fake_Host::kRoot, u"a");
+  const Clip_Id b = s.host.Add(a, u"b");
+  s.host.Add(b, u"c");
+  const struct {
+    const char* path;
+    const char* result;
+  } cases[] = {
+      {"c", "_level0.a.b.c"},        {"/a", "_level0.a"},          {"/", "_level0"},
+      {"..:b", "_level0.a.b"},       {"...b", "_level0.a.b"},      {"../.b", "_level0.a.b"},
+      {"c/", "_level0.a.b.c"},       {"/a:b", "_level0.a.b"},      {"::c", "undefined"},
+      {".c", "undefined"},           {":c", "undefined"},          {"../b", "undefined"},
+      {"....b", "undefined"},        {"..//.b", "undefined"},      {"c..x", "undefined"},
+      {"/a/b/.c", "_level0.a.b.c"},  {"/a/b.c", "_level0.a.b.c"},  {"/a/b/c/.x", "undefined"},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = s.host.lines.size();
+    s.Run(Asm().Get(c.path).Op(Op::Trace), b);
+    ASSERT_EQ(s.host.lines.size(), before + 1);
+    EXPECT_EQ(s.host.lines.back(), c.result) << c.path;
+  }
 }
 
 TEST(Machine, DefineFunction2RegistersAndPreloads) {

@@ -52,14 +52,33 @@ TEST(Text_Number, WhatParses) {
     double n;
   } cases[] = {
       {u"", 7, nan},       {u"", 4, 0},          {u"  12  ", 7, 12},   {u"-0", 7, 0},
-      {u"0x1F", 7, 31},    {u"-0x10", 7, -16},   {u"1e3", 7, 1000},    {u"1.5e", 7, nan},
+      {u"0x1F", 7, 31},    {u"-0x10", 7, nan},   {u"1e3", 7, 1000},    {u"1.5e", 7, nan},
       {u".5", 7, 0.5},     {u"5.", 7, 5},        {u"abc", 7, nan},     {u"12abc", 7, nan},
-      {u"Infinity", 7, nan}, {u"0x", 7, nan},
+      {u"Infinity", 7, nan}, {u"0x", 7, nan},   {u"030", 7, 24},      {u" 030", 7, 30},
+      {u"030", 5, 30},     {u" 0x2", 7, nan},    {u"0x-2", 7, -2},     {u"0x1F", 5, nan},
   };
   for (const auto& c : cases) {
     const double got = String_To_Number(c.text, c.version);
     if (std::isnan(c.n)) EXPECT_TRUE(std::isnan(got)) << To_Utf8(c.text);
     else EXPECT_EQ(got, c.n) << To_Utf8(c.text);
+  }
+}
+
+TEST(Text_Number, ParseInt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char16_t* text;
+    int radix, version;
+    double n;
+  } cases[] = {
+      {u"0x123", 0, 7, 291}, {u"0x123", 5, 7, 38},  {u"0x123", 10, 7, 123}, {u"  0x123", 0, 7, 0},
+      {u"-0x2", 0, 7, nan},  {u"030", 0, 7, 24},    {u"030", 0, 5, 30},     {u" 030", 0, 7, 30},
+      {u"030.12", 0, 7, 30}, {u"11zz", 2, 7, 3},    {u"AB", 16, 7, 171},    {u"--2", 0, 7, nan},
+  };
+  for (const auto& c : cases) {
+    const double got = Parse_Int(c.text, c.radix, c.version);
+    if (std::isnan(c.n)) EXPECT_TRUE(std::isnan(got)) << To_Utf8(c.text);
+    else EXPECT_EQ(got, c.n) << To_Utf8(c.text) << " radix " << c.radix;
   }
 }
 

@@ -60,6 +60,29 @@ TEST(Bounds, The_Cache_Keeps_To_Its_Bound_And_Long_Sounds_Play_Whole) {
   EXPECT_GT(Correlation_At(tail, left, 200000), 0.9999);
 }
 
+// An MP3 sound read by its voice alone goes back to its start for each
+// loop: the decoder starts afresh.
+TEST(Bounds, A_Long_Mp3_Loops_Through_Its_Own_Decoder) {
+  const Wav reference = Read_Wav(Read_File(Sound_File("sweep_44100_mono.wav")));
+  Sound_Limits limits;
+  limits.cache.sound_bytes = 0;  // nothing kept
+  Engine_Run::Kept output;
+  Sound_Engine engine(&output, limits);
+  Sound_Info info;
+  info.loops = 3;
+  const Sound_Pointer sound = Make_Sound(Mp3_Data(Read_File(Sound_File("sweep_44100_mono.mp3"))), 2, 3, true, false,
+                                         static_cast<std::uint32_t>(reference.frames()));
+  engine.Start_Sound(sound, info, 0);
+  EXPECT_EQ(engine.cached_bytes(), 0u + 256);  // only what knowing the sound costs
+  output.Advance(4 * reference.frames());
+  const Samples left = Channel_Of(output.mixed, 2, 0);
+  const Samples middle(reference.samples.begin() + 5000, reference.samples.begin() + 15000);
+  const Match first = Best_Match(middle, left, 5000, 5000 + 2400);
+  ASSERT_GT(first.correlation, 0.97);
+  for (long loop = 1; loop < 3; ++loop)
+    EXPECT_GT(Correlation_At(middle, left, first.at + loop * static_cast<long>(reference.frames())), 0.97) << loop;
+}
+
 TEST(Bounds, Lying_Counts_And_Damaged_Data_Of_Every_Coding) {
   const Byte_String mp3 = Read_File(Sound_File("sweep_44100_stereo.mp3"));
   Byte_String noise(20000);

@@ -223,30 +223,70 @@ TEST(Mixer, Stops_By_Sound_By_Owner_And_All_Without_An_Ending) {
   run.engine.Stop_Owner(1);
   EXPECT_FALSE(run.engine.Playing_Voice(b1));
   EXPECT_TRUE(run.engine.Playing_Voice(a2));
+  const std::uint64_t in_range = run.engine.Play(b, 0, 1, 0x200), beyond = run.engine.Play(b, 0, 1, 0x300);
+  run.engine.Stop_Owners(0x100, 0x2FF);  // a layer's movie unloaded
+  EXPECT_FALSE(run.engine.Playing_Voice(in_range));
+  EXPECT_TRUE(run.engine.Playing_Voice(beyond));
   run.engine.Stop_All();
   EXPECT_EQ(run.engine.voice_count(), 0u);
   run.Advance(100);
   EXPECT_TRUE(run.engine.Take_Ended().empty());
 }
 
-TEST(Mixer, Button_Sounds_Play_On_Their_Transition) {
-  struct Holder {
-    Byte_String data;
-    Movie movie;
-  };
-  auto holder = std::make_shared<Holder>();
+// A movie holding sound 5 (a sine, exported as "click") and a main
+// timeline with a StartSound of it in frame 1 and a stream in frames 2 and 3.
+struct Sound_Movie {
+  Byte_String data, block;
+  Movie movie;
+};
+
+std::shared_ptr<const Movie> Make_Sound_Movie() {
+  auto holder = std::make_shared<Sound_Movie>();
   holder->data = Little_Endian(Sine(4410, 441, 44100));
+  holder->block = Little_Endian(Sine(3675, 882, 44100));
   auto sound = std::make_shared<Sound_Definition>();
   *sound = Sound_Definition{3, 3, true, false, 4410, Span{holder->data.data(), holder->data.size()}};
   holder->movie.characters[5] = std::shared_ptr<const Sound_Definition>(sound);
   holder->movie.exports["click"] = 5;
-  const std::shared_ptr<const Movie> movie(holder, &holder->movie);
+  holder->movie.main.frames.resize(3);
+  Start_Sound start;
+  start.sound = 5;
+  holder->movie.main.frames[0].tags.emplace_back(start);
+  Sound_Stream_Head head;
+  head.format = 3;
+  head.rate = 3;
+  head.stereo = false;
+  holder->movie.main.frames[1].tags.emplace_back(head);
+  for (std::size_t f = 1; f < 3; ++f)
+    holder->movie.main.frames[f].tags.emplace_back(Sound_Stream_Block{Span{holder->block.data(), holder->block.size()}});
+  return std::shared_ptr<const Movie>(holder, &holder->movie);
+}
+
+TEST(Mixer, A_Timelines_Sound_Tags) {
+  const std::shared_ptr<const Movie> movie = Make_Sound_Movie();
+  Engine_Run run;
+  for (std::size_t f = 0; f < 3; ++f) {
+    for (const Control_Tag& tag : movie->main.frames[f].tags) Play_Sound_Tag(run.engine, movie, movie->main, 1, f, tag);
+    run.Advance(kFrame);
+  }
+  const Samples sine = Sine(4410, 441, 44100), block = Sine(3675, 882, 44100);
+  EXPECT_GT(Correlation_At(Samples(sine.begin(), sine.begin() + kFrame), run.Channel(0, 0, kFrame), 0), 0.9999);
+  Samples both = run.Channel(0, kFrame, kFrame);
+  for (std::size_t i = 0; i < both.size(); ++i)
+    both[i] = static_cast<std::int16_t>(both[i] - (kFrame + i < sine.size() ? sine[kFrame + i] : 0));
+  EXPECT_GT(Correlation_At(block, both, 0), 0.9999);  // the stream's first block beside the end of the sound
+  EXPECT_GT(Correlation_At(block, run.Channel(0, 2 * kFrame, kFrame), 0), 0.9999);
+}
+
+TEST(Mixer, Button_Sounds_Play_On_Their_Transition) {
+  const std::shared_ptr<const Movie> movie = Make_Sound_Movie();
+  const Sound_Definition* sound = movie->Find<Sound_Definition>(5);
   Button button;
   button.sounds[2].sound = 5;
   Engine_Run run;
   EXPECT_EQ(run.engine.Button_Sound(movie, button, Button_Transition::Idle_To_Over_Up, 0), 0u);
   EXPECT_NE(run.engine.Button_Sound(movie, button, Button_Transition::Over_Up_To_Over_Down, 0), 0u);
-  EXPECT_EQ(Sound_Of(movie, "click").get(), sound.get());
+  EXPECT_EQ(Sound_Of(movie, "click").get(), sound);
   EXPECT_EQ(Sound_Of(movie, "none"), nullptr);
   EXPECT_EQ(Sound_Of(movie, 6), nullptr);
 }

@@ -76,88 +76,97 @@ void Play(Engine_Run& run, const std::shared_ptr<const Sprite>& timeline, std::s
 
 const double kRate = 22050;
 
+// A sweep of `seconds` in PCM blocks, one a frame, its head in `head_frame`.
+struct Pcm_Stream {
+  Samples sweep;
+  std::vector<Samples> pieces;  // each frame's
+  std::shared_ptr<const Sprite> timeline;
+};
+
+Pcm_Stream Make_Pcm_Stream(double seconds, std::size_t head_frame = 0, std::optional<std::size_t> without = {}) {
+  Pcm_Stream s;
+  s.sweep = Sweep(static_cast<std::size_t>(kRate * seconds), kRate);
+  s.pieces = Per_Frame(s.sweep, 1, kRate);
+  std::vector<std::optional<Byte_String>> blocks = Pcm_Blocks(s.sweep, 1, kRate);
+  if (without) blocks[*without].reset();
+  s.timeline = Stream_Timeline(Head(3, 2, false), head_frame, blocks);
+  return s;
+}
+
+// How well the mix's movie frame `at` holds `piece`.
+double Frame_Holds(const Engine_Run& run, const Samples& piece, std::size_t at) {
+  return Correlation_At(To_Output_Rate(piece, kRate), run.Channel(0, at * kFrame, kFrame - 8), 0);
+}
+
 TEST(Stream, Plays_Its_Blocks_In_Step) {
-  const Samples sweep = Sweep(static_cast<std::size_t>(kRate * 2), kRate);
-  const auto timeline = Stream_Timeline(Head(3, 2, false), 0, Pcm_Blocks(sweep, 1, kRate));
+  const Pcm_Stream s = Make_Pcm_Stream(2);
+  const auto& timeline = s.timeline;
   Engine_Run run;
   Play(run, timeline, 0, timeline->frames.size());
   run.engine.Stream_Stop(1);  // the timeline stops on its last frame
   run.Advance(kFrame);
-  const Samples want = To_Output_Rate(sweep, kRate);
-  EXPECT_GT(Correlation_At(want, run.Channel(0), 0), 0.999);
+  EXPECT_GT(Correlation_At(To_Output_Rate(s.sweep, kRate), run.Channel(0), 0), 0.999);
   EXPECT_EQ(run.Channel(0), run.Channel(1));
   EXPECT_LT(Rms(run.Channel(0), timeline->frames.size() * kFrame), 1.0);
 }
 
 TEST(Stream, A_Jump_Starts_It_Again_And_A_Stop_Ends_It) {
-  const Samples sweep = Sweep(static_cast<std::size_t>(kRate * 2), kRate);
-  const std::vector<Samples> pieces = Per_Frame(sweep, 1, kRate);
-  const auto timeline = Stream_Timeline(Head(3, 2, false), 0, Pcm_Blocks(sweep, 1, kRate));
+  const Pcm_Stream s = Make_Pcm_Stream(2);
   Engine_Run run;
-  Play(run, timeline, 0, 5);
-  Play(run, timeline, 15, 18);  // gotoAndPlay(16)
+  Play(run, s.timeline, 0, 5);
+  Play(run, s.timeline, 15, 18);  // gotoAndPlay(16)
   Samples from_15;
-  for (std::size_t k = 15; k < 18; ++k) from_15.insert(from_15.end(), pieces[k].begin(), pieces[k].end());
+  for (std::size_t k = 15; k < 18; ++k) from_15.insert(from_15.end(), s.pieces[k].begin(), s.pieces[k].end());
   EXPECT_GT(Correlation_At(To_Output_Rate(from_15, kRate), run.Channel(0, 5 * kFrame, 3 * kFrame - 8), 0), 0.999);
   run.engine.Stream_Stop(1);  // stop()
   run.Advance(kFrame);
   EXPECT_LT(Rms(run.Channel(0), 8 * kFrame), 1.0);
-  Play(run, timeline, 18, 19);  // play() again: on from where it stopped
-  EXPECT_GT(Correlation_At(To_Output_Rate(pieces[18], kRate), run.Channel(0, 9 * kFrame, kFrame - 8), 0), 0.999);
+  Play(run, s.timeline, 18, 19);  // play() again: on from where it stopped
+  EXPECT_GT(Frame_Holds(run, s.pieces[18], 9), 0.999);
 }
 
 TEST(Stream, A_Block_Before_Its_Head_Is_Not_Played) {
-  const Samples sweep = Sweep(static_cast<std::size_t>(kRate), kRate);
-  const std::vector<Samples> pieces = Per_Frame(sweep, 1, kRate);
-  const auto timeline = Stream_Timeline(Head(3, 2, false), 1, Pcm_Blocks(sweep, 1, kRate));
+  const Pcm_Stream s = Make_Pcm_Stream(1, 1);
   Engine_Run run;
-  Play(run, timeline, 0, 4);
+  Play(run, s.timeline, 0, 4);
   EXPECT_LT(Rms(run.Channel(0), 0, kFrame), 1.0);
-  EXPECT_GT(Correlation_At(To_Output_Rate(pieces[1], kRate), run.Channel(0, kFrame, kFrame - 8), 0), 0.999);
+  EXPECT_GT(Frame_Holds(run, s.pieces[1], 1), 0.999);
 }
 
 TEST(Stream, A_Frame_Without_A_Block_Is_Silent_And_Keeps_Time) {
-  const Samples sweep = Sweep(static_cast<std::size_t>(kRate), kRate);
-  const std::vector<Samples> pieces = Per_Frame(sweep, 1, kRate);
-  std::vector<std::optional<Byte_String>> blocks = Pcm_Blocks(sweep, 1, kRate);
-  blocks[3].reset();
-  const auto timeline = Stream_Timeline(Head(3, 2, false), 0, blocks);
+  const Pcm_Stream s = Make_Pcm_Stream(1, 0, 3);
   for (const bool told : {true, false}) {  // the frame without a block told to the engine, or not
     Engine_Run run;
     for (std::size_t f = 0; f < 6; ++f) {
-      if (f != 3 || told) run.engine.Stream_Frame(1, timeline, f, kFrameRate);
+      if (f != 3 || told) run.engine.Stream_Frame(1, s.timeline, f, kFrameRate);
       run.Advance(kFrame);
     }
     EXPECT_LT(Rms(run.Channel(0), 3 * kFrame + 4, kFrame - 8), 1.0) << told;
-    EXPECT_GT(Correlation_At(To_Output_Rate(pieces[4], kRate), run.Channel(0, 4 * kFrame, kFrame - 8), 0), 0.999)
-        << told;
+    EXPECT_GT(Frame_Holds(run, s.pieces[4], 4), 0.999) << told;
     EXPECT_EQ(*run.engine.Stream_Frames_Due(1), 1) << told;  // the sound is into the next frame
   }
 }
 
 TEST(Stream, Goes_On_From_The_First_Frame_When_The_Timeline_Loops) {
-  const Samples sweep = Sweep(static_cast<std::size_t>(kRate / 2), kRate);
-  const auto timeline = Stream_Timeline(Head(3, 2, false), 0, Pcm_Blocks(sweep, 1, kRate));
-  ASSERT_EQ(timeline->frames.size(), 6u);
+  const Pcm_Stream s = Make_Pcm_Stream(0.5);
+  ASSERT_EQ(s.timeline->frames.size(), 6u);
   Engine_Run run;
-  Play(run, timeline, 0, 12);
-  const Samples want = To_Output_Rate(sweep, kRate);
+  Play(run, s.timeline, 0, 12);
+  const Samples want = To_Output_Rate(s.sweep, kRate);
   EXPECT_GT(Correlation_At(want, run.Channel(0), 0), 0.999);
   EXPECT_GT(Correlation_At(want, run.Channel(0), 6 * kFrame), 0.999);
 }
 
 TEST(Stream, Stop_All_Ends_It_Until_Its_Next_Frame) {
-  const Samples sweep = Sweep(static_cast<std::size_t>(kRate), kRate);
-  const std::vector<Samples> pieces = Per_Frame(sweep, 1, kRate);
-  const auto timeline = Stream_Timeline(Head(3, 2, false), 0, Pcm_Blocks(sweep, 1, kRate));
+  const Pcm_Stream s = Make_Pcm_Stream(1);
   Engine_Run run;
-  Play(run, timeline, 0, 2);
+  Play(run, s.timeline, 0, 2);
   run.engine.Stop_All();
   run.Advance(kFrame);
   EXPECT_LT(Rms(run.Channel(0), 2 * kFrame), 1.0);
-  Play(run, timeline, 2, 4);  // the timeline played on: its stream goes on with the next frame
+  Play(run, s.timeline, 2, 4);  // the timeline played on: its stream goes on with the next frame
   // (blocks of 1,837 and 1,838 frames: within a frame of the movie's time)
-  EXPECT_GT(Correlation_At(To_Output_Rate(pieces[3], kRate), run.Channel(0, 4 * kFrame, kFrame - 8), 0), 0.99);
+  EXPECT_GT(Frame_Holds(run, s.pieces[3], 4), 0.99);
 }
 
 TEST(Stream, Adpcm_And_Mp3_Blocks) {
@@ -201,27 +210,27 @@ TEST(Stream, Adpcm_And_Mp3_Blocks) {
 }
 
 TEST(Stream, Tells_The_Frame_Clock_Where_The_Sound_Is) {
-  const Samples sweep = Sweep(static_cast<std::size_t>(kRate * 2), kRate);
-  const auto timeline = Stream_Timeline(Head(3, 2, false), 0, Pcm_Blocks(sweep, 1, kRate));
+  const Pcm_Stream s = Make_Pcm_Stream(2);
+  const auto& timeline = s.timeline;
   Engine_Run run;
-  EXPECT_EQ(run.engine.Frames_To_Run(), 1);  // no stream: the frame clock's own pace
+  EXPECT_FALSE(run.engine.Frames_To_Run());  // no stream: the frame clock's own pace
   EXPECT_FALSE(run.engine.Stream_Frames_Due(1));
   run.engine.Stream_Frame(1, timeline, 0, kFrameRate);
   EXPECT_EQ(*run.engine.Stream_Frames_Due(1), 0);
   run.Advance(3 * kFrame + 100);  // the pictures fell behind by three frames
   EXPECT_EQ(*run.engine.Stream_Frames_Due(1), 3);
-  EXPECT_EQ(run.engine.Frames_To_Run(), 3);
+  EXPECT_EQ(run.engine.Frames_To_Run(), std::optional<int>(3));
   for (std::size_t f = 1; f <= 3; ++f) run.engine.Stream_Frame(1, timeline, f, kFrameRate);
   EXPECT_EQ(*run.engine.Stream_Frames_Due(1), 0);
-  EXPECT_EQ(run.engine.Frames_To_Run(), 1);
+  EXPECT_EQ(run.engine.Frames_To_Run(), std::optional<int>(1));
   for (std::size_t f = 4; f <= 6; ++f) run.engine.Stream_Frame(1, timeline, f, kFrameRate);  // ahead of the sound
   EXPECT_EQ(*run.engine.Stream_Frames_Due(1), -3);
-  EXPECT_EQ(run.engine.Frames_To_Run(), 0);
+  EXPECT_EQ(run.engine.Frames_To_Run(), std::optional<int>(0));
   std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the output took nothing meanwhile
-  EXPECT_EQ(run.engine.Frames_To_Run(), 1);
+  EXPECT_FALSE(run.engine.Frames_To_Run());
   // The sound went on whole.
   run.Advance(21 * kFrame);
-  EXPECT_GT(Correlation_At(To_Output_Rate(sweep, kRate), run.Channel(0), 0), 0.99);
+  EXPECT_GT(Correlation_At(To_Output_Rate(s.sweep, kRate), run.Channel(0), 0), 0.99);
 }
 
 TEST(Stream, Timelines_Without_A_Stream_Or_Without_An_Output) {
@@ -242,7 +251,7 @@ TEST(Stream, Timelines_Without_A_Stream_Or_Without_An_Output) {
   silent.Stream_Frame(1, timeline, 0, kFrameRate);
   EXPECT_EQ(silent.voice_count(), 1u);
   EXPECT_FALSE(silent.Stream_Frames_Due(1));
-  EXPECT_EQ(silent.Frames_To_Run(), 1);
+  EXPECT_FALSE(silent.Frames_To_Run());
 }
 
 }  // namespace

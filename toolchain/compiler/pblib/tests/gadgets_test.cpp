@@ -221,14 +221,28 @@ std::wstring Location_Of(HWND container) {
   return location;
 }
 
-// The bench has no browser engine: the view is made, stays blank, and
-// nothing asks the user anything.
-TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
-  std::wstring page = lib.Get_Temporary_Directory() + L"pblib_web_" + std::to_wstring(GetCurrentProcessId()) + L".htm";
+// An address on this machine that refuses every connection.
+constexpr wchar_t kLoopback[] = L"http://127.0.0.1:1/";
+
+// Serves the window's messages for a while.
+void Serve(Library& lib, int milliseconds) {
+  for (int i = 0; i < milliseconds / 100; ++i) lib.Wait_Window_Event(100);
+}
+
+// A small page in the temporary folder, named after `stem`; its path.
+std::wstring Write_Page(Library& lib, const std::wstring& stem) {
+  const std::wstring page = lib.Get_Temporary_Directory() + stem + std::to_wstring(GetCurrentProcessId()) + L".htm";
   lib.Create_File(0, page);
   lib.Write_String(0, L"<html><body>x</body></html>");
   lib.Close_File(0);
-  lib.Web_Gadget(Web_New, 202, 0, 567, 425, L"http://www.example.com/");
+  return page;
+}
+
+// The bench has no browser engine: the view is made, stays blank, and
+// nothing asks the user anything.
+TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
+  const std::wstring page = Write_Page(lib, L"pblib_web_");
+  lib.Web_Gadget(Web_New, 202, 0, 567, 425, kLoopback);
   lib.Panel_Gadget(Panel, 1, 212, 197, 367);
   lib.Add_Gadget_Item(Panel, -1, L"  游戏介绍  ");
   lib.Web_Gadget(How_To, 4, 4, 186, 336, page);
@@ -239,7 +253,7 @@ TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
   Expect_At(How_To, 4, 4, 186, 336);
   EXPECT_EQ(lib.Get_Gadget_Text(How_To), page);
   EXPECT_EQ(Text_Of(Id(How_To)), page) << "the container's window text";
-  EXPECT_EQ(Text_Of(Id(Web_New)), L"http://www.example.com/");
+  EXPECT_EQ(Text_Of(Id(Web_New)), kLoopback);
   EXPECT_EQ(Text_Of(Id(Ad)), L"");
   lib.Resize_Gadget(Web_New, 202, 0, 300, 200);
   Expect_At(Web_New, 202, 0, 300, 200);
@@ -250,12 +264,50 @@ TEST_F(Gadgets, WebViewIsTheHostedBrowserAndShowsNoMessageWithoutAnEngine) {
   for (int i = 0; i < 10; ++i) lib.Wait_Window_Event(100);
   EXPECT_TRUE(Own_Dialog_Boxes().empty());
   // Each container holds the browser control, which went to its address.
-  EXPECT_EQ(Location_Of(Id(Web_New)), L"http://www.example.com/");
+  EXPECT_EQ(Location_Of(Id(Web_New)), kLoopback);
   EXPECT_NE(Location_Of(Id(How_To)).find(L"pblib_web_"), std::wstring::npos) << "the local file";
   EXPECT_NE(Location_Of(Id(Ad)).find(L"pblib_web_"), std::wstring::npos) << "SetGadgetText";
   lib.Close_Window(Main);
   EXPECT_TRUE(Own_Dialog_Boxes().empty());
   lib.Delete_File(page);
+}
+
+// A web gadget goes to its address from the message loop, never while it
+// is made: the window is shown and answering first.
+TEST_F(Gadgets, WebViewGoesToItsAddressOnlyOnceTheMessagesAreServed) {
+  const std::wstring page = Write_Page(lib, L"pblib_late_");
+  lib.Web_Gadget(Web_New, 202, 0, 567, 425, kLoopback);
+  lib.Web_Gadget(How_To, 4, 4, 186, 336, page);
+  Sleep(1000);  // long enough for a look-up of a literal address
+  EXPECT_EQ(Location_Of(Id(Web_New)), L"");
+  EXPECT_EQ(Location_Of(Id(How_To)), L"");
+  EXPECT_EQ(Text_Of(Id(Web_New)), kLoopback) << "the address is the gadget's at once";
+  Serve(lib, 1000);
+  EXPECT_EQ(Location_Of(Id(Web_New)), kLoopback);
+  EXPECT_NE(Location_Of(Id(How_To)).find(L"pblib_late_"), std::wstring::npos);
+  lib.Close_Window(Main);
+  lib.Delete_File(page);
+}
+
+// An address whose host cannot be found is not gone to (the view stays
+// blank); the window answers meanwhile, and an address given later wins
+// over one still being looked up. A gadget that goes before its look-up
+// ends takes no answer.
+TEST_F(Gadgets, WebViewGoesOnlyWhereItsHostIsFoundAndTheLastAddressWins) {
+  lib.Web_Gadget(Web_New, 202, 0, 567, 425, L"http://portal.invalid/NewGame.asp");
+  lib.Web_Gadget(Ad, 771, 3, 154, 546, L"http://ad.invalid/AD.asp");
+  lib.Set_Gadget_Text(Ad, kLoopback);
+  lib.Web_Gadget(Logo, 0, 0, 100, 100, L"http://gone.invalid/");
+  lib.Free_Gadget(Logo);
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 100, &answer), 0) << "the window answers";
+  Serve(lib, 2000);
+  EXPECT_EQ(Location_Of(Id(Web_New)), L"") << "not gone to";
+  EXPECT_EQ(lib.Get_Gadget_Text(Web_New), L"http://portal.invalid/NewGame.asp");
+  EXPECT_EQ(Location_Of(Id(Ad)), kLoopback);
+  EXPECT_TRUE(Own_Dialog_Boxes().empty());
+  lib.Close_Window(Main);
+  Serve(lib, 300);
 }
 
 // The player's window: its gadgets made in its order, then laid out by its

@@ -1,0 +1,152 @@
+// The stage's layers: loading, playing, drawing and input.
+#include "stage.hpp"
+
+#include "owned_bytes.hpp"
+#include "timeline_sounds.hpp"
+
+namespace tivolda::flash {
+
+struct Stage::Layer {
+  Layer(std::shared_ptr<const Movie> m, Image_Decoder& decoder, Device_Fonts& fonts, Sound_Engine* sound, int index)
+      : movie(std::move(m)),
+        sounds(sound ? std::make_unique<Timeline_Sounds>(*sound, movie, index) : nullptr),
+        tree(movie, Display_Limits{}, sounds.get()),
+        drawer(*movie, decoder, fonts) {}
+  std::shared_ptr<const Movie> movie;
+  std::unique_ptr<Timeline_Sounds> sounds;  // before the tree: its first frame's sounds
+  Display_Tree tree;
+  Tree_Drawer drawer;
+};
+
+namespace {
+
+// A layer's movie is gone: its sounds end (all of them with the bottom movie's).
+void Sounds_Gone(Sound_Engine* sound, int layer) {
+  if (sound == nullptr) return;
+  if (layer == 0) {
+    sound->Unload();
+  } else {
+    sound->Stop_Owners(First_Owner_Of_Layer(layer), Last_Owner_Of_Layer(layer));
+  }
+}
+
+}  // namespace
+
+Stage::Stage() : Stage(Make_Platform_Image_Decoder(), Make_Platform_Device_Fonts()) {}
+
+Stage::Stage(std::unique_ptr<Image_Decoder> decoder, std::unique_ptr<Device_Fonts> fonts)
+    : decoder_(std::move(decoder)), fonts_(std::move(fonts)) {}
+
+Stage::~Stage() = default;
+
+bool Stage::Load(int layer, std::shared_ptr<const Bytes> file, std::string& error, const Body_Store_Factory& store) {
+  ++changes_;
+  if (layer == 0) layers_.clear();
+  layers_.erase(layer);
+  Sounds_Gone(sound_, layer);
+  Read_Result read = Read_Movie(std::move(file), Reader_Limits{}, store);
+  if (!read.movie) {
+    error = read.error;
+    return false;
+  }
+  auto added = std::make_unique<Layer>(std::move(read.movie), *decoder_, *fonts_, sound_, layer);
+  added->tree.loop = loop_;
+  added->drawer.set_time_limit_ms(time_limit_ms_);
+  layers_.emplace(layer, std::move(added));
+  playing_ = true;
+  return true;
+}
+
+bool Stage::Load(int layer, const std::uint8_t* data, std::size_t size, std::string& error) {
+  return Load(layer, std::make_shared<Owned_Bytes>(std::vector<std::uint8_t>(data, data + size)), error);
+}
+
+void Stage::Unload(int layer) {
+  if (layers_.erase(layer) != 0) ++changes_;
+  Sounds_Gone(sound_, layer);
+}
+
+Display_Tree* Stage::bottom() { return layers_.empty() ? nullptr : &layers_.begin()->second->tree; }
+const Display_Tree* Stage::bottom() const { return layers_.empty() ? nullptr : &layers_.begin()->second->tree; }
+
+double Stage::frame_rate() const { return layers_.empty() ? 12.0 : layers_.begin()->second->movie->frame_rate; }
+
+void Stage::set_background(std::optional<Rgba> background) {
+  if (background != background_) ++changes_;
+  background_ = background;
+}
+
+Rgba Stage::shown_background() const {
+  if (background_) return *background_;
+  return layers_.empty() ? Rgba{255, 255, 255, 255} : layers_.begin()->second->tree.background();
+}
+
+void Stage::set_time_limit_ms(double ms) {
+  time_limit_ms_ = ms;
+  for (auto& [index, layer] : layers_) layer->drawer.set_time_limit_ms(ms);
+}
+
+void Stage::set_loop(bool loop) {
+  loop_ = loop;
+  for (auto& [index, layer] : layers_) layer->tree.loop = loop;
+}
+
+void Stage::Advance() {
+  if (!playing_) return;
+  for (auto& [index, layer] : layers_) layer->tree.Advance();
+}
+
+bool Stage::Still() const {
+  if (!playing_) return true;
+  for (const auto& [index, layer] : layers_)
+    if (!layer->tree.Still()) return false;
+  return true;
+}
+
+void Stage::Draw(Surface& surface, std::uint32_t empty_argb) {
+  if (layers_.empty()) {
+    surface.Clear(empty_argb);
+    return;
+  }
+  const Rgba bg = shown_background();
+  surface.Clear(Premultiplied(Rgba{bg.r, bg.g, bg.b, 255}));
+  for (auto& [index, layer] : layers_) {
+    const View view = Letterbox(layer->movie->stage, surface.width(), surface.height());
+    layer->drawer.Draw(layer->tree, surface, view, surface.area());
+  }
+}
+
+std::uint64_t Stage::generation() const {
+  std::uint64_t g = changes_;
+  for (const auto& [index, layer] : layers_) g += layer->tree.generation();
+  return g;
+}
+
+template <class F>
+void Stage::To_Trees(double x, double y, int width, int height, F f) {
+  for (auto& [index, layer] : layers_) {
+    const View view = Letterbox(layer->movie->stage, width, height);
+    f(layer->tree, view.Device_To_Stage({x, y}));
+  }
+}
+
+void Stage::Mouse_Move(double x, double y, int width, int height) {
+  To_Trees(x, y, width, height, [](Display_Tree& t, Point p) { t.Mouse_Move(p); });
+}
+void Stage::Mouse_Down(double x, double y, int width, int height) {
+  To_Trees(x, y, width, height, [](Display_Tree& t, Point p) { t.Mouse_Down(p); });
+}
+void Stage::Mouse_Up(double x, double y, int width, int height) {
+  To_Trees(x, y, width, height, [](Display_Tree& t, Point p) { t.Mouse_Up(p); });
+}
+void Stage::Key_Down(int code) {
+  for (auto& [index, layer] : layers_) layer->tree.Key_Down(code);
+}
+void Stage::Key_Up(int code) {
+  for (auto& [index, layer] : layers_) layer->tree.Key_Up(code);
+}
+void Stage::Char(char32_t c) {
+  for (auto& [index, layer] : layers_) layer->tree.Char(c);
+}
+
+}  // namespace tivolda::flash

@@ -1,0 +1,1 @@
+"""The sample games and the loading movie, one module each, built on kit."""

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Plays the sample games in the headless runner as a player would, with
+scripted clicks and keys: each game's menu, a game (START clicked, the
+arrow keys and the mouse used) and its game-over screen. Checks what the
+games' scripts trace (menu, play, over <score>) and that each picture shows
+more than a few colours; writes the pictures as
+OUT/<game>-menu.png, <game>-play.png, <game>-over.png and OUT/loading-movie.png.
+
+    play_games.py [--frames-only] FLASHRUN GAMES_FOLDER LOADING_MOVIE OUT
+
+--frames-only, for a runner that does not run scripts yet: the pictures of
+the three frames as the timeline shows them, without playing or checks."""
+import os
+import struct
+import subprocess
+import sys
+import zlib
+
+START, AGAIN = (200, 212), (130, 240)
+LEFT, UP, RIGHT, DOWN, SPACE, ENTER = 37, 38, 39, 40, 32, 13
+
+
+def click(x, y):
+    return ["mouse_move %d %d" % (x, y), "mouse_down %d %d" % (x, y), "wait", "mouse_up %d %d" % (x, y)]
+
+
+def hold(key, frames):
+    return ["key_down %d" % key] + ["wait"] * frames + ["key_up %d" % key]
+
+
+def waits(frames):
+    return ["wait"] * frames
+
+
+def glide(a, b, frames):
+    """The mouse moved from a to b over some frames."""
+    out = []
+    for i in range(1, frames + 1):
+        out += ["mouse_move %d %d" % (a[0] + (b[0] - a[0]) * i // frames, a[1] + (b[1] - a[1]) * i // frames), "wait"]
+    return out
+
+
+# Each game: what is done up to the play picture, and after it up to the
+# game-over picture (which comes when the trace says "over").
+SCENES = {
+    "bounce": (waits(12) + click(*START) + waits(8) + hold(LEFT, 10) + glide((150, 212), (260, 212), 20) + waits(4),
+               hold(RIGHT, 20) + waits(400)),
+    "stars": (waits(12) + click(*START) + waits(20) + glide((200, 160), (120, 120), 12) + ["key_down %d" % SPACE, "wait",
+              "key_up %d" % SPACE] + hold(RIGHT, 12) + hold(DOWN, 6) + waits(10),
+              waits(500)),
+    "racer": (waits(12) + ["key_down %d" % ENTER, "wait", "key_up %d" % ENTER] + waits(44) + ["key_down %d" % SPACE, "wait",
+              "key_up %d" % SPACE] + waits(12),
+              hold(RIGHT, 10) + waits(400)),
+}
+MENU_FRAMES = 12
+
+
+def png_rows(path):
+    """The rows of a 24-bit PNG, each a list of (r, g, b) (read with zlib)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, chunks = 8, []
+    width = height = None
+    while pos < len(data):
+        length, kind = struct.unpack_from(">I4s", data, pos)
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            chunks.append(body)
+        pos += 12 + length
+    raw = zlib.decompress(b"".join(chunks))
+    stride, rows = width * 3 + 1, []
+    prev = bytearray(width * 3)
+    for y in range(height):
+        line = bytearray(raw[y * stride + 1:(y + 1) * stride])
+        kind = raw[y * stride]
+        for i in range(len(line)):
+            left = line[i - 3] if i >= 3 else 0
+            up, corner = prev[i], prev[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[i:i + 3]) for i in range(0, len(line), 3)])
+        prev = line
+    return rows
+
+
+# Chosen pixels of the pictures: (picture, x, y, what, test of (r, g, b)).
+PIXELS = [
+    ("bounce-menu", 140, 200, "START's orange face", lambda r, g, b: r > 200 and 90 < g < 200 and b < 120),
+    ("bounce-menu", 10, 292, "the brick floor", lambda r, g, b: r > g + 40 and r > b + 40),
+    ("bounce-menu", 200, 30, "the night-blue top of the sky", lambda r, g, b: b > r + 50 and b > 60),
+    ("bounce-play", 170, 262, "the paddle", lambda r, g, b: b > 150 and g > 100 and r < 150),
+    ("bounce-over", 100, 180, "the game-over panel over the sky", lambda r, g, b: b > r and b < 140),
+    ("bounce-over", 100, 240, "AGAIN's green face", lambda r, g, b: g > r + 40 and g > b + 40),
+    ("stars-menu", 10, 10, "the night sky", lambda r, g, b: r < 80 and g < 80 and b < 120),
+    ("stars-menu", 308, 60, "the crescent moon", lambda r, g, b: r > 180 and g > 160 and b < r),
+    ("racer-menu", 200, 292, "the asphalt", lambda r, g, b: abs(r - g) < 20 and 40 < r < 140),
+    ("racer-menu", 10, 10, "the blue sky", lambda r, g, b: b > 180 and b > r + 50),
+    ("racer-play", 110, 230, "the red car", lambda r, g, b: r > 150 and g < 90),
+    ("loading-movie", 150, 262, "the bar filled under the mask", lambda r, g, b: r > 200 and g > 120 and b < 140),
+    ("loading-movie", 410, 262, "the bar not yet filled", lambda r, g, b: b > r + 60),
+]
+
+
+def check_pixels(out, failures):
+    for picture, x, y, what, test in PIXELS:
+        rgb = png_rows(os.path.join(out, picture + ".png"))[y][x]
+        if not test(*rgb):
+            failures.append("%s.png at (%d, %d): %s is %s" % (picture, x, y, what, "#%02X%02X%02X" % rgb))
+
+
+def png_colours(path):
+    return len({p for row in png_rows(path) for p in row})
+
+
+def run(flashrun, movie, frames, shot, inputs, work):
+    script = os.path.join(work, os.path.basename(shot) + ".input")
+    trace = os.path.join(work, os.path.basename(shot) + ".trace")
+    with open(script, "w") as f:
+        f.write("\n".join(inputs) + "\n")
+    subprocess.run([flashrun, "--frames", str(frames), "--shot", shot, "--input", script, "--trace", trace, movie],
+                   check=True)
+    with open(trace, encoding="utf-8") as f:
+        return f.read().split("\n")
+
+
+def main(flashrun, games, loading, out, frames_only=False):
+    os.makedirs(out, exist_ok=True)
+    work = os.path.join(out, "runs")
+    os.makedirs(work, exist_ok=True)
+    failures = []
+    for game, (to_play, to_over) in SCENES.items():
+        movie = os.path.join(games, game + ".swf")
+        if frames_only:
+            for frame, scene in enumerate(("menu", "play", "over"), 1):
+                run(flashrun, movie, frame, os.path.join(out, "%s-%s.png" % (game, scene)), [], work)
+            continue
+        run(flashrun, movie, MENU_FRAMES, os.path.join(out, game + "-menu.png"), [], work)
+        lines = run(flashrun, movie, to_play.count("wait") + 1, os.path.join(out, game + "-play.png"), to_play, work)
+        if "play" not in lines:
+            failures.append("%s: START did not start a game (trace %s)" % (game, lines))
+        inputs = to_play + to_over
+        lines = run(flashrun, movie, inputs.count("wait") + 1, os.path.join(out, game + "-over.png"), inputs, work)
+        over = [line for line in lines if line.startswith("over ")]
+        if lines[:2] != ["menu", "play"] or not over:
+            failures.append("%s: no game over after %d frames (trace %s)" % (game, inputs.count("wait"), lines))
+        for scene in ("menu", "play", "over"):
+            picture = os.path.join(out, "%s-%s.png" % (game, scene))
+            if png_colours(picture) < 16:
+                failures.append("%s: the %s picture shows almost nothing" % (game, scene))
+    run(flashrun, loading, 18, os.path.join(out, "loading-movie.png"), [], work)
+    check_pixels(out, failures)
+    for failure in failures:
+        print("FAILED:", failure, file=sys.stderr)
+    print("%d games played, %d failures" % (len(SCENES), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    only = args[:1] == ["--frames-only"]
+    if len(args) != 4 + only:
+        sys.exit(__doc__)
+    sys.exit(main(*args[only:], frames_only=only))

@@ -57,6 +57,7 @@ void Install_Filter_Classes(Vm& vm);
 void Install_Bitmap_Data_Class(Vm& vm);
 void Install_Xml_Classes(Vm& vm);  // XMLNode, XML
 void Install_Load_Vars_Class(Vm& vm);
+void Install_Shared_Object_Class(Vm& vm);  // SharedObject, RemoteLSOUsage
 void Install_Text_Format_Class(Vm& vm);
 void Install_Input_Objects(Vm& vm);  // Key, Mouse, Stage, Selection
 void Install_Color_Class(Vm& vm);

@@ -39,7 +39,8 @@ Value Get_Rgb(Vm& vm, Call& call) {
   const Clip_Id id = Target(vm, call);
   if (!id) return {};
   const Color_Transform c = vm.host().Clip_Color(id).value_or(Color_Transform{});
-  return Num(static_cast<double>(c.add[0] << 16 | c.add[1] << 8 | c.add[2]));
+  const auto bits = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+  return Num(static_cast<std::int32_t>(bits(c.add[0]) << 16 | bits(c.add[1]) << 8 | bits(c.add[2])));
 }
 
 Value Set_Rgb(Vm& vm, Call& call) {

@@ -26,6 +26,7 @@ Object* Make_Class(Vm& vm, Native_Function ctor, Object* proto, std::u16string_v
 }
 
 void Give_Prototype(Vm& vm, Object* fn) {
+  if (!fn) return;
   Object* proto = vm.New_Object();
   proto->Put(u"constructor", Value::Of(fn), Dont_Enum | Dont_Delete);
   fn->Put(u"prototype", Value::Of(proto), Dont_Enum | Dont_Delete);

@@ -1,4 +1,4 @@
-// XMLNode and XML. A node is a script object whose native data holds its
+// XMLNode, XML and XMLSocket. A node is a script object whose native data holds its
 // type, name or value, its attributes (an ordinary object scripts may
 // change), its parent and children; childNodes is an array kept in step
 // with the children. The node properties are accessors of
@@ -538,6 +538,16 @@ Value On_Data(Vm& vm, Call& call) {
 
 Value On_Load(Vm&, Call&) { return {}; }
 
+// XMLSocket: no connection is ever made (every address is the network);
+// onData parses what would come, as the player's own method does.
+Value Socket_Connect(Vm&, Call&) { return Value::Boolean(false); }
+Value Socket_Nothing(Vm&, Call&) { return {}; }
+Value Socket_On_Data(Vm& vm, Call& call) {
+  const Value xml = vm.Construct(vm.Get(Value::Of(vm.realm().global), u"XML"), {call.arg(0)});
+  vm.Call_Method(call.this_value, u"onXML", {xml});
+  return {};
+}
+
 }  // namespace
 
 void Install_Xml_Classes(Vm& vm) {
@@ -588,6 +598,11 @@ void Install_Xml_Classes(Vm& vm) {
   Xml_Service& s = vm.Service<Xml_Service>();
   s.node_ctor = node.ctor;
   s.xml_ctor = xml;
+
+  const Class_Parts socket = Library_Class(vm, global, u"XMLSocket", Socket_Nothing, nullptr);
+  Install(vm, socket.proto,
+          {{u"close", Socket_Nothing}, {u"connect", Socket_Connect}, {u"send", Socket_Nothing}});
+  Install_Scripted(vm, socket.proto, Dont_Enum | Dont_Delete, {{u"onData", Socket_On_Data}});
 }
 
 }  // namespace tivolda::flash::script

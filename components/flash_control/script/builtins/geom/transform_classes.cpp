@@ -170,7 +170,7 @@ Value Set_Color(Vm& vm, Call& call) {
   if (!id || !d) return {};
   Color_Transform c;
   const auto fixed = [](double v, double scale) {
-    const double r = std::isfinite(v) ? std::trunc(v * scale) : 0;  // cut toward zero, as the player keeps them
+    const double r = std::isfinite(v) ? std::floor(v * scale) : 0;  // rounded down, as the player keeps them
     return static_cast<std::int32_t>(std::clamp(r, -32768.0, 32767.0));
   };
   for (std::size_t i = 0; i < 4; ++i) {

@@ -106,9 +106,17 @@ int Run_Flashrun(const std::vector<std::string>& args, std::ostream& out, std::o
   const View view = Letterbox(movie.stage, width, height);
 
   // Where trace() lines go, each ended by LF: the file asked for, else
-  // standard output. Nothing writes them until scripts run.
+  // standard output.
   Output_File trace_file;
   if (o.trace && !(trace_file = Open_For_Writing(*o.trace))) return Unreadable(err, *o.trace, "cannot be written");
+  stage.set_trace([&trace_file, &out](std::string_view line) {
+    if (!trace_file) {
+      out << line << '\n';
+      return;
+    }
+    std::fwrite(line.data(), 1, line.size(), trace_file.get());
+    std::fputc('\n', trace_file.get());
+  });
   if (o.shots && !Make_Folder(*o.shots)) return Unreadable(err, *o.shots, "the folder cannot be made");
 
   // Each frame's share of the sound, as long as the frames last at the

@@ -503,16 +503,16 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         break;
       case Op::String_Extract:
       case Op::MB_String_Extract: {
-        const double count = Num(Pop());
-        const double index = Num(Pop());
+        const double count = To_Int32(Num(Pop()));
+        const double index = To_Int32(Num(Pop()));
         const Text s = vm_.To_String(Pop());
-        double from = std::isnan(index) ? 0 : std::floor(index) - 1;
+        double from = index - 1;
         if (from < 0) from = 0;
         if (from >= static_cast<double>(s.size())) {
           Push_Value(Value::String(Text()));
           break;
         }
-        double n = std::isnan(count) ? 0 : std::floor(count);
+        double n = count;
         if (n < 0) n = static_cast<double>(s.size());
         Push_Value(Value::String(s.substr(static_cast<std::size_t>(from),
                                           static_cast<std::size_t>(std::min(n, static_cast<double>(s.size()))))));
@@ -643,7 +643,7 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       case Op::Init_Array: {
         const double count = Num(Pop());
         std::vector<Value> items = Pop_Args(count);
-        Push_Value(Value::Of(vm_.Fill_Array(vm_.New_Object(vm_.Global_Prototype(u"Array")), items)));
+        Push_Value(Value::Of(vm_.Fill_Array(vm_.New_Literal(u"Array"), items)));
         break;
       }
       case Op::Init_Object: {
@@ -651,7 +651,7 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         const double count = Num(Pop());
         std::vector<Value> items = Pop_Args(count * 2);
         Vm::Root_Scope keep(vm_, items);
-        Object* o = vm_.New_Object(vm_.Global_Prototype(u"Object"));
+        Object* o = vm_.New_Literal(u"Object");
         Push_Value(Value::Of(o));
         for (std::size_t k = items.size() / 2; k-- > 0;)
           vm_.Set(o, vm_.To_String(items[2 * k + 1]), items[2 * k]);

@@ -17,6 +17,8 @@ bool Visible_In(std::uint16_t flags, int version) {
   return true;
 }
 
+bool Exists_In(std::uint16_t flags, int version) { return !((flags & Not_In_6) && version == 6); }
+
 std::size_t Object::Hash::operator()(Text_View s) const {
   std::uint64_t h = 1469598103934665603ull;
   for (char16_t c : s) {

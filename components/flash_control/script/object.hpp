@@ -39,8 +39,11 @@ enum Property_Flag : std::uint16_t {
   Version_Flags = Only_From_6 | Not_In_6 | Only_From_7 | Only_From_8 | Only_From_9,
 };
 
-// Whether a property with these flags exists for a movie of this version.
+// Whether a property with these flags can be read in a movie of this version.
 bool Visible_In(std::uint16_t flags, int version);
+// Whether it is there at all (listed, owned): a property of a later version
+// is, unreadable; one hidden from version 6 is not, in 6.
+bool Exists_In(std::uint16_t flags, int version);
 
 // Visits the objects a thing refers to (the collector's marking).
 class Tracer {

@@ -69,20 +69,25 @@ Object* Vm::New_Array(const std::vector<Value>& items) {
 
 Object* Vm::Fill_Array(Object* a, const std::vector<Value>& items) {
   a->set_kind(Object::Kind::Array);
+  a->Put(u"length", Value::Number(0), Dont_Enum | Dont_Delete);
   for (std::size_t i = 0; i < items.size(); ++i) a->Put(Number_To_String(static_cast<double>(i)), items[i]);
-  a->length = static_cast<std::uint32_t>(items.size());
+  Set_Array_Length(a, static_cast<std::uint32_t>(items.size()));
   return a;
 }
 
-Object* Vm::Global_Prototype(Text_View class_name) {
+Object* Vm::New_Literal(Text_View class_name) {
+  // An object or array literal: the class as _global has it now, its prototype
+  // and a constructor link of its own.
   const Value ctor = Get(Value::Of(realm_.global), class_name);
   const Value proto = ctor.is_object() ? Get(ctor, u"prototype") : Value{};
-  return proto.is_object() ? proto.object() : nullptr;
+  Object* o = New_Object(proto.is_object() ? proto.object() : nullptr);
+  if (ctor.is_object()) o->Put(u"constructor", ctor, Dont_Enum | Dont_Delete);
+  return o;
 }
 
 Object* Vm::New_Function(Native_Function fn, int id, Object* proto) {
-  Object* f = New_Object(proto ? proto : realm_.function_proto);
-  f->set_kind(Object::Kind::Function);
+  Object* f = heap_.Make(Object::Kind::Function);
+  Function_Links(f, proto ? proto : realm_.function_proto);
   auto data = std::make_unique<Function_Data>();
   data->native = fn;
   data->native_id = id;
@@ -90,9 +95,15 @@ Object* Vm::New_Function(Native_Function fn, int id, Object* proto) {
   return f;
 }
 
+void Vm::Function_Links(Object* f, Object* proto) {
+  // Every function: its __proto__ (from version 6) and its constructor, Function.
+  if (proto) f->Put(u"__proto__", Value::Of(proto), Dont_Enum | Dont_Delete | Only_From_6);
+  if (realm_.function_ctor) f->Put(u"constructor", Value::Of(realm_.function_ctor), Dont_Enum | Dont_Delete);
+}
+
 Object* Vm::New_Script_Function(std::shared_ptr<const Script_Code> code, const Frame& definer) {
-  Object* f = New_Object(realm_.function_proto);
-  f->set_kind(Object::Kind::Function);
+  Object* f = heap_.Make(Object::Kind::Function);
+  Function_Links(f, realm_.function_proto);
   auto data = std::make_unique<Function_Data>();
   data->code = std::move(code);
   // A function's timeline is where its actions belong, whatever SetTarget says.
@@ -103,8 +114,8 @@ Object* Vm::New_Script_Function(std::shared_ptr<const Script_Code> code, const F
   f->set_function(std::move(data));
   // Its prototype, with the constructor link back.
   Object* proto = New_Object();
-  proto->Put(u"constructor", Value::Of(f), Dont_Enum);
-  f->Put(u"prototype", Value::Of(proto), Dont_Enum);
+  proto->Put(u"constructor", Value::Of(f), Dont_Enum | Dont_Delete);
+  f->Put(u"prototype", Value::Of(proto), Dont_Enum | Dont_Delete);
   return f;
 }
 
@@ -173,9 +184,10 @@ Value Vm::Get(const Value& object, Text_View name) {
     if (p->accessor) return p->getter ? Call_Getter(p->getter, Value::Of(o->super_this)) : Value{};
     return p->value;
   }
-  if ((o->kind() == Object::Kind::Array || o->kind() == Object::Kind::Arguments) &&
-      Same_Text_Folded(name, u"length") && !o->Find(name))
-    return Value::Number(o->length);
+  if ((o->kind() == Object::Kind::Array || o->kind() == Object::Kind::Arguments) && Same_Text_Folded(name, u"length")) {
+    const Property* p = o->Find(u"length");
+    if (!p) return Value::Number(o->length);
+  }
   Property* p = Lookup(o, name);
   if (!p) {
     // __resolve: the object's catch-all for missing properties.
@@ -204,11 +216,15 @@ void Vm::Set(const Value& object, Text_View name, const Value& v) {
     if (!o) return;
   }
   const bool array = o->kind() == Object::Kind::Array || o->kind() == Object::Kind::Arguments;
-  if (array && Same_Text_Folded(name, u"length") && !o->Find(name)) {
-    const double n = To_Number(v);
-    const std::int32_t len = To_Int32(n);
-    Set_Array_Length(o, len > 0 ? static_cast<std::uint32_t>(len) : 0);
-    return;
+  if (array && Same_Text_Folded(name, u"length")) {
+    Property* p = o->Find(u"length");
+    if (!p || (!p->accessor && !(p->flags & Read_Only))) {
+      // The elements follow the length as a number; the property keeps what was given.
+      const std::int32_t len = To_Int32(To_Number(v));
+      Set_Array_Length(o, len > 0 ? static_cast<std::uint32_t>(len) : 0);
+      if ((p = o->Find(u"length"))) p->value = v;
+      return;
+    }
   }
   Property* own = o->Find(name);
   if (own && !Visible_In(own->flags, version())) own = nullptr;
@@ -250,7 +266,7 @@ void Vm::Set(const Value& object, Text_View name, const Value& v) {
   }
   if (array) {
     std::uint32_t index;
-    if (Is_Array_Index(name, index) && index >= o->length) o->length = index + 1;
+    if (Is_Array_Index(name, index) && index >= o->length) Set_Array_Length(o, index + 1);
   }
 }
 
@@ -264,6 +280,8 @@ void Vm::Set_Array_Length(Object* a, std::uint32_t n) {
     for (const auto& name : doomed) a->Remove(name);
   }
   a->length = n;
+  // The length as a property too, as scripts list it.
+  if (Property* p = a->Find(u"length"); p && !p->accessor) p->value = Value::Number(n);
 }
 
 bool Vm::Delete(Object* o, Text_View name) {
@@ -280,7 +298,7 @@ bool Vm::Delete(Object* o, Text_View name) {
 bool Vm::Has_Own(Object* o, Text_View name) {
   if (!o) return false;
   const Property* p = o->Find(name);
-  return p && Visible_In(p->flags, version());
+  return p && Exists_In(p->flags, version());
 }
 
 std::vector<Shared_Text> Vm::Enumerable_Names(Object* o) {
@@ -300,7 +318,9 @@ std::vector<Shared_Text> Vm::Enumerable_Names(Object* o) {
     for (const auto& slot : o->slots()) {
       // A hidden property still hides the same name further up the chain.
       if (!first_time(*slot.name)) continue;
-      if ((slot.prop.flags & Dont_Enum) || !Visible_In(slot.prop.flags, version())) continue;
+      // Properties of later versions are listed still (reading them gives undefined);
+      // those hidden from version 6 are not there at all in it.
+      if ((slot.prop.flags & Dont_Enum) || !Exists_In(slot.prop.flags, version())) continue;
       out.push_back(slot.name);
     }
     o = Proto_Of(o);
@@ -370,8 +390,8 @@ Value Vm::Construct(const Value& fn, std::vector<Value> args) {
   }
   const Value proto = Get(fn, u"prototype");
   Object* o = New_Object(proto.is_object() ? proto.object() : realm_.object_proto);
-  o->Put(u"__constructor__", fn, Dont_Enum);
-  if (version() < 6) o->Put(u"constructor", fn, Dont_Enum);
+  o->Put(u"__constructor__", fn, Dont_Enum | (version() < 6 ? Only_From_6 : 0));
+  if (version() < 7) o->Put(u"constructor", fn, Dont_Enum);
   std::vector<Value> hold{Value::Of(o)};
   Root_Scope keep(*this, hold);
   Call call;
@@ -502,6 +522,8 @@ Value Vm::To_Primitive(const Value& v, Hint hint) {
     return Value::String(id ? Target_Of(id) : Text());
   }
   if (hint == Hint::None && o->kind() == Object::Kind::Date && version() >= 6) hint = Hint::String;
+  // A String object as text is its own text, whatever its toString says.
+  if (hint == Hint::String && o->kind() == Object::Kind::String && o->primitive().is_string()) return o->primitive();
   const Value failed = Value::String(o->callable() ? u"[type Function]" : u"[type Object]");
   if (depth_ >= options_.max_recursion) return failed;
   // Numbers ask valueOf only, texts toString only, the rest valueOf then toString.
@@ -556,7 +578,7 @@ Object* Vm::To_Object(const Value& v) {
       Object* o = New_Object(proto);
       o->set_kind(v.is_string() ? Object::Kind::String : v.is_number() ? Object::Kind::Number : Object::Kind::Boolean);
       o->set_primitive(v);
-      if (v.is_string()) o->Put(u"length", Value::Number(static_cast<double>(v.string().size())), Dont_Enum | Dont_Delete | Read_Only);
+      if (v.is_string()) o->Put(u"length", Value::Number(static_cast<double>(v.string().size())), Dont_Enum | Dont_Delete);
       return o;
     }
   }
@@ -632,7 +654,8 @@ bool Same_Number(double x, double y) {
     std::uint64_t bx, by;
     std::memcpy(&bx, &x, sizeof bx);
     std::memcpy(&by, &y, sizeof by);
-    return bx == by;
+    // Only a NaN that went through the stack has an identity (its payload).
+    return bx == by && (bx & 0x0007FFFFFFFFFFFFull) != 0;
   }
   return x == y;
 }
@@ -947,7 +970,7 @@ void Vm::Trace_Roots(Tracer& t) {
   for (Object* o : {realm_.object_proto, realm_.function_proto, realm_.array_proto, realm_.string_proto,
                     realm_.number_proto, realm_.boolean_proto, realm_.date_proto, realm_.error_proto,
                     realm_.movieclip_proto, realm_.button_proto, realm_.textfield_proto, realm_.object_ctor,
-                    realm_.function_ctor, realm_.array_ctor, realm_.registered_classes})
+                    realm_.function_ctor, realm_.array_ctor, realm_.registered_classes, realm_.natives})
     t.Visit(o);
   for (const Value& v : stack_) t.Visit(v);
   for (const Frame* f = frame_; f; f = f->caller) {

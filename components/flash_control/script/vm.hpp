@@ -66,6 +66,7 @@ struct Realm {
   Object* function_ctor = nullptr;
   Object* array_ctor = nullptr;
   Object* registered_classes = nullptr;  // Object.registerClass: linkage name to class
+  Object* natives = nullptr;             // ASnative: built-ins by number
 };
 
 struct Frame;
@@ -146,12 +147,14 @@ class Vm {
   Object* New_Array(const std::vector<Value>& items = {});
   // Makes `a` an array of the items.
   Object* Fill_Array(Object* a, const std::vector<Value>& items);
-  // The prototype of a class of _global as it stands now (InitArray, InitObject).
-  Object* Global_Prototype(Text_View class_name);
+  // A new object of a class of _global as it stands now (InitArray, InitObject).
+  Object* New_Literal(Text_View class_name);
   Object* New_Function(Native_Function fn, int id = 0, Object* proto = nullptr);
   Object* New_Script_Function(std::shared_ptr<const Script_Code> code, const Frame& definer);
   // Sets __proto__ (and the constructor links new instances get).
   void Set_Proto(Object* o, Object* proto);
+  // A function's own __proto__ and constructor.
+  void Function_Links(Object* f, Object* proto);
   Object* Proto_Of(const Object* o) const;
 
   // Property access. `this_value` is what getters see; name lookups follow

@@ -9,10 +9,14 @@ namespace tivolda::flash {
 struct Stage::Layer {
   Layer(std::shared_ptr<const Movie> m, Image_Decoder& decoder, Device_Fonts& fonts, Sound_Engine* sound, int index)
       : movie(std::move(m)),
-        sounds(sound ? std::make_unique<Timeline_Sounds>(*sound, movie, index) : nullptr),
-        tree(movie, Display_Limits{}, sounds.get()),
-        drawer(*movie, decoder, fonts) {}
+        scripts(movie),
+        sounds(sound ? std::make_unique<Timeline_Sounds>(*sound, movie, index, &scripts) : nullptr),
+        tree(movie, Display_Limits{}, sounds ? static_cast<Display_Events*>(sounds.get()) : &scripts),
+        drawer(*movie, decoder, fonts) {
+    scripts.Attach(tree);
+  }
   std::shared_ptr<const Movie> movie;
+  Script_Bridge scripts;                    // before the tree: its first frame's scripts
   std::unique_ptr<Timeline_Sounds> sounds;  // before the tree: its first frame's sounds
   Display_Tree tree;
   Tree_Drawer drawer;
@@ -52,6 +56,8 @@ bool Stage::Load(int layer, std::shared_ptr<const Bytes> file, std::string& erro
   auto added = std::make_unique<Layer>(std::move(read.movie), *decoder_, *fonts_, sound_, layer);
   added->tree.loop = loop_;
   added->drawer.set_time_limit_ms(time_limit_ms_);
+  added->scripts.set_trace(trace_);
+  added->scripts.Run_Pending();
   layers_.emplace(layer, std::move(added));
   playing_ = true;
   return true;
@@ -93,13 +99,21 @@ void Stage::set_loop(bool loop) {
 
 void Stage::Advance() {
   if (!playing_) return;
-  for (auto& [index, layer] : layers_) layer->tree.Advance();
+  for (auto& [index, layer] : layers_) {
+    layer->tree.Advance();
+    layer->scripts.After_Frame();
+  }
+}
+
+void Stage::set_trace(Script_Bridge::Trace_Sink sink) {
+  trace_ = std::move(sink);
+  for (auto& [index, layer] : layers_) layer->scripts.set_trace(trace_);
 }
 
 bool Stage::Still() const {
   if (!playing_) return true;
   for (const auto& [index, layer] : layers_)
-    if (!layer->tree.Still()) return false;
+    if (!layer->tree.Still() || !layer->scripts.Quiet()) return false;
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "image_decoder.hpp"
 #include "letterbox.hpp"
 #include "movie_reader.hpp"
+#include "script_bridge.hpp"
 #include "tree_drawer.hpp"
 
 namespace tivolda::flash {
@@ -57,6 +58,9 @@ class Stage {
   void set_playing(bool playing) { playing_ = playing; }
   void set_loop(bool loop);
 
+  // Where the movies' trace() lines go (UTF-8, one a call).
+  void set_trace(Script_Bridge::Trace_Sink sink);
+
   // One frame on for every layer, when playing.
   void Advance();
   // Whether frames to come would change nothing (not playing, or every
@@ -88,6 +92,7 @@ class Stage {
   std::unique_ptr<Device_Fonts> fonts_;
   std::map<int, std::unique_ptr<Layer>> layers_;
   std::optional<Rgba> background_;
+  Script_Bridge::Trace_Sink trace_;
   Sound_Engine* sound_ = nullptr;
   bool playing_ = true, loop_ = true;
   double time_limit_ms_ = 0;

@@ -60,7 +60,7 @@ void Replace_Elements(Vm& vm, Object* a, const std::vector<Value>& items) {
 Value Array_Ctor(Vm& vm, Call& call) {
   Object* a = call.constructing ? call.this_object() : nullptr;
   if (!a) a = vm.New_Array();
-  a->set_kind(Object::Kind::Array);
+  vm.Fill_Array(a, {});
   if (call.count() == 1 && call.arg(0).is_number()) {
     const double n = call.arg(0).number();
     const std::int32_t len = To_Int32(n);

@@ -6,16 +6,30 @@
 namespace tivolda::flash::script {
 
 void Install(Vm& vm, Object* o, std::initializer_list<Builtin> table) {
-  for (const Builtin& b : table) vm.Define_Method(o, b.name, b.fn, b.id, b.flags);
+  for (const Builtin& b : table) {
+    vm.Define_Method(o, b.name, b.fn, b.id, b.flags);
+    // Built-ins with an ASnative number can be asked for by it.
+    if (b.id >= 1000) vm.realm().natives->Put(Number_To_String(b.id), o->Find(b.name)->value);
+  }
 }
 
 Object* Make_Class(Vm& vm, Native_Function ctor, Object* proto, std::u16string_view global_name,
-                   std::uint16_t flags) {
+                   std::uint16_t flags, std::uint16_t class_flags) {
   Object* f = vm.New_Function(ctor);
-  f->Put(u"prototype", Value::Of(proto), Dont_Enum | Dont_Delete);
+  f->Put(u"prototype", Value::Of(proto), class_flags);
   proto->Put(u"constructor", Value::Of(f), Dont_Enum | Dont_Delete);
+  // Some classes keep their links read-only too.
+  for (const char16_t* link : {u"__proto__", u"constructor"})
+    if (Property* p = f->Find(link)) p->flags = static_cast<std::uint16_t>((p->flags & Only_From_6) | class_flags);
   if (!global_name.empty()) vm.realm().global->Put(global_name, Value::Of(f), flags);
   return f;
+}
+
+void Give_Prototype(Vm& vm, Object* fn) {
+  if (!fn) return;
+  Object* proto = vm.New_Object();
+  proto->Put(u"constructor", Value::Of(fn), Dont_Enum | Dont_Delete);
+  fn->Put(u"prototype", Value::Of(proto), Dont_Enum | Dont_Delete);
 }
 
 double Arg_Number(Vm& vm, const Call& call, std::size_t i) { return vm.To_Number(call.arg(i)); }
@@ -40,8 +54,9 @@ void Install_Builtins(Vm& vm) {
   r.function_proto = vm.New_Object(r.object_proto);
   r.global = vm.New_Object(r.object_proto);
   r.registered_classes = vm.heap().Make(Object::Kind::Object);
-  Install_Object_Class(vm);
+  r.natives = vm.heap().Make(Object::Kind::Object);
   Install_Function_Class(vm);
+  Install_Object_Class(vm);
   Install_Array_Class(vm);
   Install_String_Class(vm);
   Install_Number_Classes(vm);

@@ -18,11 +18,17 @@ struct Builtin {
   int id = 0;
 };
 
+// The number ASnative(table, index) names a built-in by.
+constexpr int Native_Id(int table, int index) { return table * 1000 + index; }
+
 // Puts every entry of a table on `o` as a native function.
 void Install(Vm& vm, Object* o, std::initializer_list<Builtin> table);
 // A constructor function with its prototype object linked both ways.
 Object* Make_Class(Vm& vm, Native_Function ctor, Object* proto, std::u16string_view global_name,
-                   std::uint16_t flags = Dont_Enum);
+                   std::uint16_t flags = Dont_Enum, std::uint16_t class_flags = Dont_Enum | Dont_Delete);
+
+// A prototype object for a built-in function, as script functions have one.
+void Give_Prototype(Vm& vm, Object* fn);
 
 // Argument helpers.
 double Arg_Number(Vm& vm, const Call& call, std::size_t i);

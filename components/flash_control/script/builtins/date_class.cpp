@@ -222,8 +222,9 @@ Value Timezone_Offset(Vm& vm, Call& call) {
 void Install_Date_Class(Vm& vm) {
   Realm& r = vm.realm();
   r.date_proto = vm.New_Object();
-  Object* ctor = Make_Class(vm, Date_Ctor, r.date_proto, u"Date");
-  Install(vm, ctor, {{u"UTC", Utc}});
+  const std::uint16_t constant = Dont_Enum | Dont_Delete | Read_Only;
+  Object* ctor = Make_Class(vm, Date_Ctor, r.date_proto, u"Date", Dont_Enum, constant);
+  Install(vm, ctor, {{u"UTC", Utc, constant}});
   const std::uint16_t f = Dont_Enum | Dont_Delete;
   Install(vm, r.date_proto,
           {{u"getDate", Get_Component, f, Day_Of_Month},
@@ -262,8 +263,9 @@ void Install_Date_Class(Vm& vm) {
            {u"setUTCMonth", Set_Component, f, kUtc | Month},
            {u"setUTCSeconds", Set_Component, f, kUtc | Seconds},
            {u"setYear", Set_Component, f, Short_Year},
-           {u"toString", Date_To_String},
-           {u"valueOf", Get_Time}});
+           {u"toString", Date_To_String}});
+  // valueOf is getTime itself.
+  r.date_proto->Put(u"valueOf", r.date_proto->Find(u"getTime")->value, f);
 }
 
 }  // namespace tivolda::flash::script

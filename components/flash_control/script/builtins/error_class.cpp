@@ -20,9 +20,10 @@ void Install_Error_Class(Vm& vm) {
   Realm& r = vm.realm();
   r.error_proto = vm.New_Object();
   Make_Class(vm, Error_Ctor, r.error_proto, u"Error");
-  Install(vm, r.error_proto, {{u"toString", To_String}});
-  r.error_proto->Put(u"message", Value::Ascii("Error"), Dont_Enum);
-  r.error_proto->Put(u"name", Value::Ascii("Error"), Dont_Enum);
+  r.error_proto->Put(u"message", Value::Ascii("Error"));
+  r.error_proto->Put(u"name", Value::Ascii("Error"));
+  Install(vm, r.error_proto, {{u"toString", To_String, 0}});
+  Give_Prototype(vm, r.error_proto->Find(u"toString")->value.object());
 }
 
 }  // namespace tivolda::flash::script

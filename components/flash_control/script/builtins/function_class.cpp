@@ -37,6 +37,8 @@ Value Apply(Vm& vm, Call& call) {
 void Install_Function_Class(Vm& vm) {
   Realm& r = vm.realm();
   r.function_ctor = Make_Class(vm, Function_Ctor, r.function_proto, u"Function", Dont_Enum | Only_From_6);
+  // Function is its own constructor.
+  r.function_ctor->Put(u"constructor", Value::Of(r.function_ctor), Dont_Enum | Dont_Delete);
   Install(vm, r.function_proto,
           {{u"apply", Apply, Dont_Enum | Dont_Delete | Only_From_6},
            {u"call", Call_Method, Dont_Enum | Dont_Delete | Only_From_6}});

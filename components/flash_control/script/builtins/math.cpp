@@ -65,6 +65,7 @@ Value Random(Vm& vm, Call&) { return Value::Number(vm.Next_Random() / 4294967296
 void Install_Math(Vm& vm) {
   Object* math = vm.New_Object();
   vm.realm().global->Put(u"Math", Value::Of(math), Dont_Enum);
+  math->Put(u"constructor", Value::Of(vm.realm().object_ctor), Dont_Enum | Dont_Delete | Read_Only);
   Install(vm, math,
           {{u"abs", Unary<Abs>},
            {u"acos", Unary<Acos>},
@@ -84,6 +85,7 @@ void Install_Math(Vm& vm) {
            {u"sin", Unary<Sin>},
            {u"sqrt", Unary<Sqrt>},
            {u"tan", Unary<Tan>}});
+  for (auto& slot : math->slots()) slot.prop.flags = Dont_Enum | Dont_Delete | Read_Only;
   const std::uint16_t constant = Dont_Enum | Dont_Delete | Read_Only;
   math->Put(u"E", Value::Number(2.718281828459045), constant);
   math->Put(u"LN10", Value::Number(2.302585092994046), constant);

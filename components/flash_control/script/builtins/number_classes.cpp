@@ -50,7 +50,8 @@ Value Boolean_To_String(Vm& vm, Call& call) {
 void Install_Number_Classes(Vm& vm) {
   Realm& r = vm.realm();
   r.number_proto = vm.New_Object();
-  Object* number = Make_Class(vm, Wrapper_Ctor<Object::Kind::Number>, r.number_proto, u"Number");
+  Object* number = Make_Class(vm, Wrapper_Ctor<Object::Kind::Number>, r.number_proto, u"Number", Dont_Enum,
+                              Dont_Enum | Dont_Delete | Read_Only);
   Install(vm, r.number_proto, {{u"toString", Number_To_String_Method}, {u"valueOf", Value_Of}});
   const std::uint16_t constant = Dont_Enum | Dont_Delete | Read_Only;
   number->Put(u"MAX_VALUE", Value::Number(DBL_MAX), constant);

@@ -12,9 +12,8 @@ Value Object_Ctor(Vm& vm, Call& call) {
   if (v.is_object()) return v;
   if (call.count() > 0 && !v.is_nullish()) return Value::Of(vm.To_Object(v));
   if (call.constructing) return call.this_value;
-  // Object(undefined) as a function: an object of nothing, not even a prototype.
-  if (call.count() > 0) return Value::Of(vm.New_Object(nullptr));
-  return Value::Of(vm.New_Object());
+  // Object() as a function: an object of nothing, not even a prototype.
+  return Value::Of(vm.New_Object(nullptr));
 }
 
 Value To_String(Vm&, Call& call) {
@@ -104,19 +103,25 @@ Value Register_Class(Vm& vm, Call& call) {
 
 void Install_Object_Class(Vm& vm) {
   Realm& r = vm.realm();
-  Object* ctor = Make_Class(vm, Object_Ctor, r.object_proto, u"Object");
+  const std::uint16_t constant = Dont_Enum | Dont_Delete | Read_Only;
+  Object* ctor = Make_Class(vm, Object_Ctor, r.object_proto, u"Object", Dont_Enum, constant);
   r.object_ctor = ctor;
-  Install(vm, ctor, {{u"registerClass", Register_Class}});
+  Install(vm, ctor, {{u"registerClass", Register_Class, constant}});
+  // The ids are ASnative(101, n)'s.
+  const std::uint16_t six = Dont_Enum | Dont_Delete | Only_From_6;
+  const std::uint16_t all = Dont_Enum | Dont_Delete;
   Install(vm, r.object_proto,
-          {{u"addProperty", Add_Property},
-           {u"hasOwnProperty", Has_Own_Property, Dont_Enum | Dont_Delete | Only_From_6},
-           {u"isPropertyEnumerable", Is_Property_Enumerable, Dont_Enum | Dont_Delete | Only_From_6},
-           {u"isPrototypeOf", Is_Prototype_Of, Dont_Enum | Dont_Delete | Only_From_6},
-           {u"toLocaleString", To_String},
-           {u"toString", To_String},
-           {u"unwatch", Unwatch, Dont_Enum | Dont_Delete | Only_From_6},
-           {u"valueOf", Value_Of},
-           {u"watch", Watch, Dont_Enum | Dont_Delete | Only_From_6}});
+          {{u"addProperty", Add_Property, six, Native_Id(101, 2)},
+           {u"hasOwnProperty", Has_Own_Property, six, Native_Id(101, 5)},
+           {u"isPropertyEnumerable", Is_Property_Enumerable, six, Native_Id(101, 7)},
+           {u"isPrototypeOf", Is_Prototype_Of, six, Native_Id(101, 6)},
+           {u"toLocaleString", To_String, all},
+           {u"toString", To_String, all, Native_Id(101, 4)},
+           {u"unwatch", Unwatch, six, Native_Id(101, 1)},
+           {u"valueOf", Value_Of, all, Native_Id(101, 3)},
+           {u"watch", Watch, six, Native_Id(101, 0)}});
+  // toLocaleString has a prototype of its own.
+  Give_Prototype(vm, r.object_proto->Find(u"toLocaleString")->value.object());
 }
 
 // The class a linkage name was registered with (Object.registerClass), if any.

@@ -10,11 +10,10 @@ namespace {
 
 Text Self(Vm& vm, const Call& call) { return vm.To_String(This_Primitive(call)); }
 
-// A start index as the methods take it: NaN 0, toward zero.
+// An index as the methods take it: a 32-bit integer (NaN and infinities 0).
 double Int_Arg(Vm& vm, const Call& call, std::size_t i, double missing) {
   if (i >= call.count() || call.arg(i).is_undefined()) return missing;
-  const double d = vm.To_Number(call.arg(i));
-  return std::isnan(d) ? 0 : std::trunc(d);
+  return To_Int32(vm.To_Number(call.arg(i)));
 }
 
 std::size_t Clamp(double d, std::size_t n) {
@@ -60,7 +59,7 @@ Value String_Ctor(Vm& vm, Call& call) {
   o->set_kind(Object::Kind::String);
   const double length = static_cast<double>(s.size());
   o->set_primitive(Value::String(std::move(s)));
-  o->Put(u"length", Value::Number(length), Dont_Enum | Dont_Delete | Read_Only);
+  o->Put(u"length", Value::Number(length), Dont_Enum | Dont_Delete);
   return {};
 }
 
@@ -121,6 +120,7 @@ Value Last_Index_Of(Vm& vm, Call& call) {
 }
 
 Value Slice(Vm& vm, Call& call) {
+  if (call.count() == 0) return {};
   const Text s = Self(vm, call);
   const double n = static_cast<double>(s.size());
   double from = Int_Arg(vm, call, 0, 0);
@@ -144,14 +144,18 @@ Value Substr(Vm& vm, Call& call) {
   const Text s = Self(vm, call);
   const double n = static_cast<double>(s.size());
   double from = Int_Arg(vm, call, 0, 0);
+  const bool from_end = from < 0;
   if (from < 0) from = std::max(0.0, from + n);
   const std::size_t a = Clamp(from, s.size());
   double len = Int_Arg(vm, call, 1, n - static_cast<double>(a));
+  // A negative length counts back from the end, unless the start did too.
+  // (and gives nothing when that reaches the end, as in Adobe's player).
   if (len < 0) {
-    // A negative length counts back from the end.
-    len += n - static_cast<double>(a);
-    if (len < 0) return Value::String(Text());
+    if (from_end) return Value::String(Text());
+    len += n;
+    if (static_cast<double>(a) + len >= n) return Value::String(Text());
   }
+  if (len <= 0) return Value::String(Text());
   return Value::String(s.substr(a, static_cast<std::size_t>(std::min(len, n - static_cast<double>(a)))));
 }
 
@@ -160,8 +164,9 @@ Value Split(Vm& vm, Call& call) {
   std::vector<Value> parts;
   double limit = 4294967295.0;
   if (call.count() > 1 && !call.arg(1).is_undefined()) {
-    limit = vm.To_Number(call.arg(1));
-    if (std::isnan(limit)) limit = 0;
+    // A limit below one gives nothing (an empty text still gives itself).
+    limit = std::max(0, To_Int32(vm.To_Number(call.arg(1))));
+    if (s.empty()) limit = 4294967295.0;
   }
   if (call.count() == 0 || call.arg(0).is_undefined()) {
     parts.push_back(Value::String(s));
@@ -198,6 +203,17 @@ Value To_Lower(Vm& vm, Call& call) {
   return Value::String(std::move(s));
 }
 
+// The first versions' case changes: ASCII letters only (ASnative 102).
+template <bool upper>
+Value Ascii_Case(Vm& vm, Call& call) {
+  Text s = Self(vm, call);
+  for (auto& c : s) {
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char16_t>(c - 32);
+    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
+  }
+  return Value::String(std::move(s));
+}
+
 Value To_Upper(Vm& vm, Call& call) {
   Text s = Self(vm, call);
   for (auto& c : s) c = Upper(c);
@@ -211,6 +227,11 @@ void Install_String_Class(Vm& vm) {
   r.string_proto = vm.New_Object();
   Object* ctor = Make_Class(vm, String_Ctor, r.string_proto, u"String");
   Install(vm, ctor, {{u"fromCharCode", From_Char_Code}});
+  // Reachable through ASnative only.
+  Object* old = vm.New_Object(nullptr);
+  Install(vm, old,
+          {{u"toUpperCase", Ascii_Case<true>, Dont_Enum, Native_Id(102, 0)},
+           {u"toLowerCase", Ascii_Case<false>, Dont_Enum, Native_Id(102, 1)}});
   Install(vm, r.string_proto,
           {{u"charAt", Char_At},
            {u"charCodeAt", Char_Code_At},

@@ -74,12 +74,19 @@ TEST(Xml, NodesAndTheirNeighbours) {
                    l.Str(l.Get(t, "nodeName")))
                       .c_str());
        }, "13nullnull"},
-      {"appendChild moves a node", [](Lib& l) {
+      {"appendChild moves a node from another parent", [](Lib& l) {
+         const Value x = Parsed(l, "<r><a><i/></a><b/></r>");
+         const Value root = l.Get(x, "firstChild");
+         l.Call(l.Get(root, "lastChild"), "appendChild", {l.Get(l.Get(root, "firstChild"), "firstChild")});
+         return x;
+       }, "<r><a /><b><i /></b></r>"},
+      {"appendChild of one of its own children changes nothing", [](Lib& l) {
          const Value x = Parsed(l, "<r><a/><b/></r>");
          const Value root = l.Get(x, "firstChild");
          l.Call(root, "appendChild", {l.Get(root, "firstChild")});
          return x;
-       }, "<r><b /><a /></r>"},
+       }, "<r><a /><b /></r>"},
+      {"any node type but 1 is text", [](Lib& l) { return l.New("XMLNode", {N(0.5), S("v")}); }, "v"},
       {"a node cannot go inside itself", [](Lib& l) {
          const Value x = Parsed(l, "<r><a/></r>");
          const Value root = l.Get(x, "firstChild");

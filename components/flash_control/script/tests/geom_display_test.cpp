@@ -134,8 +134,10 @@ TEST(Geometry, TransformGoesThroughTheHost) {
   EXPECT_EQ(l.host().At(child).matrix.tx, 5);
   EXPECT_EQ(l.Str(l.Get(t, "concatenatedMatrix")), "(a=2, b=0, c=0, d=2, tx=20, ty=12)");
   l.Set(t, "colorTransform",
-        l.New("flash.geom.ColorTransform", {N(0.35), N(1), N(1), N(1), N(4), N(0), N(0), N(0)}));
-  EXPECT_EQ(l.host().At(child).color.mult[0], 90);  // 8.8 steps
+        l.New("flash.geom.ColorTransform", {N(0.355), N(-0.509765625), N(1), N(1), N(4.5), N(0), N(0), N(0)}));
+  EXPECT_EQ(l.host().At(child).color.mult[0], 90);  // 8.8 steps, rounded down
+  EXPECT_EQ(l.host().At(child).color.mult[1], -131);
+  EXPECT_EQ(l.host().At(child).color.add[0], 4);
   EXPECT_EQ(l.Str(l.Get(l.Get(t, "colorTransform"), "redMultiplier")), "0.3515625");
 }
 

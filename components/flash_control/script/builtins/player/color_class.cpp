@@ -30,8 +30,8 @@ Value Ctor(Vm&, Call& call) {
   Object* o = call.this_object();
   if (!o || o->kind() == Object::Kind::Clip) return {};
   o->Put(u"target", call.arg(0), kLocked);
-  if (Property* p = o->Find(u"__constructor__")) p->flags |= kLocked;
-  if (Property* p = o->Find(u"__proto__")) p->flags |= kLocked;
+  for (const char16_t* name : {u"__constructor__", u"constructor", u"__proto__"})
+    if (Property* p = o->Find(name)) p->flags |= kLocked;
   return {};
 }
 

@@ -16,41 +16,12 @@ import subprocess
 import sys
 import zlib
 
-START, AGAIN = (200, 212), (130, 240)
-LEFT, UP, RIGHT, DOWN, SPACE, ENTER = 37, 38, 39, 40, 32, 13
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+from games import bounce, kit, racer, stars  # noqa: E402
 
-
-def click(x, y):
-    return ["mouse_move %d %d" % (x, y), "mouse_down %d %d" % (x, y), "wait", "mouse_up %d %d" % (x, y)]
-
-
-def hold(key, frames):
-    return ["key_down %d" % key] + ["wait"] * frames + ["key_up %d" % key]
-
-
-def waits(frames):
-    return ["wait"] * frames
-
-
-def glide(a, b, frames):
-    """The mouse moved from a to b over some frames."""
-    out = []
-    for i in range(1, frames + 1):
-        out += ["mouse_move %d %d" % (a[0] + (b[0] - a[0]) * i // frames, a[1] + (b[1] - a[1]) * i // frames), "wait"]
-    return out
-
-
-# Each game: what is done up to the play picture, and after it up to the
-# game-over picture (which comes when the trace says "over").
-SCENES = {
-    "bounce": (waits(12) + click(*START) + waits(8) + hold(LEFT, 10) + glide((150, 212), (260, 212), 20) + waits(4),
-               hold(RIGHT, 20) + hold(LEFT, 60) + waits(400)),
-    "stars": (waits(12) + click(*START) + waits(20) + glide((200, 160), (120, 120), 12) + ["key_down %d" % SPACE, "wait",
-              "key_up %d" % SPACE] + hold(RIGHT, 12) + hold(DOWN, 6) + waits(10),
-              waits(500)),
-    "racer": (waits(12) + ["key_down %d" % ENTER, "wait", "key_up %d" % ENTER] + waits(30),
-              waits(14) + ["key_down %d" % SPACE, "wait", "key_up %d" % SPACE] + hold(RIGHT, 10) + waits(400)),
-}
+START = kit.BUTTONS["start"][:2]
+ROBOTS = {"bounce": bounce.robot, "stars": stars.robot, "racer": racer.robot}
 MENU_FRAMES = 12
 
 
@@ -137,13 +108,16 @@ def main(flashrun, games, loading, out, frames_only=False):
     work = os.path.join(out, "runs")
     os.makedirs(work, exist_ok=True)
     failures = []
-    for game, (to_play, to_over) in SCENES.items():
+    for game, robot in ROBOTS.items():
         movie = os.path.join(games, game + ".swf")
         if frames_only:
             for frame, scene in enumerate(("menu", "play", "over"), 1):
                 run(flashrun, movie, frame, os.path.join(out, "%s-%s.png" % (game, scene)), [], work)
             continue
         run(flashrun, movie, MENU_FRAMES, os.path.join(out, game + "-menu.png"), [], work)
+        # START clicked on the menu, then the robot plays.
+        to_play, to_over = robot()
+        to_play = kit.waits(MENU_FRAMES) + kit.click(*START) + to_play
         lines = run(flashrun, movie, to_play.count("wait") + 1, os.path.join(out, game + "-play.png"), to_play, work)
         if "play" not in lines:
             failures.append("%s: START did not start a game (trace %s)" % (game, lines))
@@ -160,7 +134,7 @@ def main(flashrun, games, loading, out, frames_only=False):
     check_pixels(out, failures)
     for failure in failures:
         print("FAILED:", failure, file=sys.stderr)
-    print("%d games played, %d failures" % (len(SCENES), len(failures)))
+    print("%d games played, %d failures" % (len(ROBOTS), len(failures)))
     return 1 if failures else 0
 
 

@@ -98,9 +98,20 @@ void Display_Tree::Go_To(Movie_Clip& clip, std::size_t frame, bool play) {
 Instance* Display_Tree::Place(Movie_Clip& parent, std::int32_t depth, std::uint16_t character, const std::string& name) {
   const auto found = movie_->characters.find(character);
   if (found == movie_->characters.end()) return nullptr;
+  return Place(parent, depth, found->second, character, name);
+}
+
+Instance* Display_Tree::Place_Empty_Clip(Movie_Clip& parent, std::int32_t depth, const std::string& name) {
+  auto empty = std::make_shared<Sprite>();
+  empty->frames.resize(1);
+  return Place(parent, depth, Character(std::shared_ptr<const Sprite>(std::move(empty))), 0, name);
+}
+
+Instance* Display_Tree::Place(Movie_Clip& parent, std::int32_t depth, const Character& character, std::uint16_t id,
+                              const std::string& name) {
   if (work_left_ == 0) work_left_ = limits_.max_work_per_frame;
   const int nesting = Nesting_Of(&parent) + 1;
-  std::shared_ptr<Instance> instance = Create(found->second, character, nesting);
+  std::shared_ptr<Instance> instance = Create(character, id, nesting);
   if (!instance) return nullptr;
   const auto at = parent.list.find(depth);
   if (at != parent.list.end()) Erase(parent.list, at);

@@ -66,6 +66,8 @@ class Display_Tree {
   // depth of a clip (what stood there goes), or null when the bounds say no.
   Instance* Place_Instance(Movie_Clip& parent, std::int32_t depth, std::shared_ptr<Instance> instance,
                            const std::string& name);
+  // For scripts: a new clip of one empty frame (createEmptyMovieClip).
+  Instance* Place_Empty_Clip(Movie_Clip& parent, std::int32_t depth, const std::string& name);
   // Takes an instance (and its children) out of the tree.
   void Remove(Instance& instance);
   // Exchanges what stands at two depths of a clip.
@@ -104,6 +106,9 @@ class Display_Tree {
   const Display_Limits& limits() const { return limits_; }
 
  private:
+  Instance* Place(Movie_Clip& parent, std::int32_t depth, const Character& character, std::uint16_t id,
+                  const std::string& name);
+
   // timeline.cpp
   void Carry_Out(Movie_Clip& clip, std::size_t frame, bool actions);
   void Rebuild(Movie_Clip& clip, std::size_t frame);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "builtins/player/host_events.hpp"
 
 namespace tivolda::flash {
 
@@ -224,6 +223,23 @@ void Scripted_Movie::Key(bool down, int code) {
   else script::Key_Released(*vm_);
 }
 
+void Scripted_Movie::Mouse(script::Mouse_Event e) {
+  // Every clip hears the mouse, by its clip events and its own handlers.
+  const Clip_Event event = e == script::Mouse_Event::Down ? Clip_Event::Mouse_Down
+                           : e == script::Mouse_Event::Up ? Clip_Event::Mouse_Up
+                                                          : Clip_Event::Mouse_Move;
+  if (e != script::Mouse_Event::Wheel) {
+    std::vector<Clip_Id> clips;
+    for (const auto& [id, entry] : entries_)
+      if (!entry.unloading && entry.instance) clips.push_back(id);
+    std::sort(clips.begin(), clips.end());
+    for (Clip_Id id : clips) queue_.push_back({Queued::Kind::Event, id, {}, event});
+    Run_Pending();
+  }
+  script::Mouse_Changed(*vm_, e);
+  Run_Pending();
+}
+
 bool Scripted_Movie::Key_Is_Down(int code) {
   return std::find(keys_down_.begin(), keys_down_.end(), code) != keys_down_.end();
 }
@@ -243,7 +259,10 @@ void Scripted_Movie::Run_Event(Clip_Id id, Clip_Event e) {
   if (e != Clip_Event::Unload && entries_[id].unloading) return;
   if (!i->clip_actions.empty()) {
     for (const auto& a : script::Read_Clip_Actions(i->clip_actions, movie_->version))
-      if (a.events & script::Event_Bit(e)) vm_->Run(a.actions, id);
+      if (a.events & script::Event_Bit(e)) {
+        ran_ = true;
+        vm_->Run(a.actions, id);
+      }
   }
   const std::u16string_view handler = script::Handler_Name(e);
   if (!handler.empty() && Find(id)) vm_->Call_Handler(id, handler);
@@ -259,7 +278,10 @@ void Scripted_Movie::Run_Pending() {
     from.pop_front();
     switch (q.kind) {
       case Queued::Kind::Actions:
-        if (Find(q.clip) && !entries_[q.clip].unloading) vm_->Run(q.actions, q.clip);
+        if (Find(q.clip) && !entries_[q.clip].unloading) {
+          ran_ = true;
+          vm_->Run(q.actions, q.clip);
+        }
         break;
       case Queued::Kind::Construct:
         if (Find(q.clip)) vm_->Clip_Made(q.clip);

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "builtins/player/host_events.hpp"
 #include "clip_events.hpp"
 #include "display_tree.hpp"
 #include "host.hpp"
@@ -55,6 +56,10 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   void Next_Frame();
   // Runs what input or a host call queued (button actions, events).
   void Run_Pending();
+  // Whether no script has run: frames to come change only what the tree changes.
+  bool Quiet() const { return !ran_; }
+  // The mouse moved or a button went down or up (the tree knows where).
+  void Mouse(script::Mouse_Event e);
   script::Vm& vm() { return *vm_; }
 
   // --- Display_Events ---
@@ -169,6 +174,7 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   std::deque<Queued> queue_;       // frame actions, load, unload, enterFrame, buttons
   std::deque<Queued> init_queue_;  // DoInitAction, initialize, constructors: before the rest
   bool running_queue_ = false;
+  bool ran_ = false;  // some script ran
   int unnamed_ = 0;
   int last_key_ = 0;
   std::vector<int> keys_down_;

@@ -115,7 +115,7 @@ void Stage::Advance() {
 bool Stage::Still() const {
   if (!playing_) return true;
   for (const auto& [index, layer] : layers_)
-    if (!layer->tree.Still()) return false;
+    if (!layer->tree.Still() || !layer->scripts->Quiet()) return false;
   return true;
 }
 
@@ -149,12 +149,15 @@ void Stage::To_Trees(double x, double y, int width, int height, F f) {
 
 void Stage::Mouse_Move(double x, double y, int width, int height) {
   To_Trees(x, y, width, height, [](Display_Tree& t, Point p) { t.Mouse_Move(p); });
+  for (auto& [index, layer] : layers_) layer->scripts->Mouse(script::Mouse_Event::Move);
 }
 void Stage::Mouse_Down(double x, double y, int width, int height) {
   To_Trees(x, y, width, height, [](Display_Tree& t, Point p) { t.Mouse_Down(p); });
+  for (auto& [index, layer] : layers_) layer->scripts->Mouse(script::Mouse_Event::Down);
 }
 void Stage::Mouse_Up(double x, double y, int width, int height) {
   To_Trees(x, y, width, height, [](Display_Tree& t, Point p) { t.Mouse_Up(p); });
+  for (auto& [index, layer] : layers_) layer->scripts->Mouse(script::Mouse_Event::Up);
 }
 void Stage::Key_Down(int code) {
   for (auto& [index, layer] : layers_) layer->tree.Key_Down(code);

@@ -731,7 +731,8 @@ TEST_F(FlashControl, AMoviesSoundReachesTheSoundOutput) {
     bool sounds;
   } cases[] = {{L"sounding.swf", sounding.Fws(), true}, {L"silent.swf", Square_Movie(), false}};
   for (const auto& c : cases) {
-    const std::string text = Traced_Run(c.name, c.movie, 400, false);
+    // A still movie's control ticks at its idle period (500 ms): the line comes with a tick.
+    const std::string text = Traced_Run(c.name, c.movie, 1200, false);
     EXPECT_EQ(Lines_With(text, "\tSound\tdevice\r\n"), c.sounds ? 1u : 0u) << text;
   }
 }

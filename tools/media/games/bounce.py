@@ -21,6 +21,7 @@ PLAY_SCRIPT = """
 playing = true;
 score = 0;
 lives = 3;
+serves = 0;
 scoreText = "SCORE 0";
 life1._visible = true;
 life2._visible = true;
@@ -32,10 +33,12 @@ var miss = new Sound(this);
 miss.attachSound("miss");
 trace("play");
 
+// Each ball drops from the top, to the left and to the right in turn.
 function serve() {
+    serves++;
     ball._x = 200;
     ball._y = 70;
-    vx = Math.random() < 0.5 ? -2.5 : 2.5;
+    vx = serves % 2 == 1 ? 2.5 : -2.5;
     vy = 0;
 }
 serve();
@@ -198,3 +201,54 @@ def make():
     over = kit.over_frame(g, "GAME OVER", "SCORE", "#102050")
     tags = g.tags + scenery + menu + [show_frame()] + play + [show_frame()] + over + [show_frame()]
     return tags
+
+
+def robot(catches=6):
+    """Input lines from the frame START is released before: the mouse keeps
+    the paddle under the ball (a little to the side, to send it back to the
+    middle) for so many catches, then leaves it where the next balls miss it.
+    Returns (lines up to the play picture, lines after it)."""
+    x, y, vx, vy, score, serves, paddle = 0.0, 0.0, 0.0, 0.0, 0, 0, 200.0
+
+    def serve():
+        return 200.0, 70.0, 2.5 if serves % 2 == 1 else -2.5, 0.0
+
+    def landing(x, y, vx, vy):
+        """Where the ball comes down to the paddle's height, walls counted."""
+        while not (vy > 0 and y >= 241):
+            vy += 0.25
+            x, y = x + vx, y + vy
+            if x < 14 or x > 386:
+                vx, x = -vx, max(14, min(386, x))
+            if y < 46 and vy < 0:
+                vy = -vy
+        return x
+
+    serves += 1
+    x, y, vx, vy = serve()
+    lines, play, frame = [], None, 0
+    while frame < 900 and serves < 4:
+        target = 200.0
+        if score < catches:
+            land = landing(x, y, vx, vy)
+            target = land + (10 if land > 200 else -10)
+        paddle = max(45.0, min(355.0, paddle + max(-12.0, min(12.0, target - paddle))))
+        lines += ["mouse_move %d 250" % round(paddle), "wait"]
+        # The frame as the game's script runs it.
+        vy += 0.25
+        x, y = x + vx, y + vy
+        if x < 14 or x > 386:
+            vx, x = -vx, max(14, min(386, x))
+        if y < 46 and vy < 0:
+            vy = -vy
+        if vy > 0 and y < 262 and abs(x - paddle) <= 58 and y + 12.75 >= 254:
+            vy, vx = -min(10, 8 + score * 0.1), (x - paddle) / 5
+            score += 1
+            if score == 4:
+                play = len(lines) + 20
+        if y > 310:
+            serves += 1
+            x, y, vx, vy = serve()
+        frame += 1
+    play = play or len(lines) // 2
+    return lines[:play], lines[play:] + kit.waits(60)

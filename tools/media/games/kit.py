@@ -235,3 +235,29 @@ def clamp(v, lo=0, hi=255):
 def glow_spot(x, y, cx, cy, radius):
     d = math.hypot(x - cx, y - cy) / radius
     return max(0.0, 1 - d) ** 2
+
+
+# --- Scripted play --------------------------------------------------------
+# The runner's input lines ("wait" lets a frame pass; the events before it
+# come before that frame), for each game's robot player: it plays by the
+# game's own rules, simulated here, so that the pictures show a game going
+# well before it ends.
+
+def waits(frames):
+    return ["wait"] * frames
+
+
+def click(x, y):
+    """A click; the frame after the returned lines is the one the release comes before."""
+    return ["mouse_move %d %d" % (x, y), "mouse_down %d %d" % (x, y), "wait", "mouse_up %d %d" % (x, y)]
+
+
+def tap(key):
+    return ["key_down %d" % key, "wait", "key_up %d" % key]
+
+
+def hold(key, frames):
+    return ["key_down %d" % key] + waits(frames) + ["key_up %d" % key]
+
+
+KEYS = {"left": 37, "up": 38, "right": 39, "down": 40, "space": 32, "enter": ENTER}

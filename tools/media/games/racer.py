@@ -15,9 +15,15 @@ from swf_writer import do_action, export_assets, frame_label, place, remove, sho
 import swf_filters
 
 GROUND = 262  # the wheels' bottom on the road
+GAPS = [0, 120, 40, 200, 80, 160, 20]  # how far beyond the edge each cone comes back
+CAR_POINTS = [(44, -8), (0, -14), (-36, -8)]  # where the car touches a cone
 
 PLAY_SCRIPT = """
 // A new race: the car at the left, one cone far ahead, the road slow.
+// Each cone passed comes back beyond the right edge, as far out as the
+// next of these gaps says, and the road goes a little faster.
+gaps = [%(gaps)s];
+cones = 0;
 playing = true;
 speed = 5;
 distance = 0;
@@ -84,10 +90,11 @@ this.onEnterFrame = function () {
     car.back._rotation += speed * 6;
     cone._x -= speed;
     if (cone._x < -30) {
-        cone._x = 430 + random(160);
+        cones++;
+        cone._x = 430 + gaps[cones %% gaps.length];
         speed = Math.min(12, speed + 0.4);
     }
-    if (touches(44, -8) || touches(0, -14) || touches(-36, -8)) {
+    if (%(touches)s) {
         crash.start();
         gotoAndStop("over");
         return;
@@ -96,7 +103,8 @@ this.onEnterFrame = function () {
     score = Math.floor(distance / 10);
     scoreText = "DISTANCE " + score;
 };
-""" % {"ground": GROUND}
+""" % {"ground": GROUND, "gaps": ", ".join(map(str, GAPS)),
+                          "touches": " || ".join("touches(%d, %d)" % p for p in CAR_POINTS)}
 
 MENU_EXTRA = """
 if (music == undefined) {
@@ -240,3 +248,67 @@ def make():
         do_action(compile_script(PLAY_SCRIPT))]
     over = kit.over_frame(g, "CRASH!", "DISTANCE", "#401010", extra_script=OVER_EXTRA)
     return g.tags + scenery + menu + [show_frame()] + play + [show_frame()] + over + [show_frame()]
+
+
+def _in_cone(dx, dy, margin=3):
+    """Whether a point (from the cone's foot) is in the cone, a little widened."""
+    if -3 - margin <= dy <= 3 + margin and abs(dx) <= 18 + margin:
+        return True
+    return -34 - margin <= dy <= 0 and abs(dx) <= 14 - 11 * (-dy / 34) + margin
+
+
+def robot():
+    """Input lines from the frame START is released before: Space in the
+    middle of the frames from which a jump clears the next cone, for the
+    first five cones; then no more jumps, and the next cone ends the race.
+    Returns (lines up to the play picture, lines after it)."""
+    def step(state, jump):
+        y, vy, cone, speed, cones = state
+        if jump and y >= GROUND:
+            vy = -13
+        if vy != 0 or y < GROUND:
+            vy += 0.8
+            y = min(GROUND, y + vy)
+            if y >= GROUND:
+                vy = 0
+        cone -= speed
+        if cone < -30:
+            cones += 1
+            cone, speed = 430 + GAPS[cones % len(GAPS)], min(12, speed + 0.4)
+        hit = any(_in_cone(110 + px - cone, y + py - GROUND - 2) for px, py in CAR_POINTS)
+        return (y, vy, cone, speed, cones), hit
+
+    def clears(state, jump_at):
+        """No hit before the cone now ahead has passed, jumping after jump_at frames."""
+        cones = state[4]
+        for k in range(120):
+            state, hit = step(state, k == jump_at)
+            if hit:
+                return False
+            if state[4] > cones:
+                return True
+        return True
+
+    state, presses, frame = (GROUND, 0, 480, 5, 0), [], 0
+    while frame < 700 and state[4] < 5:
+        if state[0] >= GROUND and state[1] == 0 and not clears(state, -1):
+            good = [k for k in range(40) if clears(state, k)]
+            # Jump in the middle of the good frames.
+            wait = good[len(good) // 2] if good else 0
+            for _ in range(wait):
+                state, _ = step(state, False)
+                presses.append(False)
+            frame += wait
+            state, _ = step(state, True)
+            presses.append(True)
+        else:
+            state, _ = step(state, False)
+            presses.append(False)
+        frame += 1
+    lines = []
+    for press in presses:
+        lines += ["key_down 32", "wait", "key_up 32"] if press else ["wait"]
+    cut = lines.index("key_down 32", len(lines) // 2) + 8 if "key_down 32" in lines[len(lines) // 2:] else len(lines) // 2
+    while lines[cut - 1] != "wait":
+        cut += 1
+    return lines[:cut], lines[cut:] + kit.waits(200)

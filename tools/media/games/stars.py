@@ -271,3 +271,29 @@ def _crescent(r, offset):
     inside = arc(offset, 0, inner_r, 180 + half, 180 - half, 4)
     # The last curve ends where the contour starts: the start carries its control point.
     return [outside[0] + inside[-1][2:4]] + outside[1:] + inside[1:-1]
+
+
+def robot():
+    """Input lines from the frame START is released before: the arrow keys
+    sweep the ring over the sky row by row, Space pressed every fifth frame.
+    Returns (lines up to the play picture, lines after it)."""
+    keys = kit.KEYS
+    lines = []
+
+    def sweep(key, frames):
+        lines.append("key_down %d" % keys[key])
+        for f in range(frames):
+            lines.extend(["key_down 32", "wait", "key_up 32"] if f % 5 == 0 else ["wait"])
+        lines.append("key_up %d" % keys[key])
+
+    sweep("up", 12)
+    sweep("left", 20)
+    while lines.count("wait") < SECONDS * kit.RATE + 30:
+        for key, frames in (("right", 40), ("down", 8), ("left", 40), ("down", 8), ("right", 40), ("up", 16),
+                            ("left", 40)):
+            sweep(key, frames)
+    waited, cut = 0, 0
+    while waited < 260:
+        waited += lines[cut] == "wait"
+        cut += 1
+    return lines[:cut], lines[cut:] + kit.waits(60)

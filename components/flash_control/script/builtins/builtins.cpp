@@ -21,6 +21,13 @@ Object* Make_Class(Vm& vm, Native_Function ctor, Object* proto, std::u16string_v
   return f;
 }
 
+void Give_Prototype(Vm& vm, Object* fn) {
+  if (!fn) return;
+  Object* proto = vm.New_Object();
+  proto->Put(u"constructor", Value::Of(fn), Dont_Enum | Dont_Delete);
+  fn->Put(u"prototype", Value::Of(proto), Dont_Enum | Dont_Delete);
+}
+
 double Arg_Number(Vm& vm, const Call& call, std::size_t i) { return vm.To_Number(call.arg(i)); }
 
 Text Arg_String(Vm& vm, const Call& call, std::size_t i) { return vm.To_String(call.arg(i)); }
@@ -67,6 +74,7 @@ void Install_Builtins(Vm& vm) {
   Install_Bitmap_Data_Class(vm);
   Install_Xml_Classes(vm);
   Install_Load_Vars_Class(vm);
+  Install_Shared_Object_Class(vm);
   Install_Text_Format_Class(vm);
   Install_Input_Objects(vm);
   Install_Color_Class(vm);

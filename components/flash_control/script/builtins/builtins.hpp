@@ -24,6 +24,9 @@ void Install(Vm& vm, Object* o, std::initializer_list<Builtin> table);
 Object* Make_Class(Vm& vm, Native_Function ctor, Object* proto, std::u16string_view global_name,
                    std::uint16_t flags = Dont_Enum, std::uint16_t class_flags = Dont_Enum | Dont_Delete);
 
+// A prototype object for a built-in function, as script functions have one.
+void Give_Prototype(Vm& vm, Object* fn);
+
 // Argument helpers.
 double Arg_Number(Vm& vm, const Call& call, std::size_t i);
 Text Arg_String(Vm& vm, const Call& call, std::size_t i);
@@ -51,6 +54,7 @@ void Install_Filter_Classes(Vm& vm);
 void Install_Bitmap_Data_Class(Vm& vm);
 void Install_Xml_Classes(Vm& vm);  // XMLNode, XML
 void Install_Load_Vars_Class(Vm& vm);
+void Install_Shared_Object_Class(Vm& vm);  // SharedObject, RemoteLSOUsage
 void Install_Text_Format_Class(Vm& vm);
 void Install_Input_Objects(Vm& vm);  // Key, Mouse, Stage, Selection
 void Install_Color_Class(Vm& vm);

@@ -33,13 +33,6 @@ void Install_Flagged(Vm& vm, Object* o, std::uint16_t flags, std::initializer_li
   for (const Builtin& b : table) vm.Define_Method(o, b.name, b.fn, b.id, flags);
 }
 
-void Give_Prototype(Vm& vm, Object* fn) {
-  if (!fn) return;
-  Object* proto = vm.New_Object();
-  proto->Put(u"constructor", Value::Of(fn), Dont_Enum | Dont_Delete);
-  fn->Put(u"prototype", Value::Of(proto), Dont_Enum | Dont_Delete);
-}
-
 void Give_Prototypes(Vm& vm, Object* o, std::initializer_list<Text_View> names) {
   for (Text_View n : names)
     if (Property* p = o->Find(n); p && p->value.is_object()) Give_Prototype(vm, p->value.object());

@@ -31,7 +31,6 @@ void Install_Flagged(Vm& vm, Object* o, std::uint16_t flags, std::initializer_li
 
 // The methods Adobe's player writes in ActionScript carry a prototype
 // object, as every script function does.
-void Give_Prototype(Vm& vm, Object* fn);
 void Give_Prototypes(Vm& vm, Object* o, std::initializer_list<Text_View> names);
 // Install_Flagged for such methods.
 void Install_Scripted(Vm& vm, Object* o, std::uint16_t flags, std::initializer_list<Builtin> table);

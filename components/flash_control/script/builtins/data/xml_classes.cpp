@@ -1,4 +1,4 @@
-// XMLNode and XML. A node is a script object whose native data holds its
+// XMLNode, XML and XMLSocket. A node is a script object whose native data holds its
 // type, name or value, its attributes (an ordinary object scripts may
 // change), its parent and children; childNodes is an array kept in step
 // with the children. The node properties are accessors of
@@ -74,7 +74,7 @@ Xml_Node& Attach_Node(Vm& vm, Object* o, int type, Value name, Value value) {
   data->type = type;
   data->name = std::move(name);
   data->value = std::move(value);
-  data->attributes = vm.New_Object();
+  data->attributes = vm.New_Object(nullptr);  // a bare object, no prototype
   data->child_array = vm.New_Array();
   Xml_Node& ref = *data;
   o->set_native(std::move(data));
@@ -116,7 +116,8 @@ bool Is_Ancestor_Or_Self(Object* candidate, Object* node) {
 void Insert(Vm& vm, Object* parent, Object* child, std::size_t at) {
   Xml_Node* p = Node_Of(parent);
   Xml_Node* c = Node_Of(child);
-  if (!p || !c || Is_Ancestor_Or_Self(child, parent)) return;
+  // A node already among the parent's children stays where it is, as in Adobe's player.
+  if (!p || !c || c->parent == parent || Is_Ancestor_Or_Self(child, parent)) return;
   Detach(vm, child);
   at = std::min(at, p->children.size());
   p->children.insert(p->children.begin() + static_cast<std::ptrdiff_t>(at), child);
@@ -126,7 +127,21 @@ void Insert(Vm& vm, Object* parent, Object* child, std::size_t at) {
 
 // --- reading a document ---
 
-void Build(Vm& vm, Object* doc, const Xml_Reading& r, std::size_t item, Object* into, Object* id_home) {
+// Where an element with an id goes: the document's idMap (from version 8,
+// made with the first id) or the document itself.
+void Register_Id(Vm& vm, Object* doc, const Text& id, Object* node) {
+  Value home = Value::Of(doc);
+  if (vm.version() >= 8) {
+    home = vm.Get(doc, u"idMap");
+    if (home.is_undefined()) {
+      home = Value::Of(vm.New_Object(nullptr));
+      vm.Set(doc, u"idMap", home);
+    }
+  }
+  vm.Set(home, id, Value::Of(node));  // a script's idMap that is no object keeps nothing
+}
+
+void Build(Vm& vm, Object* doc, const Xml_Reading& r, std::size_t item, Object* into) {
   for (std::size_t index : r.items[item].children) {
     const Xml_Item& it = r.items[index];
     Object* node = it.element ? New_Node(vm, kElement, Value::String(it.name), Value::Null())
@@ -137,9 +152,9 @@ void Build(Vm& vm, Object* doc, const Xml_Reading& r, std::size_t item, Object* 
     n->parent = into;
     for (const auto& [name, value] : it.attributes) {
       n->attributes->Put(name, Value::String(value));
-      if (name == u"id" && id_home) vm.Set(id_home, value, Value::Of(node));
+      if (name == u"id") Register_Id(vm, doc, value, node);
     }
-    Build(vm, doc, r, index, node, id_home);
+    Build(vm, doc, r, index, node);
     Sync_Children(vm, node);
   }
 }
@@ -151,12 +166,7 @@ void Parse_Into(Vm& vm, Object* doc, Text_View text) {
     if (Xml_Node* n = Node_Of(c)) n->parent = nullptr;
   d->children.clear();
   const Xml_Reading r = Read_Xml(text, vm.To_Boolean(vm.Get(doc, u"ignoreWhite")));
-  Object* id_home = doc;
-  if (vm.version() >= 8) {
-    id_home = vm.New_Object();
-    vm.Set(doc, u"idMap", Value::Of(id_home));
-  }
-  Build(vm, doc, r, 0, doc, id_home);
+  Build(vm, doc, r, 0, doc);
   Sync_Children(vm, doc);
   d->status = Num(r.status);
   d->xml_decl = r.xml_decl ? Value::String(*r.xml_decl) : Value{};
@@ -164,6 +174,14 @@ void Parse_Into(Vm& vm, Object* doc, Text_View text) {
 }
 
 // --- writing ---
+
+// The attributes are the object's own enumerable properties (not inherited ones).
+std::vector<Shared_Text> Attribute_Names(Vm& vm, Object* attributes) {
+  std::vector<Shared_Text> out;
+  for (const auto& slot : attributes->slots())
+    if (!(slot.prop.flags & Dont_Enum) && Visible_In(slot.prop.flags, vm.version())) out.push_back(slot.name);
+  return out;
+}
 
 void Write(Vm& vm, Object* node, Text& out, int depth) {
   const Xml_Node* n = Node_Of(node);
@@ -180,7 +198,7 @@ void Write(Vm& vm, Object* node, Text& out, int depth) {
   if (named) {
     out += u'<';
     out += vm.To_String(n->name);
-    for (const auto& name : vm.Enumerable_Names(n->attributes)) {
+    for (const auto& name : Attribute_Names(vm, n->attributes)) {
       out += u' ';
       out += *name;
       out += u"=\"";
@@ -206,8 +224,8 @@ void Write(Vm& vm, Object* node, Text& out, int depth) {
 
 Value Node_Ctor(Vm& vm, Call& call) {
   Object* o = call.this_object();
-  if (!o || call.count() < 2) return {};
-  const int type = Arg_Int(vm, call, 0) == kText ? kText : kElement;
+  if (!o || call.arg(0).is_undefined() || call.arg(1).is_undefined()) return {};
+  const int type = Arg_Int(vm, call, 0) == kElement ? kElement : kText;  // any other type is text
   const Value v = Value::String(Arg_String(vm, call, 1));
   if (type == kText) Attach_Node(vm, o, kText, Value::Null(), v);
   else Attach_Node(vm, o, kElement, v, Value::Null());
@@ -331,7 +349,7 @@ Value Prefix_For_Namespace(Vm& vm, Call& call) {
   for (int guard = 0; node && guard < 100000; ++guard) {
     const Xml_Node* n = Node_Of(node);
     if (!n) break;
-    for (const auto& name : vm.Enumerable_Names(n->attributes)) {
+    for (const auto& name : Attribute_Names(vm, n->attributes)) {
       if (vm.To_String(vm.Get(n->attributes, *name)) != uri) continue;
       if (*name == u"xmlns") return Value::String(Text());
       if (name->compare(0, 6, u"xmlns:") == 0) return Value::String(name->substr(6));
@@ -379,8 +397,7 @@ Object* Clone(Vm& vm, Object* node, bool deep, int depth) {
   const Xml_Node* n = Node_Of(node);
   Object* copy = New_Node(vm, n->type, n->name, n->value);
   Xml_Node* c = Node_Of(copy);
-  for (const auto& name : vm.Enumerable_Names(n->attributes))
-    c->attributes->Put(*name, vm.Get(n->attributes, *name));
+  for (const auto& name : Attribute_Names(vm, n->attributes)) c->attributes->Put(*name, vm.Get(n->attributes, *name));
   if (deep && depth < static_cast<int>(kMaxXmlDepth)) {
     const std::vector<Object*> children = n->children;
     for (Object* child : children) {
@@ -399,7 +416,7 @@ Value Clone_Node(Vm& vm, Call& call) {
 }
 
 Value Node_To_String(Vm& vm, Call& call) {
-  if (!This_Node(call)) return Value::String(Text(u"[object Object]"));
+  if (!This_Node(call)) return {};
   Text out;
   Write(vm, call.this_object(), out, 0);
   return Value::String(std::move(out));
@@ -413,17 +430,23 @@ Value Get_Doc(Vm&, Call& call) {
   const Xml_Node* n = This_Node(call);
   return n && n->document ? n->*field : Value{};
 }
+// Setting undefined leaves a field as it was.
+Xml_Node* Document_Set(const Call& call) {
+  Xml_Node* n = This_Node(call);
+  return n && n->document && !call.arg(0).is_undefined() ? n : nullptr;
+}
 template <Value Xml_Node::*field>
 Value Set_Doc(Vm&, Call& call) {
-  if (Xml_Node* n = This_Node(call); n && n->document) n->*field = call.arg(0);
+  if (Xml_Node* n = Document_Set(call)) n->*field = call.arg(0);
   return {};
 }
-Value Set_Ignore_White(Vm& vm, Call& call) {
-  if (Xml_Node* n = This_Node(call); n && n->document) n->ignore_white = Value::Boolean(vm.To_Boolean(call.arg(0)));
+template <Value Xml_Node::*field>
+Value Set_Doc_Flag(Vm& vm, Call& call) {
+  if (Xml_Node* n = Document_Set(call)) n->*field = Value::Boolean(vm.To_Boolean(call.arg(0)));
   return {};
 }
 Value Set_Status(Vm& vm, Call& call) {
-  if (Xml_Node* n = This_Node(call); n && n->document) n->status = Num(vm.To_Number(call.arg(0)));
+  if (Xml_Node* n = Document_Set(call)) n->status = Num(To_Int32(vm.To_Number(call.arg(0))));
   return {};
 }
 
@@ -432,8 +455,8 @@ void Document_Accessors(Vm& vm, Object* proto) {
   Install_Accessors(vm, proto,
                     {{u"contentType", Get_Doc<&Xml_Node::content_type>, Set_Doc<&Xml_Node::content_type>, 0},
                      {u"docTypeDecl", Get_Doc<&Xml_Node::doctype>, Set_Doc<&Xml_Node::doctype>, 0},
-                     {u"ignoreWhite", Get_Doc<&Xml_Node::ignore_white>, Set_Ignore_White, 0},
-                     {u"loaded", Get_Doc<&Xml_Node::loaded>, Set_Doc<&Xml_Node::loaded>, 0},
+                     {u"ignoreWhite", Get_Doc<&Xml_Node::ignore_white>, Set_Doc_Flag<&Xml_Node::ignore_white>, 0},
+                     {u"loaded", Get_Doc<&Xml_Node::loaded>, Set_Doc_Flag<&Xml_Node::loaded>, 0},
                      {u"status", Get_Doc<&Xml_Node::status>, Set_Status, 0},
                      {u"xmlDecl", Get_Doc<&Xml_Node::xml_decl>, Set_Doc<&Xml_Node::xml_decl>, 0}});
 }
@@ -453,14 +476,17 @@ Value Xml_Ctor(Vm& vm, Call& call) {
 }
 
 Value Parse_Xml(Vm& vm, Call& call) {
-  if (Xml_Node* n = This_Node(call); n && n->document) Parse_Into(vm, call.this_object(), Arg_String(vm, call, 0));
+  if (Xml_Node* n = This_Node(call); n && n->document && !call.arg(0).is_undefined())
+    Parse_Into(vm, call.this_object(), Arg_String(vm, call, 0));
   return {};
 }
 
 Value Create_Element(Vm& vm, Call& call) {
+  if (call.arg(0).is_undefined()) return {};
   return Value::Of(New_Node(vm, kElement, Value::String(Arg_String(vm, call, 0)), Value::Null()));
 }
 Value Create_Text_Node(Vm& vm, Call& call) {
+  if (call.arg(0).is_undefined()) return {};
   return Value::Of(New_Node(vm, kText, Value::Null(), Value::String(Arg_String(vm, call, 0))));
 }
 
@@ -512,6 +538,16 @@ Value On_Data(Vm& vm, Call& call) {
 
 Value On_Load(Vm&, Call&) { return {}; }
 
+// XMLSocket: no connection is ever made (every address is the network);
+// onData parses what would come, as the player's own method does.
+Value Socket_Connect(Vm&, Call&) { return Value::Boolean(false); }
+Value Socket_Nothing(Vm&, Call&) { return {}; }
+Value Socket_On_Data(Vm& vm, Call& call) {
+  const Value xml = vm.Construct(vm.Get(Value::Of(vm.realm().global), u"XML"), {call.arg(0)});
+  vm.Call_Method(call.this_value, u"onXML", {xml});
+  return {};
+}
+
 }  // namespace
 
 void Install_Xml_Classes(Vm& vm) {
@@ -562,6 +598,11 @@ void Install_Xml_Classes(Vm& vm) {
   Xml_Service& s = vm.Service<Xml_Service>();
   s.node_ctor = node.ctor;
   s.xml_ctor = xml;
+
+  const Class_Parts socket = Library_Class(vm, global, u"XMLSocket", Socket_Nothing, nullptr);
+  Install(vm, socket.proto,
+          {{u"close", Socket_Nothing}, {u"connect", Socket_Connect}, {u"send", Socket_Nothing}});
+  Install_Scripted(vm, socket.proto, Dont_Enum | Dont_Delete, {{u"onData", Socket_On_Data}});
 }
 
 }  // namespace tivolda::flash::script

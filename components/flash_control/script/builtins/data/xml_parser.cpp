@@ -200,9 +200,10 @@ class Reader {
       }
       Text value = Decode(s_.substr(p + 1, value_end - p - 1));
       bool replaced = false;
+      Text name = Decode(attr);
       for (auto& [n, v] : e.attributes)
-        if (n == attr) v = value, replaced = true;
-      if (!replaced) e.attributes.emplace_back(Text(attr), std::move(value));
+        if (n == name) v = value, replaced = true;
+      if (!replaced) e.attributes.emplace_back(std::move(name), std::move(value));
       p = value_end + 1;
     }
     const bool empty = s_[p] == '/';

@@ -171,20 +171,25 @@ Value Filter_Ctor(Vm& vm, Call& call) {
   Object* o = call.this_object();
   const Filter_Spec* spec = Spec_Of(call);
   if (!o || !spec || vm.version() < 8) return {};
-  auto d = std::make_unique<Filter_Data>();
-  d->spec = spec;
-  d->values.resize(spec->fields.size());
-  d->lists.resize(spec->fields.size());
-  for (std::size_t i = 0; i < spec->fields.size(); ++i) {
-    const Field_Spec& f = spec->fields[i];
-    if (f.kind == Field_Kind::Flag) d->values[i] = Value::Boolean(f.number != 0);
-    else if (!f.text.empty()) d->values[i] = Value::String(Text(f.text));
-    else if (f.kind == Field_Kind::Object) d->values[i] = Value::Null();
-    else if (Is_List(f.kind)) d->lists[i] = Default_List(f.kind);
-    else d->values[i] = Num(f.number);
+  // Called again on a filter (apply): only the arguments given change it.
+  Filter_Data* d = Native_Of<Filter_Data>(o);
+  if (!d || d->spec != spec) {
+    auto made = std::make_unique<Filter_Data>();
+    d = made.get();
+    d->spec = spec;
+    d->values.resize(spec->fields.size());
+    d->lists.resize(spec->fields.size());
+    for (std::size_t i = 0; i < spec->fields.size(); ++i) {
+      const Field_Spec& f = spec->fields[i];
+      if (f.kind == Field_Kind::Flag) d->values[i] = Value::Boolean(f.number != 0);
+      else if (!f.text.empty()) d->values[i] = Value::String(Text(f.text));
+      else if (f.kind == Field_Kind::Object) d->values[i] = Value::Null();
+      else if (Is_List(f.kind)) d->lists[i] = Default_List(f.kind);
+      else d->values[i] = Num(f.number);
+    }
+    o->set_native(std::move(made));
   }
   for (std::size_t i = 0; i < spec->fields.size() && i < call.count(); ++i) Store(vm, *d, i, call.arg(i));
-  o->set_native(std::move(d));
   return {};
 }
 
@@ -193,6 +198,7 @@ Value Filter_Construct(Vm& vm, Call& call) {
   const Value proto = vm.Get(Value::Of(call.callee), u"prototype");
   Object* o = vm.New_Object(proto.is_object() ? proto.object() : vm.realm().object_proto);
   o->Put(u"__constructor__", Value::Of(call.callee), 0);
+  if (vm.version() < 7) o->Put(u"constructor", Value::Of(call.callee), Dont_Enum);
   call.this_value = Value::Of(o);
   Filter_Ctor(vm, call);
   return Value::Of(o);

@@ -38,7 +38,7 @@ Value Identity(Vm& vm, Call& call) {
 }
 
 Value Matrix_Ctor(Vm& vm, Call& call) {
-  if (call.count() == 0) return Identity(vm, call);
+  if (call.count() == 0) return vm.Call_Method(call.this_value, u"identity", {});
   for (std::size_t i = 0; i < 6; ++i) vm.Set(call.this_value, kNames[i], call.arg(i));
   return {};
 }

@@ -116,7 +116,7 @@ Value Rect_Set_Empty(Vm& vm, Call& call) {
 }
 
 Value Rect_Ctor(Vm& vm, Call& call) {
-  if (call.count() == 0) return Rect_Set_Empty(vm, call);
+  if (call.count() == 0) return vm.Call_Method(call.this_value, u"setEmpty", {});
   Put(vm, call, u"x", call.arg(0));
   Put(vm, call, u"y", call.arg(1));
   Put(vm, call, u"width", call.arg(2));

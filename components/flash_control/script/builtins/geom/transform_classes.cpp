@@ -140,6 +140,9 @@ Value Set_Matrix(Vm& vm, Call& call) {
   const Clip_Id id = Transform_Clip(vm, call);
   const Value& m = call.arg(0);
   if (!id || !m.is_object()) return {};
+  // A matrix lacking any of its six numbers leaves the clip as it was.
+  for (const char16_t* name : {u"a", u"b", u"c", u"d", u"tx", u"ty"})
+    if (vm.Get(m, name).is_undefined()) return {};
   const auto n = [&](const char16_t* name) { return vm.To_Number(vm.Get(m, name)); };
   Matrix out{n(u"a"), n(u"b"), n(u"c"), n(u"d"), n(u"tx"), n(u"ty")};
   for (double* d : {&out.a, &out.b, &out.c, &out.d, &out.tx, &out.ty})
@@ -167,7 +170,7 @@ Value Set_Color(Vm& vm, Call& call) {
   if (!id || !d) return {};
   Color_Transform c;
   const auto fixed = [](double v, double scale) {
-    const double r = std::isfinite(v) ? std::round(v * scale) : 0;
+    const double r = std::isfinite(v) ? std::floor(v * scale) : 0;  // rounded down, as the player keeps them
     return static_cast<std::int32_t>(std::clamp(r, -32768.0, 32767.0));
   };
   for (std::size_t i = 0; i < 4; ++i) {
@@ -200,6 +203,23 @@ Value Get_Pixel_Bounds(Vm& vm, Call& call) {
                          {Num(r.x_min), Num(r.y_min), Num(r.x_max - r.x_min), Num(r.y_max - r.y_min)});
 }
 
+// MovieClip.transform: a new Transform of the clip each time; setting one
+// gives the clip its matrix and colour transform.
+Value Clip_Transform(Vm& vm, Call& call) {
+  if (!vm.Clip_Of(call.this_value)) return {};
+  return Construct_Named(vm, Geom(vm), u"Transform", {call.this_value});
+}
+
+Value Set_Clip_Transform(Vm& vm, Call& call) {
+  const Clip_Id id = vm.Clip_Of(call.this_value);
+  const Transform_Data* d = Native_Of<Transform_Data>(call.arg(0));
+  const Clip_Id from = d ? vm.Clip_Of(d->clip) : 0;
+  if (!id || !from) return {};
+  vm.host().Set_Clip_Matrix(id, Own_Matrix(vm, from));
+  vm.host().Set_Clip_Color(id, vm.host().Clip_Color(from).value_or(Color_Transform{}));
+  return {};
+}
+
 }  // namespace
 
 void Install_Transform_Classes(Vm& vm) {
@@ -224,6 +244,8 @@ void Install_Transform_Classes(Vm& vm) {
                      {u"colorTransform", Get_Color, Set_Color, 0},
                      {u"concatenatedColorTransform", Get_Concatenated_Color, nullptr, 0},
                      {u"pixelBounds", Get_Pixel_Bounds, nullptr, 0}});
+  if (Object* clip = vm.realm().movieclip_proto)
+    Install_Accessors(vm, clip, {{u"transform", Clip_Transform, Set_Clip_Transform, Dont_Enum | Dont_Delete | Only_From_8}});
 }
 
 }  // namespace tivolda::flash::script

@@ -30,8 +30,8 @@ Value Ctor(Vm&, Call& call) {
   Object* o = call.this_object();
   if (!o || o->kind() == Object::Kind::Clip) return {};
   o->Put(u"target", call.arg(0), kLocked);
-  if (Property* p = o->Find(u"__constructor__")) p->flags |= kLocked;
-  if (Property* p = o->Find(u"__proto__")) p->flags |= kLocked;
+  for (const char16_t* name : {u"__constructor__", u"constructor", u"__proto__"})
+    if (Property* p = o->Find(name)) p->flags |= kLocked;
   return {};
 }
 
@@ -39,9 +39,8 @@ Value Get_Rgb(Vm& vm, Call& call) {
   const Clip_Id id = Target(vm, call);
   if (!id) return {};
   const Color_Transform c = vm.host().Clip_Color(id).value_or(Color_Transform{});
-  // The offsets as 32-bit words, as the player packs them (negative ones too).
-  const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
-  return Num(static_cast<double>(static_cast<std::int32_t>(u(c.add[0]) << 16 | u(c.add[1]) << 8 | u(c.add[2]))));
+  const auto bits = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+  return Num(static_cast<std::int32_t>(bits(c.add[0]) << 16 | bits(c.add[1]) << 8 | bits(c.add[2])));
 }
 
 Value Set_Rgb(Vm& vm, Call& call) {

@@ -20,6 +20,9 @@ void Mouse_Changed(Vm& vm, Mouse_Event event, int wheel_delta = 0);
 
 // Stage.onResize, when the stage is not scaled (scaleMode "noScale") and its size changed.
 void Stage_Resized(Vm& vm);
+// The host went to or left full screen (Stage.displayState, fscommand "fullscreen"):
+// onResize when not scaled, then onFullScreen(full).
+void Full_Screen_Changed(Vm& vm, bool full);
 
 // Keyboard focus moved from one display object to another (0: none):
 // the old one's onKillFocus(new), the new one's onSetFocus(old), then the

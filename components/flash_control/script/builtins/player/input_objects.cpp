@@ -22,6 +22,7 @@ struct Input_Service : Vm_Service {
   Text scale_mode = u"showAll";
   Text align;
   bool show_menu = true;
+  bool full_screen = false;
   void Trace(Tracer& t) const override {
     for (Object* o : {key, mouse, stage, selection}) t.Visit(o);
   }
@@ -110,6 +111,14 @@ Value Set_Align(Vm& vm, Call& call) {
   vm.host().Set_Stage_Layout(s.scale_mode, s.align);
   return {};
 }
+Value Get_Display_State(Vm& vm, Call&) { return Value::String(Input(vm).full_screen ? u"fullScreen" : u"normal"); }
+Value Set_Display_State(Vm& vm, Call& call) {
+  const Text want = Fold_Case(Arg_String(vm, call, 0));
+  if (want != u"fullscreen" && want != u"normal") return {};
+  const bool full = want == u"fullscreen";
+  if (full != Input(vm).full_screen) vm.host().Set_Full_Screen(full);
+  return {};
+}
 Value Get_Show_Menu(Vm& vm, Call&) { return Value::Boolean(Input(vm).show_menu); }
 Value Set_Show_Menu(Vm& vm, Call& call) {
   Input(vm).show_menu = vm.To_Boolean(call.arg(0));
@@ -167,6 +176,14 @@ void Stage_Resized(Vm& vm) {
   if (Input(vm).scale_mode == u"noScale") Broadcast(vm, Input(vm).stage, u"onResize");
 }
 
+void Full_Screen_Changed(Vm& vm, bool full) {
+  Input_Service& s = Input(vm);
+  if (s.full_screen == full) return;
+  s.full_screen = full;
+  Stage_Resized(vm);
+  Broadcast(vm, s.stage, u"onFullScreen", {Value::Boolean(full)});
+}
+
 void Focus_Moved(Vm& vm, Clip_Id from, Clip_Id to) {
   const Value old_object = from ? Value::Of(vm.Clip_Object(from)) : Value::Null();
   const Value new_object = to ? Value::Of(vm.Clip_Object(to)) : Value::Null();
@@ -194,6 +211,7 @@ void Install_Input_Objects(Vm& vm) {
   s.stage = Broadcaster(vm, u"Stage");
   Install_Accessors(vm, s.stage,
                     {{u"align", Get_Align, Set_Align, 0},
+                     {u"displayState", Get_Display_State, Set_Display_State, 0},
                      {u"height", Stage_Height, nullptr, 0},
                      {u"scaleMode", Get_Scale_Mode, Set_Scale_Mode, 0},
                      {u"showMenu", Get_Show_Menu, Set_Show_Menu, 0},

@@ -266,7 +266,18 @@ void Vm::Set(const Value& object, Text_View name, const Value& v) {
   }
   if (array) {
     std::uint32_t index;
-    if (Is_Array_Index(name, index) && index >= o->length) Set_Array_Length(o, index + 1);
+    if (Is_Array_Index(name, index) && index >= o->length) {
+      Set_Array_Length(o, index + 1);
+    } else if (name.size() > 1 && name.size() < 11 && name[0] == '-' && name[1] != '0') {
+      // A length set below zero grows by negative indices too.
+      Property* p = o->Find(u"length");
+      double n = 0;
+      for (std::size_t k = 1; k < name.size(); ++k) {
+        if (name[k] < '0' || name[k] > '9') return;
+        n = n * 10 + (name[k] - '0');
+      }
+      if (p && !p->accessor && p->value.is_number() && -n >= p->value.number()) p->value = Value::Number(1 - n);
+    }
   }
 }
 

@@ -32,6 +32,8 @@ Value Element(Vm& vm, Object* a, std::uint32_t i) { return vm.Get(a, Index(i)); 
 
 void Set_Element(Vm& vm, Object* a, std::uint32_t i, const Value& v) { vm.Set(a, Index(i), v); }
 
+bool Is_Array(const Object* a) { return a->kind() == Object::Kind::Array || a->kind() == Object::Kind::Arguments; }
+
 void Set_Length(Vm& vm, Object* a, std::uint32_t n) {
   if (a->kind() != Object::Kind::Array && a->kind() != Object::Kind::Arguments) {
     vm.Set(a, u"length", Value::Number(n));
@@ -59,7 +61,7 @@ void Replace_Elements(Vm& vm, Object* a, const std::vector<Value>& items) {
 
 Value Array_Ctor(Vm& vm, Call& call) {
   Object* a = call.constructing ? call.this_object() : nullptr;
-  if (!a) a = vm.New_Array();
+  if (!a) a = vm.New_Literal(u"Array");  // called as a function: as a literal is made
   vm.Fill_Array(a, {});
   if (call.count() == 1 && call.arg(0).is_number()) {
     const double n = call.arg(0).number();
@@ -74,6 +76,14 @@ Value Array_Ctor(Vm& vm, Call& call) {
 Value Push(Vm& vm, Call& call) {
   Object* a = This_Array(call);
   if (!a) return {};
+  const Value length = vm.Get(a, u"length");
+  if (length.is_number() && length.number() < 0) {
+    // A length set below zero: the items go to the negative indices from it.
+    double n = std::trunc(length.number());
+    for (const Value& v : call.args) vm.Set(Value::Of(a), Number_To_String(n++), v);
+    vm.Set(Value::Of(a), u"length", Value::Number(n));
+    return Value::Number(n);
+  }
   std::uint32_t n = Length_Of(vm, a);
   for (const Value& v : call.args) Set_Element(vm, a, n++, v);
   Set_Length(vm, a, n);
@@ -87,7 +97,7 @@ Value Pop(Vm& vm, Call& call) {
   if (n == 0) return {};
   Value v = Element(vm, a, n - 1);
   a->Remove(Index(n - 1));
-  Set_Length(vm, a, n - 1);
+  if (Is_Array(a)) Set_Length(vm, a, n - 1);  // another object keeps its length
   return v;
 }
 
@@ -99,6 +109,11 @@ Value Shift(Vm& vm, Call& call) {
   if (items.empty()) return {};
   Value first = items.front();
   items.erase(items.begin());
+  if (!Is_Array(a)) {
+    // Another object: the rest moves down, its last place and its length stay.
+    for (std::uint32_t i = 0; i < items.size(); ++i) Set_Element(vm, a, i, items[i]);
+    return first;
+  }
   Replace_Elements(vm, a, items);
   return first;
 }
@@ -110,6 +125,11 @@ Value Unshift(Vm& vm, Call& call) {
   std::vector<Value> rest = Elements(vm, a);
   items.insert(items.end(), rest.begin(), rest.end());
   Vm::Root_Scope keep(vm, items);
+  if (!Is_Array(a)) {
+    // Another object: the elements move up, its length stays.
+    for (std::uint32_t i = 0; i < items.size(); ++i) Set_Element(vm, a, i, items[i]);
+    return Value::Number(Length_Of(vm, a));
+  }
   Replace_Elements(vm, a, items);
   return Value::Number(static_cast<double>(items.size()));
 }
@@ -183,7 +203,7 @@ Value Concat(Vm& vm, Call& call) {
 Value Join_Method(Vm& vm, Call& call) {
   Object* a = This_Array(call);
   if (!a) return {};
-  const Text sep = call.count() > 0 && !call.arg(0).is_undefined() ? Arg_String(vm, call, 0) : Text(u",");
+  const Text sep = call.count() > 0 ? Arg_String(vm, call, 0) : Text(u",");
   return Value::String(Join(vm, a, sep));
 }
 
@@ -216,7 +236,9 @@ int Compare_Default(Vm& vm, const Value& x, const Value& y, std::uint32_t flags)
     }
     // Not both numbers: as texts.
   }
-  return Compare_Texts(vm.To_String(x), vm.To_String(y), flags & Case_Insensitive);
+  const Text a = vm.To_String(x);  // the first converted first
+  const Text b = vm.To_String(y);
+  return Compare_Texts(a, b, flags & Case_Insensitive);
 }
 
 // Adobe's sort: a quicksort with the first element as pivot, compared as
@@ -248,7 +270,8 @@ void Flash_Sort(std::vector<std::uint32_t>& a, Compare&& cmp) {
 // Sorts `keys` (one per element) with a three-way comparison; applies the
 // flags; writes back or returns the index array.
 template <class Compare>
-Value Sort_With(Vm& vm, Object* a, std::vector<Value>& items, std::uint32_t flags, Compare&& compare) {
+Value Sort_With(Vm& vm, Object* a, std::vector<Value>& items, std::uint32_t flags, Compare&& compare,
+                bool custom = false) {
   std::vector<std::uint32_t> order(items.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   bool equal_seen = false;
@@ -257,6 +280,12 @@ Value Sort_With(Vm& vm, Object* a, std::vector<Value>& items, std::uint32_t flag
     if (c == 0) equal_seen = true;
     return c;
   });
+  if ((flags & Unique_Sort) && custom) {
+    // A comparator's word is not taken: neighbours compared as the default does.
+    equal_seen = false;
+    for (std::size_t k = 1; k < order.size() && !equal_seen; ++k)
+      equal_seen = Compare_Default(vm, items[order[k - 1]], items[order[k]], flags) == 0;
+  }
   if (flags & Descending) std::reverse(order.begin(), order.end());
   if ((flags & Unique_Sort) && equal_seen) return Value::Number(0);
   if (flags & Return_Indexed_Array) {
@@ -264,11 +293,9 @@ Value Sort_With(Vm& vm, Object* a, std::vector<Value>& items, std::uint32_t flag
     for (std::uint32_t i : order) indices.push_back(Value::Number(i));
     return Value::Of(vm.New_Array(indices));
   }
-  std::vector<Value> sorted;
-  sorted.reserve(items.size());
-  for (std::uint32_t i : order) sorted.push_back(items[i]);
-  Vm::Root_Scope keep(vm, sorted);
-  Replace_Elements(vm, a, sorted);
+  // Only what moved is written back (what a comparator did to the rest stands).
+  for (std::uint32_t i = 0; i < order.size(); ++i)
+    if (order[i] != i) Set_Element(vm, a, i, items[order[i]]);
   return Value::Of(a);
 }
 
@@ -281,6 +308,8 @@ Value Sort(Vm& vm, Call& call) {
   if (call.arg(0).is_object() && call.arg(0).object()->callable()) {
     fn = call.arg(0);
     next = 1;
+  } else if (call.count() > 0 && !call.arg(0).is_number() && !call.arg(0).is_undefined()) {
+    return {};  // neither a comparator nor flags
   }
   if (call.count() > next) flags = To_Uint32(Arg_Number(vm, call, next));
   std::vector<Value> items = Elements(vm, a);
@@ -289,7 +318,7 @@ Value Sort(Vm& vm, Call& call) {
     return Sort_With(vm, a, items, flags, [&](const Value& x, const Value& y) {
       const double r = vm.To_Number(vm.Call_Function(fn, Value::Null(), {x, y}));
       return std::isnan(r) ? 0 : (r < 0 ? -1 : (r > 0 ? 1 : 0));
-    });
+    }, true);
   }
   return Sort_With(vm, a, items, flags,
                    [&](const Value& x, const Value& y) { return Compare_Default(vm, x, y, flags); });
@@ -297,7 +326,7 @@ Value Sort(Vm& vm, Call& call) {
 
 Value Sort_On(Vm& vm, Call& call) {
   Object* a = This_Array(call);
-  if (!a || call.count() == 0) return call.this_value;
+  if (!a || call.count() == 0) return {};
   std::vector<Text> fields;
   std::vector<std::uint32_t> field_flags;
   const Value& names = call.arg(0);
@@ -312,7 +341,7 @@ Value Sort_On(Vm& vm, Call& call) {
     for (const Value& v : Elements(vm, f.object())) field_flags.push_back(To_Uint32(vm.To_Number(v)));
     if (field_flags.size() != fields.size()) field_flags.clear();
     if (!field_flags.empty()) flags = field_flags[0] & (Unique_Sort | Return_Indexed_Array);
-  } else if (call.count() > 1) {
+  } else if (call.count() > 1 && !f.is_object()) {  // an object of another kind says nothing
     flags = To_Uint32(vm.To_Number(f));
   }
   std::vector<Value> items = Elements(vm, a);

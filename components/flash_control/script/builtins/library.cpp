@@ -64,8 +64,14 @@ Value Construct_Named(Vm& vm, Object* home, Text_View name, std::vector<Value> a
 namespace as {
 
 Value Add(Vm& vm, const Value& a, const Value& b) { return vm.Add(a, b); }
-Value Sub(Vm& vm, const Value& a, const Value& b) { return Value::Number(vm.To_Number(a) - vm.To_Number(b)); }
-Value Mul(Vm& vm, const Value& a, const Value& b) { return Value::Number(vm.To_Number(a) * vm.To_Number(b)); }
+Value Sub(Vm& vm, const Value& a, const Value& b) {
+  const double x = vm.To_Number(a), y = vm.To_Number(b);
+  return Value::Number(x - y);
+}
+Value Mul(Vm& vm, const Value& a, const Value& b) {
+  const double x = vm.To_Number(a), y = vm.To_Number(b);
+  return Value::Number(x * y);
+}
 Value Div(Vm& vm, const Value& a, const Value& b) {
   const double x = vm.To_Number(a), y = vm.To_Number(b);
   return Value::Number(x / y);

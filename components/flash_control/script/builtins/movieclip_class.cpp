@@ -71,7 +71,10 @@ std::int32_t Depth_Arg(Vm& vm, const Call& call, std::size_t i) {
 Value Attach_Movie(Vm& vm, Call& call) {
   const Clip_Id id = Self(vm, call);
   if (!id || call.count() < 3) return {};
-  const Clip_Id made = vm.host().Attach(id, Arg_String(vm, call, 0), Arg_String(vm, call, 1), Depth_Arg(vm, call, 2));
+  const Text export_name = Arg_String(vm, call, 0);  // the arguments read in order
+  const Text name = Arg_String(vm, call, 1);
+  const std::int32_t depth = Depth_Arg(vm, call, 2);
+  const Clip_Id made = vm.host().Attach(id, export_name, name, depth);
   if (!made) return {};
   Initialize(vm, made, call.arg(3));
   vm.Clip_Made(made);
@@ -151,8 +154,8 @@ Value Hit_Test(Vm& vm, Call& call) {
   const Clip_Id id = Self(vm, call);
   if (!id) return Value::Boolean(false);
   if (call.count() >= 2) {
-    return Value::Boolean(vm.host().Hit_Test_Point(id, Arg_Number(vm, call, 0), Arg_Number(vm, call, 1),
-                                                   vm.To_Boolean(call.arg(2))));
+    const double x = Arg_Number(vm, call, 0), y = Arg_Number(vm, call, 1);
+    return Value::Boolean(vm.host().Hit_Test_Point(id, x, y, vm.To_Boolean(call.arg(2))));
   }
   Value target = call.arg(0);
   if (target.is_string()) target = vm.Resolve_Path(nullptr, target.string(), call.this_object());

@@ -776,21 +776,23 @@ Object* Vm::Clip_Object(Clip_Id id) {
     case Clip_Kind::Other: proto = realm_.object_proto; break;
     case Clip_Kind::Movie_Clip: break;
   }
-  const Value cls = Registered_Class(*this, host_.Export_Name(id));
-  if (cls.is_object()) {
-    const Value p = Get(cls, u"prototype");
-    if (p.is_object()) proto = p.object();
-  }
   if (proto) Set_Proto(o, proto);
   clips_.emplace(id, o);
   return o;
 }
 
-void Vm::Clip_Made(Clip_Id id) {
+void Vm::Clip_Made(Clip_Id id, const std::function<void()>& before_constructor) {
   Object* o = Clip_Object(id);
   if (!o) return;
+  // A registered class gives its prototype now, before the clip's construct
+  // event; its constructor runs after that.
   const Value cls = Registered_Class(*this, host_.Export_Name(id));
-  if (!cls.is_object() || !cls.object()->callable()) return;
+  if (cls.is_object()) {
+    const Value p = Get(cls, u"prototype");
+    if (p.is_object()) Set_Proto(o, p.object());
+  }
+  if (before_constructor) before_constructor();
+  if (!cls.is_object() || !cls.object()->callable() || !host_.Exists(id)) return;
   o->Put(u"__constructor__", cls, Dont_Enum);
   std::vector<Value> hold{cls};
   Root_Scope keep(*this, hold);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,7 +129,7 @@ class Vm {
   void Clip_Removed(Clip_Id id);
   // A clip was made by a script (attachMovie, duplicateMovieClip) or placed
   // by a timeline: its registered class's constructor runs on it.
-  void Clip_Made(Clip_Id id);
+  void Clip_Made(Clip_Id id, const std::function<void()>& before_constructor = {});
 
   // --- for the interpreter and the built-ins ---
   Script_Host& host() { return host_; }

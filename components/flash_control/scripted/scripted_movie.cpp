@@ -284,7 +284,7 @@ void Scripted_Movie::Run_Pending() {
         }
         break;
       case Queued::Kind::Construct:
-        if (Find(q.clip)) vm_->Clip_Made(q.clip);
+        if (Find(q.clip)) vm_->Clip_Made(q.clip, [&] { Run_Event(q.clip, Clip_Event::Construct); });
         break;
       case Queued::Kind::Event:
         Run_Event(q.clip, q.event);

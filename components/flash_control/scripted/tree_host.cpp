@@ -156,7 +156,11 @@ std::int32_t Scripted_Movie::Depth(Clip_Id id) {
 void Scripted_Movie::Swap_Depth(Clip_Id id, std::int32_t depth) {
   Instance* i = Find(id);
   Movie_Clip* parent = i ? As<Movie_Clip>(i->parent) : nullptr;
-  if (parent) tree_->Swap_Depths(*parent, i->depth, depth + kDepthOffset);
+  if (parent) {
+    tree_->Swap_Depths(*parent, i->depth, depth + kDepthOffset);
+  } else if (i) {
+    i->depth = depth + kDepthOffset;  // a movie's root stands alone: only its number changes
+  }
 }
 
 Scripted_Movie::Clip_Id Scripted_Movie::At_Depth(Clip_Id parent, std::int32_t depth) {

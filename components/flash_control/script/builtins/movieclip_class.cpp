@@ -125,16 +125,17 @@ Value Get_Depth(Vm& vm, Call& call) {
 
 Value Swap_Depths(Vm& vm, Call& call) {
   const Clip_Id id = Self(vm, call);
-  if (!id || call.count() == 0 || !vm.host().Parent(id)) return {};
+  if (!id || call.count() == 0) return {};
   const Value& to = call.arg(0);
   if (to.is_object()) {
+    if (!vm.host().Parent(id)) return {};
     const Clip_Id other = vm.Live_Clip(to.object());
     if (!other || vm.host().Parent(other) != vm.host().Parent(id)) return {};
     vm.host().Swap_Depth(id, vm.host().Depth(other));
   } else {
     const double d = vm.To_Number(to);
-    if (std::isnan(d)) return {};
-    vm.host().Swap_Depth(id, Depth_Arg(vm, call, 0));
+    if (std::isnan(d) || d < -16384 || d > 2130690044) return {};  // outside the depths scripts may take
+    vm.host().Swap_Depth(id, static_cast<std::int32_t>(d));
   }
   return {};
 }

@@ -107,7 +107,7 @@ void Install_Object_Class(Vm& vm) {
   const std::uint16_t constant = Dont_Enum | Dont_Delete | Read_Only;
   Object* ctor = Make_Class(vm, Object_Ctor, r.object_proto, u"Object", Dont_Enum, constant);
   r.object_ctor = ctor;
-  Install(vm, ctor, {{u"registerClass", Register_Class, constant}});
+  Install(vm, ctor, {{u"registerClass", Register_Class, constant | Only_From_6}});
   const std::uint16_t six = Dont_Enum | Dont_Delete | Only_From_6;
   const std::uint16_t all = Dont_Enum | Dont_Delete;
   Install(vm, r.object_proto,

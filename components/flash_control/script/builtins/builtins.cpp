@@ -84,7 +84,6 @@ void Install_Builtins(Vm& vm) {
   Install_Input_Objects(vm);
   Install_Color_Class(vm);
   Install_System_Object(vm);
-  Install_Native_Table(vm);
 }
 
 }  // namespace tivolda::flash::script

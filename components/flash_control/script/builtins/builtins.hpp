@@ -62,8 +62,6 @@ void Install_Text_Format_Class(Vm& vm);
 void Install_Input_Objects(Vm& vm);  // Key, Mouse, Stage, Selection
 void Install_Color_Class(Vm& vm);
 void Install_System_Object(Vm& vm);
-// ASnative: last, once everything it names is installed.
-void Install_Native_Table(Vm& vm);
 
 // Shared by classes: the text of an array joined (Array.join, toString).
 Text Join(Vm& vm, Object* array, const Text& separator);

@@ -30,7 +30,14 @@ Class_Parts Library_Class(Vm& vm, Object* home, Text_View name, Native_Function 
 }
 
 void Install_Flagged(Vm& vm, Object* o, std::uint16_t flags, std::initializer_list<Builtin> table) {
-  for (const Builtin& b : table) vm.Define_Method(o, b.name, b.fn, b.id, flags);
+  for (const Builtin& b : table) {
+    vm.Define_Method(o, b.name, b.fn, b.id, flags);
+    if (b.id >= 1000) vm.realm().natives->Put(Number_To_String(b.id), o->Find(b.name)->value);
+  }
+}
+
+void Number_Native(Vm& vm, int table, int index, Object* fn) {
+  if (fn) vm.realm().natives->Put(Number_To_String(Native_Id(table, index)), Value::Of(fn));
 }
 
 void Give_Prototypes(Vm& vm, Object* o, std::initializer_list<Text_View> names) {

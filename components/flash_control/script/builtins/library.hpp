@@ -59,7 +59,7 @@ T* This_Native(const Call& call) {
   return Native_Of<T>(call.this_object());
 }
 
-// The function a native is called as (its id picks the variant).
+// The id of the function a native is called as (it picks the variant).
 inline int Native_Id(const Call& call) {
   return call.callee && call.callee->function() ? call.callee->function()->native_id : 0;
 }
@@ -67,8 +67,8 @@ inline int Native_Id(const Call& call) {
 // new <ctor>(args): ctor found by name on `home`.
 Value Construct_Named(Vm& vm, Object* home, Text_View name, std::vector<Value> args);
 
-// Natives ASnative gives that no property holds.
-Native_Function Capabilities_Query();  // System.capabilities.Query (11, 0)
+// Gives ASnative(table, index) the function (or a setter's: an accessor's setter object).
+void Number_Native(Vm& vm, int table, int index, Object* fn);
 
 // ActionScript's operators on values, as the player's own scripts use them.
 namespace as {

@@ -71,7 +71,7 @@ void Loaded(Vm& vm, const Value& owner, const Load_Result& r) {
 
 // load(url) / sendAndLoad(url, target[, method]): into this or the target.
 Value Load(Vm& vm, Call& call) {
-  const bool send = Native_Id(call) == 1;
+  const bool send = Native_Id(call) == Native_Id(301, 2);
   const Value target = send ? call.arg(1) : call.this_value;
   if (!target.is_object() || call.count() < (send ? 2u : 1u)) return Value::Boolean(false);
   Put_Hidden(vm, target, u"_bytesLoaded", Num(0));
@@ -127,7 +127,10 @@ void Install_Load_Vars_Class(Vm& vm) {
   const Class_Parts c = Library_Class(vm, vm.realm().global, u"LoadVars", Ctor, nullptr, Dont_Enum);
   constexpr std::uint16_t kHidden = Dont_Enum | Dont_Delete | Only_From_6;
   Install_Flagged(vm, c.proto, kHidden,
-                  {{u"decode", Decode}, {u"load", Load}, {u"send", Send}, {u"sendAndLoad", Load, kHidden, 1}});
+                  {{u"decode", Decode, kHidden, Native_Id(301, 3)},
+                   {u"load", Load, kHidden, Native_Id(301, 0)},
+                   {u"send", Send, kHidden, Native_Id(301, 1)},
+                   {u"sendAndLoad", Load, kHidden, Native_Id(301, 2)}});
   Install_Scripted(vm, c.proto, kHidden,
                    {{u"addRequestHeader", Add_Request_Header},
                     {u"getBytesLoaded", Bytes_Loaded},

@@ -538,6 +538,12 @@ Value On_Data(Vm& vm, Call& call) {
 
 Value On_Load(Vm&, Call&) { return {}; }
 
+// ASnative(100, 5): the text with & < > " ' as entities.
+Value Escape_Native(Vm& vm, Call& call) {
+  if (call.count() == 0) return {};
+  return Value::String(Xml_Escape(Arg_String(vm, call, 0)));
+}
+
 // XMLSocket: no connection is ever made (every address is the network);
 // onData parses what would come, as the player's own method does.
 Value Socket_Connect(Vm&, Call&) { return Value::Boolean(false); }
@@ -595,6 +601,7 @@ void Install_Xml_Classes(Vm& vm) {
                     {u"getBytesTotal", Bytes_Total},
                     {u"onData", On_Data},
                     {u"onLoad", On_Load}});
+  Number_Native(vm, 100, 5, vm.New_Function(Escape_Native));
   Xml_Service& s = vm.Service<Xml_Service>();
   s.node_ctor = node.ctor;
   s.xml_ctor = xml;

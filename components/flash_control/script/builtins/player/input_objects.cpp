@@ -217,6 +217,7 @@ void Install_Input_Objects(Vm& vm) {
                      {u"showMenu", Get_Show_Menu, Set_Show_Menu, 0},
                      {u"width", Stage_Width, nullptr, 0}});
   for (auto& slot : s.stage->slots()) slot.prop.flags |= Dont_Enum | Dont_Delete;
+  Number_Native(vm, 666, 2, s.stage->Find(u"scaleMode")->setter);
 
   s.selection = Broadcaster(vm, u"Selection");
   Install_Flagged(vm, s.selection, 0,

@@ -83,7 +83,7 @@ Reading Read(Vm& vm, Kind kind, const Value& v) {
     return {Num(std::nan("")), Num(std::nan("")), Value::String(vm.To_String(v)), true};
   Reading r;
   const Value first = vm.Call_Method(v, u"valueOf", {});
-  r.first_was_object = first.is_object();
+  r.first_was_object = first.is_object() || first.is_undefined();
   r.first = Primitive_Or_Nan(first);
   r.second = Primitive_Or_Nan(vm.Call_Method(v, u"valueOf", {}));
   r.text = vm.Call_Method(v, u"toString", {});

@@ -29,6 +29,13 @@ Class_Parts Library_Class(Vm& vm, Object* home, Text_View name, Native_Function 
   return {f, proto};
 }
 
+Object* Instance_Without_Constructor(Vm& vm, Object* ctor) {
+  const Value proto = vm.Get(Value::Of(ctor), u"prototype");
+  Object* o = vm.New_Object(proto.is_object() ? proto.object() : vm.realm().object_proto);
+  o->Put(u"__constructor__", Value::Of(ctor), Dont_Enum);
+  return o;
+}
+
 void Install_Flagged(Vm& vm, Object* o, std::uint16_t flags, std::initializer_list<Builtin> table) {
   for (const Builtin& b : table) {
     vm.Define_Method(o, b.name, b.fn, b.id, flags);

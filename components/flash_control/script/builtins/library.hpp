@@ -26,6 +26,11 @@ struct Class_Parts {
 Class_Parts Library_Class(Vm& vm, Object* home, Text_View name, Native_Function ctor, Object* base = nullptr,
                           std::uint16_t flags = Dont_Enum);
 
+// An object made as `new ctor` would make it (its prototype, a hidden
+// __constructor__) without running the constructor: the prototype of a
+// class built on another.
+Object* Instance_Without_Constructor(Vm& vm, Object* ctor);
+
 // Methods with flags of their own.
 void Install_Flagged(Vm& vm, Object* o, std::uint16_t flags, std::initializer_list<Builtin> table);
 

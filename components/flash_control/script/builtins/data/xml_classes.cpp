@@ -583,9 +583,9 @@ void Install_Xml_Classes(Vm& vm) {
                    {u"removeNode", Remove_Node},
                    {u"toString", Node_To_String}});
 
-  // XML.prototype is an XMLNode made with `new`, as a script class's would be.
+  // XML.prototype is an XMLNode, made without running its constructor.
   Object* xml = vm.New_Function(Xml_Ctor);
-  const Value proto = vm.Construct(Value::Of(node.ctor), {});
+  const Value proto = Value::Of(Instance_Without_Constructor(vm, node.ctor));
   xml->Put(u"prototype", proto, Dont_Enum | Dont_Delete);
   global->Put(u"XML", Value::Of(xml), Dont_Enum);
   Install_Flagged(vm, proto.object(), 0,

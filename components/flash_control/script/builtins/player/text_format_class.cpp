@@ -176,9 +176,10 @@ Value Ctor(Vm& vm, Call& call) {
   for (std::size_t i = 0; i < kConstructorArgs && i < call.count(); ++i)
     if (auto v = Kept(vm, kFields[i].kind, call.arg(i))) d->values[i] = *v;
   o->set_native(std::move(d));
-  // A bare native: no __proto__ of its own, as Adobe's player gives it.
+  // A bare native: no links of its own, as Adobe's player gives it.
   Object* extent = vm.New_Function(Get_Text_Extent);
   extent->Remove(u"__proto__");
+  extent->Remove(u"constructor");
   o->Put(u"getTextExtent", Value::Of(extent), 0);
   return {};
 }

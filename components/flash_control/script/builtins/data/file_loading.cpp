@@ -260,6 +260,22 @@ std::optional<std::string> Read_Movie_File(const fs::path& folder, Text_View add
   return bytes;
 }
 
+void Answer_Loaded_Data(Vm& vm, const Value& self, const Value& text, Text_View parse) {
+  if (text.is_undefined()) {
+    vm.Call_Method(self, u"onLoad", {Value::Boolean(false)});
+    return;
+  }
+  vm.Call_Method(self, parse, {text});
+  Set_Hidden(vm, self, u"loaded", Value::Boolean(true));
+  vm.Call_Method(self, u"onLoad", {Value::Boolean(true)});
+}
+
+void Set_Hidden(Vm& vm, const Value& o, Text_View name, const Value& v) {
+  vm.Set(o, name, v);
+  if (o.is_object())
+    if (Property* p = o.object()->Find(name)) p->flags |= Dont_Enum;
+}
+
 void Start_Load(Vm& vm, const Value& owner, Text_View address, Load_Done done) {
   auto& service = vm.Service<Load_Service>();
   service.pending.push_back({owner, Text(address), done, vm.host().Timer_Ms(), 0});

@@ -13,12 +13,6 @@ namespace {
 
 using namespace as;
 
-void Put_Hidden(Vm& vm, const Value& o, Text_View name, const Value& v) {
-  vm.Set(o, name, v);
-  if (o.is_object())
-    if (Property* p = o.object()->Find(name)) p->flags |= Dont_Enum;
-}
-
 // name=value&name=value, each part unescaped; parts without a name are passed over.
 Value Decode(Vm& vm, Call& call) {
   if (call.count() == 0) return Value::Boolean(false);
@@ -63,8 +57,8 @@ Value To_String(Vm& vm, Call& call) {
 
 void Loaded(Vm& vm, const Value& owner, const Load_Result& r) {
   if (r.text) {
-    Put_Hidden(vm, owner, u"_bytesLoaded", Num(r.bytes));
-    Put_Hidden(vm, owner, u"_bytesTotal", Num(r.bytes));
+    Set_Hidden(vm, owner, u"_bytesLoaded", Num(r.bytes));
+    Set_Hidden(vm, owner, u"_bytesTotal", Num(r.bytes));
   }
   vm.Call_Event(owner, u"onData", {r.text ? Value::String(*r.text) : Value{}});
 }
@@ -74,9 +68,9 @@ Value Load(Vm& vm, Call& call) {
   const bool send = Native_Id(call) == Native_Id(301, 2);
   const Value target = send ? call.arg(1) : call.this_value;
   if (!target.is_object() || call.count() < (send ? 2u : 1u)) return Value::Boolean(false);
-  Put_Hidden(vm, target, u"_bytesLoaded", Num(0));
-  Put_Hidden(vm, target, u"_bytesTotal", Value{});
-  Put_Hidden(vm, target, u"loaded", Value::Boolean(false));
+  Set_Hidden(vm, target, u"_bytesLoaded", Num(0));
+  Set_Hidden(vm, target, u"_bytesTotal", Value{});
+  Set_Hidden(vm, target, u"loaded", Value::Boolean(false));
   Start_Load(vm, target, Arg_String(vm, call, 0), Loaded);
   return Value::Boolean(true);
 }
@@ -84,14 +78,7 @@ Value Load(Vm& vm, Call& call) {
 Value Send(Vm&, Call&) { return Value::Boolean(false); }  // nothing leaves the player
 
 Value On_Data(Vm& vm, Call& call) {
-  const Value& src = call.arg(0);
-  if (src.is_undefined()) {
-    vm.Call_Method(call.this_value, u"onLoad", {Value::Boolean(false)});
-  } else {
-    vm.Call_Method(call.this_value, u"decode", {src});
-    Put_Hidden(vm, call.this_value, u"loaded", Value::Boolean(true));
-    vm.Call_Method(call.this_value, u"onLoad", {Value::Boolean(true)});
-  }
+  Answer_Loaded_Data(vm, call.this_value, call.arg(0), u"decode");
   return {};
 }
 
@@ -104,7 +91,7 @@ Value Add_Request_Header(Vm& vm, Call& call) {
   Value list = vm.Get(call.this_value, u"_customHeaders");
   if (!list.is_object()) {
     list = Value::Of(vm.New_Array());
-    Put_Hidden(vm, call.this_value, u"_customHeaders", list);
+    Set_Hidden(vm, call.this_value, u"_customHeaders", list);
   }
   const auto push = [&](const Value& n, const Value& v) {
     if (n.is_string() && v.is_string()) vm.Call_Method(list, u"push", {n, v});

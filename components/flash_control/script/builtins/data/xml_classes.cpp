@@ -525,14 +525,7 @@ Value Bytes_Total(Vm&, Call& call) {
 
 // The player's own onData: parse what came, or report the failure.
 Value On_Data(Vm& vm, Call& call) {
-  const Value& src = call.arg(0);
-  if (src.is_undefined()) {
-    vm.Call_Method(call.this_value, u"onLoad", {Value::Boolean(false)});
-  } else {
-    vm.Call_Method(call.this_value, u"parseXML", {src});
-    vm.Set(call.this_value, u"loaded", Value::Boolean(true));
-    vm.Call_Method(call.this_value, u"onLoad", {Value::Boolean(true)});
-  }
+  Answer_Loaded_Data(vm, call.this_value, call.arg(0), u"parseXML");
   return {};
 }
 

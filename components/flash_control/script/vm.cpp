@@ -1176,6 +1176,8 @@ bool Vm::Call_Handler(Clip_Id clip, Text_View name, std::vector<Value> args) {
   return called;
 }
 
+void Vm::Run_Guarded(const std::function<void()>& work) { Top_Level(work); }
+
 bool Vm::Call_Event(const Value& object, Text_View name, std::vector<Value> args) {
   if (disabled_ || !object.is_object()) return false;
   bool called = false;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +114,9 @@ class Vm {
   // Calls object.name(args) from outside any script (an event of a
   // built-in object: onLoad, a listener's onKeyDown); true if it was a function.
   bool Call_Event(const Value& object, Text_View name, std::vector<Value> args = {});
+  // Runs native work that may call scripts from outside any script, as the
+  // entry points do: a throw or the limits end only this work.
+  void Run_Guarded(const std::function<void()>& work);
   // The service of type T, made the first time it is asked for.
   template <class T>
   T& Service() {

@@ -181,7 +181,7 @@ struct Load_Service : Vm_Service {
         result.bytes = static_cast<double>(bytes->size());
         result.text = Decode_File_Text(*bytes, vm.version());
       }
-      r.done(vm, r.owner, result);
+      vm.Run_Guarded([&] { r.done(vm, r.owner, result); });
     }
   }
 };

@@ -47,4 +47,9 @@ void Set_Hidden(Vm& vm, const Value& o, Text_View name, const Value& v);
 // the machine's timers next run after time has passed.
 void Start_Load(Vm& vm, const Value& owner, Text_View address, Load_Done done);
 
+// loadVariables: the name=value pairs of a file become variables of the
+// clip on a later frame, then its onData runs (a file that cannot be read
+// changes nothing). A host's Load_Variables can hand its calls here.
+void Load_Variables(Vm& vm, Clip_Id target, Text_View address);
+
 }  // namespace tivolda::flash::script

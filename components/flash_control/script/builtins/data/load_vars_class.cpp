@@ -108,7 +108,18 @@ Value Add_Request_Header(Vm& vm, Call& call) {
 
 Value Ctor(Vm&, Call&) { return {}; }
 
+void Variables_Loaded(Vm& vm, const Value& owner, const Load_Result& r) {
+  const Clip_Id id = vm.Clip_Of(owner);
+  if (!id || !r.text) return;
+  vm.Call_Function(Value::Of(vm.New_Function(Decode)), owner, {Value::String(*r.text)});
+  vm.Call_Handler(id, u"onData");
+}
+
 }  // namespace
+
+void Load_Variables(Vm& vm, Clip_Id target, Text_View address) {
+  if (Object* clip = vm.Clip_Object(target)) Start_Load(vm, Value::Of(clip), address, Variables_Loaded);
+}
 
 void Install_Load_Vars_Class(Vm& vm) {
   const Class_Parts c = Library_Class(vm, vm.realm().global, u"LoadVars", Ctor, nullptr, Dont_Enum);

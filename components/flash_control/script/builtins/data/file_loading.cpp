@@ -276,6 +276,28 @@ void Set_Hidden(Vm& vm, const Value& o, Text_View name, const Value& v) {
     if (Property* p = o.object()->Find(name)) p->flags |= Dont_Enum;
 }
 
+// addRequestHeader(name, value) or (array of names and values): kept in _customHeaders.
+Value Add_Request_Header(Vm& vm, Call& call) {
+  Value list = vm.Get(call.this_value, u"_customHeaders");
+  if (list.is_undefined()) {
+    list = Value::Of(vm.New_Array());
+    vm.Set(call.this_value, u"_customHeaders", list);
+    if (Object* o = call.this_object())
+      if (Property* p = o->Find(u"_customHeaders")) p->flags |= Dont_Enum | Dont_Delete;
+  }
+  const auto push = [&](const Value& n, const Value& v) {
+    if (n.is_string() && v.is_string()) vm.Call_Method(list, u"push", {n, v});
+  };
+  if (call.arg(0).is_object() && call.arg(0).object()->kind() == Object::Kind::Array) {
+    Object* a = call.arg(0).object();
+    for (std::uint32_t i = 0; i + 1 < a->length; i += 2)
+      push(vm.Get(a, Number_To_String(i)), vm.Get(a, Number_To_String(i + 1)));
+  } else {
+    push(call.arg(0), call.arg(1));
+  }
+  return {};
+}
+
 void Start_Load(Vm& vm, const Value& owner, Text_View address, Load_Done done) {
   auto& service = vm.Service<Load_Service>();
   service.pending.push_back({owner, Text(address), done, vm.host().Timer_Ms(), 0});

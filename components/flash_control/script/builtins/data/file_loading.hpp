@@ -40,6 +40,9 @@ using Load_Done = void (*)(Vm& vm, const Value& owner, const Load_Result& result
 // The player's own onData of LoadVars and XML: onLoad(false) for no data;
 // else `parse` (decode, parseXML) the text, loaded = true, onLoad(true).
 void Answer_Loaded_Data(Vm& vm, const Value& self, const Value& text, Text_View parse);
+// LoadVars' and XML's addRequestHeader(name, value) or (array of names and
+// values): kept in _customHeaders (nothing is sent anywhere).
+Value Add_Request_Header(Vm& vm, Call& call);
 // Sets a property and hides it (loaded, _bytesLoaded...).
 void Set_Hidden(Vm& vm, const Value& o, Text_View name, const Value& v);
 

@@ -86,26 +86,6 @@ Value On_Load(Vm&, Call&) { return {}; }
 Value Bytes_Loaded(Vm& vm, Call& call) { return vm.Get(call.this_value, u"_bytesLoaded"); }
 Value Bytes_Total(Vm& vm, Call& call) { return vm.Get(call.this_value, u"_bytesTotal"); }
 
-// addRequestHeader(name, value) or (array of names and values): kept in _customHeaders.
-Value Add_Request_Header(Vm& vm, Call& call) {
-  Value list = vm.Get(call.this_value, u"_customHeaders");
-  if (!list.is_object()) {
-    list = Value::Of(vm.New_Array());
-    Set_Hidden(vm, call.this_value, u"_customHeaders", list);
-  }
-  const auto push = [&](const Value& n, const Value& v) {
-    if (n.is_string() && v.is_string()) vm.Call_Method(list, u"push", {n, v});
-  };
-  if (call.arg(0).is_object() && call.arg(0).object()->kind() == Object::Kind::Array) {
-    Object* a = call.arg(0).object();
-    for (std::uint32_t i = 0; i + 1 < a->length; i += 2)
-      push(vm.Get(a, Number_To_String(i)), vm.Get(a, Number_To_String(i + 1)));
-  } else {
-    push(call.arg(0), call.arg(1));
-  }
-  return {};
-}
-
 Value Ctor(Vm&, Call&) { return {}; }
 
 void Variables_Loaded(Vm& vm, const Value& owner, const Load_Result& r) {

@@ -512,7 +512,9 @@ Value Load(Vm& vm, Call& call) {
 }
 
 Value Send(Vm&, Call&) { return Value::Boolean(false); }  // nothing leaves the player
-Value Add_Request_Header(Vm&, Call&) { return {}; }
+
+// Version 5 movies keep no request headers.
+Value Xml_Add_Request_Header(Vm& vm, Call& call) { return vm.version() < 6 ? Value{} : Add_Request_Header(vm, call); }
 
 Value Bytes_Loaded(Vm&, Call& call) {
   const Xml_Node* n = This_Node(call);
@@ -589,7 +591,7 @@ void Install_Xml_Classes(Vm& vm) {
                    {u"send", Send},
                    {u"sendAndLoad", Load, 0, 1}});
   Install_Scripted(vm, proto.object(), 0,
-                   {{u"addRequestHeader", Add_Request_Header},
+                   {{u"addRequestHeader", Xml_Add_Request_Header},
                     {u"getBytesLoaded", Bytes_Loaded},
                     {u"getBytesTotal", Bytes_Total},
                     {u"onData", On_Data},

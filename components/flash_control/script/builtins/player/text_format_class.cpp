@@ -148,6 +148,7 @@ Value Set_Field(Vm& vm, Call& call) {
 void Install_Fields(Vm& vm, Object* proto) {
   if (!proto || proto->Find(u"font")) return;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (!Visible_In(kFields[i].flags, vm.version())) continue;  // fields of later players are not made
     Object* getter = vm.New_Function(Get_Field, static_cast<int>(i));
     Object* setter = vm.New_Function(Set_Field, static_cast<int>(i));
     Property& p = proto->Put(kFields[i].name, Value{}, kFields[i].flags);

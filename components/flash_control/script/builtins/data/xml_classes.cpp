@@ -339,6 +339,7 @@ Value Get_Namespace(Vm& vm, Call& call) {
 
 Value Namespace_For_Prefix(Vm& vm, Call& call) {
   if (!This_Node(call)) return {};
+  if (call.arg(0).is_undefined()) return Value::Null();
   const auto ns = Namespace_For(vm, call.this_object(), Arg_String(vm, call, 0));
   return ns ? Value::String(*ns) : Value::Null();
 }
@@ -513,8 +514,7 @@ Value Load(Vm& vm, Call& call) {
 
 Value Send(Vm&, Call&) { return Value::Boolean(false); }  // nothing leaves the player
 
-// Version 5 movies keep no request headers.
-Value Xml_Add_Request_Header(Vm& vm, Call& call) { return vm.version() < 6 ? Value{} : Add_Request_Header(vm, call); }
+
 
 Value Bytes_Loaded(Vm&, Call& call) {
   const Xml_Node* n = This_Node(call);
@@ -591,7 +591,7 @@ void Install_Xml_Classes(Vm& vm) {
                    {u"send", Send},
                    {u"sendAndLoad", Load, 0, 1}});
   Install_Scripted(vm, proto.object(), 0,
-                   {{u"addRequestHeader", Xml_Add_Request_Header},
+                   {{u"addRequestHeader", Add_Request_Header},
                     {u"getBytesLoaded", Bytes_Loaded},
                     {u"getBytesTotal", Bytes_Total},
                     {u"onData", On_Data},

@@ -222,6 +222,8 @@ void Write(Vm& vm, Object* node, Text& out, int depth) {
 
 // --- XMLNode ---
 
+void Current_Node_Accessors(Vm& vm);
+
 Value Node_Ctor(Vm& vm, Call& call) {
   Object* o = call.this_object();
   if (!o || call.arg(0).is_undefined() || call.arg(1).is_undefined()) return {};
@@ -229,6 +231,7 @@ Value Node_Ctor(Vm& vm, Call& call) {
   const Value v = Value::String(Arg_String(vm, call, 1));
   if (type == kText) Attach_Node(vm, o, kText, Value::Null(), v);
   else Attach_Node(vm, o, kElement, v, Value::Null());
+  Current_Node_Accessors(vm);
   return {};
 }
 
@@ -360,6 +363,33 @@ Value Prefix_For_Namespace(Vm& vm, Call& call) {
   return Value::Null();
 }
 
+// The node properties, put on XMLNode.prototype (the one it has then) when
+// the first node is made by a script, as in Adobe's player.
+void Node_Accessors(Vm& vm, Object* proto) {
+  if (!proto || proto->Find(u"nodeType")) return;
+  Install_Accessors(vm, proto,
+                    {{u"attributes", Get_Attributes, nullptr, 0},
+                     {u"childNodes", Get_Child_Nodes, nullptr, 0},
+                     {u"firstChild", Get_First, nullptr, 0},
+                     {u"lastChild", Get_Last, nullptr, 0},
+                     {u"localName", Get_Local_Name, nullptr, 0},
+                     {u"namespaceURI", Get_Namespace, nullptr, 0},
+                     {u"nextSibling", Get_Next, nullptr, 0},
+                     {u"nodeName", Get_Name, Set_Name, 0},
+                     {u"nodeType", Get_Type, nullptr, 0},
+                     {u"nodeValue", Get_Value, Set_Value, 0},
+                     {u"parentNode", Get_Parent, nullptr, 0},
+                     {u"prefix", Get_Prefix, nullptr, 0},
+                     {u"previousSibling", Get_Previous, nullptr, 0}});
+}
+
+void Current_Node_Accessors(Vm& vm) {
+  Object* ctor = vm.Service<Xml_Service>().node_ctor;
+  const Value proto = ctor ? vm.Get(Value::Of(ctor), u"prototype") : Value{};
+  Node_Accessors(vm, proto.is_object() ? proto.object() : nullptr);
+}
+
+
 Value Has_Child_Nodes(Vm&, Call& call) {
   const Xml_Node* n = This_Node(call);
   return n ? Value::Boolean(!n->children.empty()) : Value{};
@@ -484,10 +514,12 @@ Value Parse_Xml(Vm& vm, Call& call) {
 
 Value Create_Element(Vm& vm, Call& call) {
   if (call.arg(0).is_undefined()) return {};
+  Current_Node_Accessors(vm);
   return Value::Of(New_Node(vm, kElement, Value::String(Arg_String(vm, call, 0)), Value::Null()));
 }
 Value Create_Text_Node(Vm& vm, Call& call) {
   if (call.arg(0).is_undefined()) return {};
+  Current_Node_Accessors(vm);
   return Value::Of(New_Node(vm, kText, Value::Null(), Value::String(Arg_String(vm, call, 0))));
 }
 
@@ -554,20 +586,7 @@ Value Socket_On_Data(Vm& vm, Call& call) {
 void Install_Xml_Classes(Vm& vm) {
   Object* global = vm.realm().global;
   const Class_Parts node = Library_Class(vm, global, u"XMLNode", Node_Ctor, nullptr, Dont_Enum);
-  Install_Accessors(vm, node.proto,
-                    {{u"attributes", Get_Attributes, nullptr, 0},
-                     {u"childNodes", Get_Child_Nodes, nullptr, 0},
-                     {u"firstChild", Get_First, nullptr, 0},
-                     {u"lastChild", Get_Last, nullptr, 0},
-                     {u"localName", Get_Local_Name, nullptr, 0},
-                     {u"namespaceURI", Get_Namespace, nullptr, 0},
-                     {u"nextSibling", Get_Next, nullptr, 0},
-                     {u"nodeName", Get_Name, Set_Name, 0},
-                     {u"nodeType", Get_Type, nullptr, 0},
-                     {u"nodeValue", Get_Value, Set_Value, 0},
-                     {u"parentNode", Get_Parent, nullptr, 0},
-                     {u"prefix", Get_Prefix, nullptr, 0},
-                     {u"previousSibling", Get_Previous, nullptr, 0}});
+  Node_Accessors(vm, node.proto);
   Install_Flagged(vm, node.proto, 0,
                   {{u"appendChild", Append_Child},
                    {u"cloneNode", Clone_Node},

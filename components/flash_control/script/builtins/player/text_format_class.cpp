@@ -167,10 +167,11 @@ Value Get_Text_Extent(Vm& vm, Call&) {
 }
 
 Value Ctor(Vm& vm, Call& call) {
-  Object* o = call.this_object();
-  if (!o || o->kind() == Object::Kind::Clip) return {};
+  // Even a call as a function makes the fields on the prototype.
   const Value proto = vm.Get(Value::Of(call.callee), u"prototype");
   Install_Fields(vm, proto.is_object() ? proto.object() : nullptr);
+  Object* o = call.this_object();
+  if (!o || o->kind() == Object::Kind::Clip) return {};
   auto d = std::make_unique<Format_Data>();
   for (std::size_t i = 0; i < kFieldCount; ++i)
     d->values[i] = kFields[i].kind == Kind::Display ? Value::String(Text(u"block")) : Value::Null();

@@ -7,6 +7,7 @@
 // sendAndLoad read through the checked file seam; onData and onLoad are
 // the player's ActionScript methods (so a script may replace either).
 #include <cmath>
+#include <limits>
 
 #include "../library.hpp"
 #include "file_loading.hpp"
@@ -461,23 +462,45 @@ Value Get_Doc(Vm&, Call& call) {
   const Xml_Node* n = This_Node(call);
   return n && n->document ? n->*field : Value{};
 }
-// Setting undefined leaves a field as it was.
+// Setting undefined leaves a field as it was. Every setter first reads the
+// value as text, as Adobe's player does (an object's toString runs once;
+// one that gives no text stands for "[type Object]").
 Xml_Node* Document_Set(const Call& call) {
   Xml_Node* n = This_Node(call);
   return n && n->document && !call.arg(0).is_undefined() ? n : nullptr;
 }
+Value As_Text(Vm& vm, const Value& v) {
+  if (!v.is_object() || v.object()->kind() == Object::Kind::Clip) return Value::String(vm.To_String(v));
+  const Value s = vm.Call_Method(v, u"toString", {});
+  return s.is_string() ? s : Value::String(Text(u"[type Object]"));
+}
 template <Value Xml_Node::*field>
-Value Set_Doc(Vm&, Call& call) {
-  if (Xml_Node* n = Document_Set(call)) n->*field = call.arg(0);
+Value Set_Doc(Vm& vm, Call& call) {
+  if (Xml_Node* n = Document_Set(call)) n->*field = As_Text(vm, call.arg(0));
   return {};
 }
 template <Value Xml_Node::*field>
 Value Set_Doc_Flag(Vm& vm, Call& call) {
-  if (Xml_Node* n = Document_Set(call)) n->*field = Value::Boolean(vm.To_Boolean(call.arg(0)));
+  if (Xml_Node* n = Document_Set(call)) {
+    As_Text(vm, call.arg(0));
+    n->*field = Value::Boolean(vm.To_Boolean(call.arg(0)));
+  }
   return {};
 }
+// status: the text, then the number valueOf gives (no second try through toString).
 Value Set_Status(Vm& vm, Call& call) {
-  if (Xml_Node* n = Document_Set(call)) n->status = Num(To_Int32(vm.To_Number(call.arg(0))));
+  Xml_Node* n = Document_Set(call);
+  if (!n) return {};
+  const Value& v = call.arg(0);
+  As_Text(vm, v);
+  double d = std::numeric_limits<double>::quiet_NaN();
+  if (v.is_object()) {
+    const Value p = vm.Call_Method(v, u"valueOf", {});
+    if (!p.is_object()) d = vm.To_Number(p);
+  } else {
+    d = vm.To_Number(v);
+  }
+  n->status = Num(To_Int32(d));
   return {};
 }
 

@@ -32,7 +32,7 @@ Class_Parts Library_Class(Vm& vm, Object* home, Text_View name, Native_Function 
 Object* Instance_Without_Constructor(Vm& vm, Object* ctor) {
   const Value proto = vm.Get(Value::Of(ctor), u"prototype");
   Object* o = vm.New_Object(proto.is_object() ? proto.object() : vm.realm().object_proto);
-  o->Put(u"__constructor__", Value::Of(ctor), Dont_Enum);
+  o->Put(u"__constructor__", Value::Of(ctor), Dont_Enum | (vm.version() < 6 ? Only_From_6 : 0));
   return o;
 }
 

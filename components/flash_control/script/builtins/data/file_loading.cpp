@@ -279,11 +279,12 @@ void Set_Hidden(Vm& vm, const Value& o, Text_View name, const Value& v) {
 // addRequestHeader(name, value) or (array of names and values): kept in _customHeaders.
 Value Add_Request_Header(Vm& vm, Call& call) {
   Value list = vm.Get(call.this_value, u"_customHeaders");
-  if (list.is_undefined() && vm.version() >= 6) {
+  if (list.is_undefined()) {
     list = vm.Construct(vm.Get(Value::Of(vm.realm().global), u"Array"), {});
     vm.Set(call.this_value, u"_customHeaders", list);
     if (Object* o = call.this_object())
-      if (Property* p = o->Find(u"_customHeaders")) p->flags |= Dont_Enum | Dont_Delete;
+      if (Property* p = o->Find(u"_customHeaders"))
+        p->flags |= Dont_Enum | Dont_Delete | (vm.version() < 6 ? Only_From_6 : 0);  // unseen by version 5 movies
   }
   const auto push = [&](const Value& n, const Value& v) {
     if (n.is_string() && v.is_string()) vm.Call_Method(list, u"push", {n, v});

@@ -285,6 +285,7 @@ Value Add_Request_Header(Vm& vm, Call& call) {
     if (Object* o = call.this_object())
       if (Property* p = o->Find(u"_customHeaders"))
         p->flags |= Dont_Enum | Dont_Delete | (vm.version() < 6 ? Only_From_6 : 0);  // unseen by version 5 movies
+    list = vm.Get(call.this_value, u"_customHeaders");
   }
   const auto push = [&](const Value& n, const Value& v) {
     if (n.is_string() && v.is_string()) vm.Call_Method(list, u"push", {n, v});

@@ -983,7 +983,7 @@ void Vm::Trace_Roots(Tracer& t) {
   for (Object* o : {realm_.object_proto, realm_.function_proto, realm_.array_proto, realm_.string_proto,
                     realm_.number_proto, realm_.boolean_proto, realm_.date_proto, realm_.error_proto,
                     realm_.movieclip_proto, realm_.button_proto, realm_.textfield_proto, realm_.object_ctor,
-                    realm_.function_ctor, realm_.array_ctor, realm_.registered_classes})
+                    realm_.function_ctor, realm_.array_ctor, realm_.registered_classes, realm_.natives})
     t.Visit(o);
   for (const Value& v : stack_) t.Visit(v);
   for (const Frame* f = frame_; f; f = f->caller) {
@@ -1188,6 +1188,8 @@ bool Vm::Call_Handler(Clip_Id clip, Text_View name, std::vector<Value> args) {
   });
   return called;
 }
+
+void Vm::Run_Guarded(const std::function<void()>& work) { Top_Level(work); }
 
 bool Vm::Call_Event(const Value& object, Text_View name, std::vector<Value> args) {
   if (disabled_ || !object.is_object()) return false;

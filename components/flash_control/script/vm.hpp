@@ -67,6 +67,7 @@ struct Realm {
   Object* function_ctor = nullptr;
   Object* array_ctor = nullptr;
   Object* registered_classes = nullptr;  // Object.registerClass: linkage name to class
+  Object* natives = nullptr;             // ASnative: built-ins by number
 };
 
 struct Frame;
@@ -113,6 +114,9 @@ class Vm {
   // Calls object.name(args) from outside any script (an event of a
   // built-in object: onLoad, a listener's onKeyDown); true if it was a function.
   bool Call_Event(const Value& object, Text_View name, std::vector<Value> args = {});
+  // Runs native work that may call scripts from outside any script, as the
+  // entry points do: a throw or the limits end only this work.
+  void Run_Guarded(const std::function<void()>& work);
   // The service of type T, made the first time it is asked for.
   template <class T>
   T& Service() {

@@ -6,7 +6,11 @@
 namespace tivolda::flash::script {
 
 void Install(Vm& vm, Object* o, std::initializer_list<Builtin> table) {
-  for (const Builtin& b : table) vm.Define_Method(o, b.name, b.fn, b.id, b.flags);
+  for (const Builtin& b : table) {
+    vm.Define_Method(o, b.name, b.fn, b.id, b.flags);
+    // Built-ins with an ASnative number can be asked for by it.
+    if (b.id >= 1000) vm.realm().natives->Put(Number_To_String(b.id), o->Find(b.name)->value);
+  }
 }
 
 Object* Make_Class(Vm& vm, Native_Function ctor, Object* proto, std::u16string_view global_name,
@@ -50,6 +54,7 @@ void Install_Builtins(Vm& vm) {
   r.function_proto = vm.New_Object(r.object_proto);
   r.global = vm.New_Object(r.object_proto);
   r.registered_classes = vm.heap().Make(Object::Kind::Object);
+  r.natives = vm.heap().Make(Object::Kind::Object);
   Install_Function_Class(vm);
   Install_Object_Class(vm);
   Install_Array_Class(vm);
@@ -79,7 +84,6 @@ void Install_Builtins(Vm& vm) {
   Install_Input_Objects(vm);
   Install_Color_Class(vm);
   Install_System_Object(vm);
-  Install_Native_Table(vm);
 }
 
 }  // namespace tivolda::flash::script

@@ -18,6 +18,9 @@ struct Builtin {
   int id = 0;
 };
 
+// The number ASnative(table, index) names a built-in by.
+constexpr int Native_Id(int table, int index) { return table * 1000 + index; }
+
 // Puts every entry of a table on `o` as a native function.
 void Install(Vm& vm, Object* o, std::initializer_list<Builtin> table);
 // A constructor function with its prototype object linked both ways.
@@ -59,15 +62,11 @@ void Install_Text_Format_Class(Vm& vm);
 void Install_Input_Objects(Vm& vm);  // Key, Mouse, Stage, Selection
 void Install_Color_Class(Vm& vm);
 void Install_System_Object(Vm& vm);
-// ASnative: last, once everything it names is installed.
-void Install_Native_Table(Vm& vm);
 
 // Shared by classes: the text of an array joined (Array.join, toString).
 Text Join(Vm& vm, Object* array, const Text& separator);
 // The class a linkage name was registered with (Object.registerClass); undefined if none.
 Value Registered_Class(Vm& vm, Text_View linkage_name);
-// The case changes of the first versions (ASCII letters only), ASnative(102, 0 and 1).
-Native_Function Ascii_Case(bool upper);
 // `this` as the number / string a wrapper class method works on.
 Value This_Primitive(const Call& call);
 

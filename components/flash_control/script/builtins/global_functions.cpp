@@ -172,12 +172,22 @@ Value As_Set_Prop_Flags(Vm& vm, Call& call) {
 
 Value Nothing(Vm&, Call&) { return {}; }
 
+// ASnative(table, index): the built-in of that number, undefined for one this machine has not.
+Value As_Native(Vm& vm, Call& call) {
+  if (call.count() < 2) return {};
+  const double table = Arg_Number(vm, call, 0), index = Arg_Number(vm, call, 1);
+  if (!(table >= 0 && index >= 0 && table < 100000 && index < 1000)) return {};
+  const Property* p = vm.realm().natives->Find(Number_To_String(Native_Id(static_cast<int>(table), static_cast<int>(index))));
+  return p ? p->value : Value{};
+}
+
 }  // namespace
 
 void Install_Global_Functions(Vm& vm) {
   Object* g = vm.realm().global;
   Install(vm, g,
           {{u"ASSetPropFlags", As_Set_Prop_Flags},
+           {u"ASnative", As_Native},
            {u"clearInterval", Clear_Interval},
            {u"escape", Escape},
            {u"isFinite", Is_Finite},

@@ -29,8 +29,22 @@ Class_Parts Library_Class(Vm& vm, Object* home, Text_View name, Native_Function 
   return {f, proto};
 }
 
+Object* Instance_Without_Constructor(Vm& vm, Object* ctor) {
+  const Value proto = vm.Get(Value::Of(ctor), u"prototype");
+  Object* o = vm.New_Object(proto.is_object() ? proto.object() : vm.realm().object_proto);
+  o->Put(u"__constructor__", Value::Of(ctor), Dont_Enum | (vm.version() < 6 ? Only_From_6 : 0));
+  return o;
+}
+
 void Install_Flagged(Vm& vm, Object* o, std::uint16_t flags, std::initializer_list<Builtin> table) {
-  for (const Builtin& b : table) vm.Define_Method(o, b.name, b.fn, b.id, flags);
+  for (const Builtin& b : table) {
+    vm.Define_Method(o, b.name, b.fn, b.id, flags);
+    if (b.id >= 1000) vm.realm().natives->Put(Number_To_String(b.id), o->Find(b.name)->value);
+  }
+}
+
+void Number_Native(Vm& vm, int table, int index, Object* fn) {
+  if (fn) vm.realm().natives->Put(Number_To_String(Native_Id(table, index)), Value::Of(fn));
 }
 
 void Give_Prototypes(Vm& vm, Object* o, std::initializer_list<Text_View> names) {

@@ -26,6 +26,11 @@ struct Class_Parts {
 Class_Parts Library_Class(Vm& vm, Object* home, Text_View name, Native_Function ctor, Object* base = nullptr,
                           std::uint16_t flags = Dont_Enum);
 
+// An object made as `new ctor` would make it (its prototype, a hidden
+// __constructor__) without running the constructor: the prototype of a
+// class built on another.
+Object* Instance_Without_Constructor(Vm& vm, Object* ctor);
+
 // Methods with flags of their own.
 void Install_Flagged(Vm& vm, Object* o, std::uint16_t flags, std::initializer_list<Builtin> table);
 
@@ -59,7 +64,7 @@ T* This_Native(const Call& call) {
   return Native_Of<T>(call.this_object());
 }
 
-// The function a native is called as (its id picks the variant).
+// The id of the function a native is called as (it picks the variant).
 inline int Native_Id(const Call& call) {
   return call.callee && call.callee->function() ? call.callee->function()->native_id : 0;
 }
@@ -67,8 +72,8 @@ inline int Native_Id(const Call& call) {
 // new <ctor>(args): ctor found by name on `home`.
 Value Construct_Named(Vm& vm, Object* home, Text_View name, std::vector<Value> args);
 
-// Natives ASnative gives that no property holds.
-Native_Function Capabilities_Query();  // System.capabilities.Query (11, 0)
+// Gives ASnative(table, index) the function (or a setter's: an accessor's setter object).
+void Number_Native(Vm& vm, int table, int index, Object* fn);
 
 // ActionScript's operators on values, as the player's own scripts use them.
 namespace as {

@@ -2,7 +2,6 @@
 // (addProperty, watch/unwatch, hasOwnProperty, isPropertyEnumerable,
 // isPrototypeOf, toString, toLocaleString, valueOf).
 #include "builtins.hpp"
-#include "library.hpp"
 
 namespace tivolda::flash::script {
 
@@ -108,18 +107,19 @@ void Install_Object_Class(Vm& vm) {
   Object* ctor = Make_Class(vm, Object_Ctor, r.object_proto, u"Object", Dont_Enum, constant);
   r.object_ctor = ctor;
   Install(vm, ctor, {{u"registerClass", Register_Class, constant | Only_From_6}});
+  // The ids are ASnative(101, n)'s.
   const std::uint16_t six = Dont_Enum | Dont_Delete | Only_From_6;
   const std::uint16_t all = Dont_Enum | Dont_Delete;
   Install(vm, r.object_proto,
-          {{u"addProperty", Add_Property, six},
-           {u"hasOwnProperty", Has_Own_Property, six},
-           {u"isPropertyEnumerable", Is_Property_Enumerable, six},
-           {u"isPrototypeOf", Is_Prototype_Of, six},
+          {{u"addProperty", Add_Property, six, Native_Id(101, 2)},
+           {u"hasOwnProperty", Has_Own_Property, six, Native_Id(101, 5)},
+           {u"isPropertyEnumerable", Is_Property_Enumerable, six, Native_Id(101, 7)},
+           {u"isPrototypeOf", Is_Prototype_Of, six, Native_Id(101, 6)},
            {u"toLocaleString", To_String, all},
-           {u"toString", To_String, all},
-           {u"unwatch", Unwatch, six},
-           {u"valueOf", Value_Of, all},
-           {u"watch", Watch, six}});
+           {u"toString", To_String, all, Native_Id(101, 4)},
+           {u"unwatch", Unwatch, six, Native_Id(101, 1)},
+           {u"valueOf", Value_Of, all, Native_Id(101, 3)},
+           {u"watch", Watch, six, Native_Id(101, 0)}});
   // toLocaleString has a prototype of its own.
   Give_Prototype(vm, r.object_proto->Find(u"toLocaleString")->value.object());
 }

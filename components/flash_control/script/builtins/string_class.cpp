@@ -205,7 +205,7 @@ Value To_Lower(Vm& vm, Call& call) {
 
 // The first versions' case changes: ASCII letters only (ASnative 102).
 template <bool upper>
-Value Ascii_Case_Of(Vm& vm, Call& call) {
+Value Ascii_Case(Vm& vm, Call& call) {
   Text s = Self(vm, call);
   for (auto& c : s) {
     if (upper && c >= 'a' && c <= 'z') c = static_cast<char16_t>(c - 32);
@@ -222,14 +222,16 @@ Value To_Upper(Vm& vm, Call& call) {
 
 }  // namespace
 
-Native_Function Ascii_Case(bool upper) { return upper ? Ascii_Case_Of<true> : Ascii_Case_Of<false>; }
-
 void Install_String_Class(Vm& vm) {
   Realm& r = vm.realm();
   r.string_proto = vm.New_Object();
   Object* ctor = Make_Class(vm, String_Ctor, r.string_proto, u"String");
   Install(vm, ctor, {{u"fromCharCode", From_Char_Code}});
-
+  // Reachable through ASnative only.
+  Object* old = vm.New_Object(nullptr);
+  Install(vm, old,
+          {{u"toUpperCase", Ascii_Case<true>, Dont_Enum, Native_Id(102, 0)},
+           {u"toLowerCase", Ascii_Case<false>, Dont_Enum, Native_Id(102, 1)}});
   Install(vm, r.string_proto,
           {{u"charAt", Char_At},
            {u"charCodeAt", Char_Code_At},

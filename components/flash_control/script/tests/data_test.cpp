@@ -262,6 +262,34 @@ TEST(Loading, ArrivesOnALaterFrame) {
                                              "xml true <a><b /></a>"}));
 }
 
+// A listener that throws ends only its own answer; loadVariables fills a clip.
+TEST(Loading, AThrowEndsOnlyItsOwnAnswer) {
+  Temp_Folder folder("tivolda-load-throw");
+  folder.Write("v.txt", "a=1&b=two");
+  Lib l;
+  l.host().movie_folder = folder.path();
+  const Clip_Id clip = l.host().Add(Fake_Host::kRoot, u"holder");
+  Asm a;
+  Asm thrower;
+  thrower.Push({"thrown"}).Op(Op::Throw);
+  a.Push({"first", 0, "LoadVars"}).Op(Op::New_Object).Op(Op::Define_Local);
+  a.Get("first").Push({"onLoad"}).Function("", {}, thrower).Op(Op::Set_Member);
+  a.Push({"v.txt", 1}).Get("first").Push({"load"}).Op(Op::Call_Method).Op(Op::Pop);
+  Asm report;
+  report.Push({"second "}).Get("this").Push({"b"}).Op(Op::Get_Member).Op(Op::Add2).Op(Op::Trace);
+  a.Push({"second", 0, "LoadVars"}).Op(Op::New_Object).Op(Op::Define_Local);
+  a.Get("second").Push({"onLoad"}).Function("", {}, report).Op(Op::Set_Member);
+  a.Push({"v.txt", 1}).Get("second").Push({"load"}).Op(Op::Call_Method).Op(Op::Pop);
+  Asm on_data;
+  on_data.Push({"holder a="}).Get("this").Push({"a"}).Op(Op::Get_Member).Op(Op::Add2).Op(Op::Trace);
+  a.Get("holder").Push({"onData"}).Function("", {}, on_data).Op(Op::Set_Member);
+  l.session().Run(a);
+  Load_Variables(l.vm(), clip, u"v.txt");
+  Load_Variables(l.vm(), clip, u"../v.txt");  // refused: nothing happens
+  l.Next_Frame();
+  EXPECT_EQ(l.host().lines, (std::vector<std::string>{"second two", "holder a=1"}));
+}
+
 TEST(Shared_Object, KeptInAFileAndReadBackNextTime) {
   Temp_Folder folder("tivolda-so");
   const auto open = [&folder](Lib& l, const char* name) {

@@ -257,6 +257,55 @@ TEST(Bitmap_Data, PixelsAsScriptsSeeThem) {
   });
 }
 
+TEST(Bitmap_Data, ChannelsAndEffects) {
+  const auto picture = [](Lib& l, double fill) { return l.New("flash.display.BitmapData", {N(2), N(2), B(false), N(fill)}); };
+  const auto pixel = [](Lib& l, const Value& b, int x, int y) { return l.Call(b, "getPixel", {N(x), N(y)}); };
+  Run_Library_Cases({
+      {"threshold counts and colours what passes", [&](Lib& l) {
+         const Value from = picture(l, 0x808080);
+         l.Call(from, "setPixel", {N(0), N(0), N(0x101010)});
+         const Value to = picture(l, 0);
+         const Value n = l.Call(to, "threshold", {from, Rect(l, 0, 0, 2, 2), Point(l, 0, 0), S(">"), N(0xFF404040),
+                                                  N(0xFF00FF00), N(0xFFFFFFFF), B(true)});
+         return S((l.Str(n) + "," + l.Str(pixel(l, to, 1, 1)) + "," + l.Str(pixel(l, to, 0, 0))).c_str());
+       }, "3,65280,1052688"},
+      {"copyChannel red into blue", [&](Lib& l) {
+         const Value from = picture(l, 0xAB0000);
+         const Value to = picture(l, 0);
+         l.Call(to, "copyChannel", {from, Rect(l, 0, 0, 2, 2), Point(l, 0, 0), N(1), N(4)});
+         return pixel(l, to, 1, 0);
+       }, "171"},
+      {"merge halves", [&](Lib& l) {
+         const Value to = picture(l, 0x000000);
+         l.Call(to, "merge", {picture(l, 0xFF0000), Rect(l, 0, 0, 2, 2), Point(l, 0, 0), N(128), N(128), N(128), N(128)});
+         return pixel(l, to, 0, 0);
+       }, "8323072"},
+      {"paletteMap", [&](Lib& l) {
+         std::vector<Value> reds;
+         for (int i = 0; i < 256; ++i) reds.push_back(N(i == 0x12 ? 0x00FF00 : 0));
+         const Value to = picture(l, 0);
+         l.Call(to, "paletteMap", {picture(l, 0x120034), Rect(l, 0, 0, 2, 2), Point(l, 0, 0), Value::Of(l.vm().New_Array(reds))});
+         return pixel(l, to, 0, 1);
+       }, "65332"},
+      {"compare", [&](Lib& l) {
+         const Value a = picture(l, 0x10), b = picture(l, 0x10);
+         const Value same = l.Call(a, "compare", {b});
+         l.Call(b, "setPixel", {N(0), N(0), N(0x08)});
+         const Value diff = l.Call(a, "compare", {b});
+         return S((l.Str(same) + "," + l.Str(l.Call(a, "compare", {l.New("flash.display.BitmapData", {N(3), N(2)})})) + "," +
+                   l.Str(l.Call(diff, "getPixel", {N(0), N(0)})))
+                      .c_str());
+       }, "0,-3,8"},
+      {"pixelDissolve copies as many pixels as asked", [&](Lib& l) {
+         const Value to = l.New("flash.display.BitmapData", {N(10), N(10), B(false), N(0)});
+         const Value from = l.New("flash.display.BitmapData", {N(10), N(10), B(false), N(1)});
+         l.Call(to, "pixelDissolve", {from, Rect(l, 0, 0, 10, 10), Point(l, 0, 0), N(5), N(100)});
+         return l.Call(Value::Of(l.vm().New_Array({l.Get(l.Call(to, "getColorBoundsRect", {N(0xFFFFFF), N(1)}), "width")})),
+                       "join");
+       }, "10"},
+  });
+}
+
 TEST(Bitmap_Data, NoiseIsFixedBySeed) {
   Lib l;
   const auto picture = [&l](double seed) {
@@ -270,6 +319,14 @@ TEST(Bitmap_Data, NoiseIsFixedBySeed) {
   EXPECT_EQ(a, again);
   EXPECT_NE(a, other);
   for (std::uint32_t p : a) EXPECT_EQ(p >> 24, 0xFFu);  // opaque: no alpha noise
+  const auto perlin = [&l](double seed) {
+    const Value b = l.New("flash.display.BitmapData", {N(16), N(16), B(false)});
+    l.Call(b, "perlinNoise", {N(8), N(8), N(3), N(seed), B(false), B(true)});
+    const auto pixels = Bitmap_Of(b);
+    return pixels ? pixels->pixels : std::vector<std::uint32_t>{};
+  };
+  EXPECT_EQ(perlin(3), perlin(3));
+  EXPECT_NE(perlin(3), perlin(4));
 }
 
 }  // namespace

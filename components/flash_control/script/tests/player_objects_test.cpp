@@ -90,14 +90,26 @@ TEST(Input_Objects, FocusMovesWithItsEvents) {
   const Clip_Id b = l.host().Add(Fake_Host::kRoot, u"b");
   Listen(l, "Selection", {"onSetFocus"});
   Asm set;
-  set.Push({"_level0.a", 1}).Get("Selection").Push({"setFocus"}).Op(Op::Call_Method).Op(Op::Trace);
+  const auto focus = [&set](Item target) {
+    set.Push({target, 1}).Get("Selection").Push({"setFocus"}).Op(Op::Call_Method).Op(Op::Trace);
+  };
+  focus("_level0.a");  // a clip without focusEnabled
+  set.Get("a").Push({"focusEnabled", true}).Op(Op::Set_Member);
+  focus("_level0.a");  // taken, and still false
   set.Push({0}).Get("Selection").Push({"getFocus"}).Op(Op::Call_Method).Op(Op::Trace);
-  set.Push({"nothing", 1}).Get("Selection").Push({"setFocus"}).Op(Op::Call_Method).Op(Op::Trace);
+  focus("nothing");
+  set.Push({"focusEnabled", true}).Op(Op::Set_Variable);
+  focus("_level0");  // a level's root never
   l.session().Run(set);
   EXPECT_EQ(l.host().focus, a);
   Focus_Moved(l.vm(), a, b);
-  EXPECT_EQ(l.host().lines, (std::vector<std::string>{"onSetFocus null _level0.a", "true", "_level0.a", "false",
-                                                      "onSetFocus _level0.a _level0.b"}));
+  EXPECT_EQ(l.host().lines, (std::vector<std::string>{"false", "onSetFocus null _level0.a", "false", "_level0.a", "false",
+                                                      "false", "onSetFocus _level0.a _level0.b"}));
+  Asm clear;
+  clear.Push({Null{}, 1}).Get("Selection").Push({"setFocus"}).Op(Op::Call_Method).Op(Op::Trace);
+  l.session().Run(clear);
+  EXPECT_EQ(l.host().focus, 0u);
+  EXPECT_EQ(l.host().lines.back(), "true");
 }
 
 TEST(Color_Class, ThroughTheClipsColourTransform) {

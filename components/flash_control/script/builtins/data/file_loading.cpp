@@ -181,7 +181,7 @@ struct Load_Service : Vm_Service {
         result.bytes = static_cast<double>(bytes->size());
         result.text = Decode_File_Text(*bytes, vm.version());
       }
-      r.done(vm, r.owner, result);
+      vm.Run_Guarded([&] { r.done(vm, r.owner, result); });
     }
   }
 };
@@ -258,6 +258,46 @@ std::optional<std::string> Read_Movie_File(const fs::path& folder, Text_View add
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
   return bytes;
+}
+
+void Answer_Loaded_Data(Vm& vm, const Value& self, const Value& text, Text_View parse) {
+  if (text.is_undefined()) {
+    vm.Call_Method(self, u"onLoad", {Value::Boolean(false)});
+    return;
+  }
+  vm.Call_Method(self, parse, {text});
+  Set_Hidden(vm, self, u"loaded", Value::Boolean(true));
+  vm.Call_Method(self, u"onLoad", {Value::Boolean(true)});
+}
+
+void Set_Hidden(Vm& vm, const Value& o, Text_View name, const Value& v) {
+  vm.Set(o, name, v);
+  if (o.is_object())
+    if (Property* p = o.object()->Find(name)) p->flags |= Dont_Enum;
+}
+
+// addRequestHeader(name, value) or (array of names and values): kept in _customHeaders.
+Value Add_Request_Header(Vm& vm, Call& call) {
+  Value list = vm.Get(call.this_value, u"_customHeaders");
+  if (list.is_undefined()) {
+    list = vm.Construct(vm.Get(Value::Of(vm.realm().global), u"Array"), {});
+    vm.Set(call.this_value, u"_customHeaders", list);
+    if (Object* o = call.this_object())
+      if (Property* p = o->Find(u"_customHeaders"))
+        p->flags |= Dont_Enum | Dont_Delete | (vm.version() < 6 ? Only_From_6 : 0);  // unseen by version 5 movies
+    list = vm.Get(call.this_value, u"_customHeaders");
+  }
+  const auto push = [&](const Value& n, const Value& v) {
+    if (n.is_string() && v.is_string()) vm.Call_Method(list, u"push", {n, v});
+  };
+  if (call.arg(0).is_object() && call.arg(0).object()->kind() == Object::Kind::Array) {
+    Object* a = call.arg(0).object();
+    for (std::uint32_t i = 0; i + 1 < a->length; i += 2)
+      push(vm.Get(a, Number_To_String(i)), vm.Get(a, Number_To_String(i + 1)));
+  } else {
+    push(call.arg(0), call.arg(1));
+  }
+  return {};
 }
 
 void Start_Load(Vm& vm, const Value& owner, Text_View address, Load_Done done) {

@@ -37,8 +37,22 @@ struct Load_Result {
 };
 using Load_Done = void (*)(Vm& vm, const Value& owner, const Load_Result& result);
 
+// The player's own onData of LoadVars and XML: onLoad(false) for no data;
+// else `parse` (decode, parseXML) the text, loaded = true, onLoad(true).
+void Answer_Loaded_Data(Vm& vm, const Value& self, const Value& text, Text_View parse);
+// LoadVars' and XML's addRequestHeader(name, value) or (array of names and
+// values): kept in _customHeaders (nothing is sent anywhere).
+Value Add_Request_Header(Vm& vm, Call& call);
+// Sets a property and hides it (loaded, _bytesLoaded...).
+void Set_Hidden(Vm& vm, const Value& o, Text_View name, const Value& v);
+
 // Asks for a file; `done` runs with `owner` (kept alive until then) when
 // the machine's timers next run after time has passed.
 void Start_Load(Vm& vm, const Value& owner, Text_View address, Load_Done done);
+
+// loadVariables: the name=value pairs of a file become variables of the
+// clip on a later frame, then its onData runs (a file that cannot be read
+// changes nothing). A host's Load_Variables can hand its calls here.
+void Load_Variables(Vm& vm, Clip_Id target, Text_View address);
 
 }  // namespace tivolda::flash::script

@@ -13,12 +13,6 @@ namespace {
 
 using namespace as;
 
-void Put_Hidden(Vm& vm, const Value& o, Text_View name, const Value& v) {
-  vm.Set(o, name, v);
-  if (o.is_object())
-    if (Property* p = o.object()->Find(name)) p->flags |= Dont_Enum;
-}
-
 // name=value&name=value, each part unescaped; parts without a name are passed over.
 Value Decode(Vm& vm, Call& call) {
   if (call.count() == 0) return Value::Boolean(false);
@@ -63,20 +57,20 @@ Value To_String(Vm& vm, Call& call) {
 
 void Loaded(Vm& vm, const Value& owner, const Load_Result& r) {
   if (r.text) {
-    Put_Hidden(vm, owner, u"_bytesLoaded", Num(r.bytes));
-    Put_Hidden(vm, owner, u"_bytesTotal", Num(r.bytes));
+    Set_Hidden(vm, owner, u"_bytesLoaded", Num(r.bytes));
+    Set_Hidden(vm, owner, u"_bytesTotal", Num(r.bytes));
   }
   vm.Call_Event(owner, u"onData", {r.text ? Value::String(*r.text) : Value{}});
 }
 
 // load(url) / sendAndLoad(url, target[, method]): into this or the target.
 Value Load(Vm& vm, Call& call) {
-  const bool send = Native_Id(call) == 1;
+  const bool send = Native_Id(call) == Native_Id(301, 2);
   const Value target = send ? call.arg(1) : call.this_value;
   if (!target.is_object() || call.count() < (send ? 2u : 1u)) return Value::Boolean(false);
-  Put_Hidden(vm, target, u"_bytesLoaded", Num(0));
-  Put_Hidden(vm, target, u"_bytesTotal", Value{});
-  Put_Hidden(vm, target, u"loaded", Value::Boolean(false));
+  Set_Hidden(vm, target, u"_bytesLoaded", Num(0));
+  Set_Hidden(vm, target, u"_bytesTotal", Value{});
+  Set_Hidden(vm, target, u"loaded", Value::Boolean(false));
   Start_Load(vm, target, Arg_String(vm, call, 0), Loaded);
   return Value::Boolean(true);
 }
@@ -84,14 +78,7 @@ Value Load(Vm& vm, Call& call) {
 Value Send(Vm&, Call&) { return Value::Boolean(false); }  // nothing leaves the player
 
 Value On_Data(Vm& vm, Call& call) {
-  const Value& src = call.arg(0);
-  if (src.is_undefined()) {
-    vm.Call_Method(call.this_value, u"onLoad", {Value::Boolean(false)});
-  } else {
-    vm.Call_Method(call.this_value, u"decode", {src});
-    Put_Hidden(vm, call.this_value, u"loaded", Value::Boolean(true));
-    vm.Call_Method(call.this_value, u"onLoad", {Value::Boolean(true)});
-  }
+  Answer_Loaded_Data(vm, call.this_value, call.arg(0), u"decode");
   return {};
 }
 
@@ -99,35 +86,29 @@ Value On_Load(Vm&, Call&) { return {}; }
 Value Bytes_Loaded(Vm& vm, Call& call) { return vm.Get(call.this_value, u"_bytesLoaded"); }
 Value Bytes_Total(Vm& vm, Call& call) { return vm.Get(call.this_value, u"_bytesTotal"); }
 
-// addRequestHeader(name, value) or (array of names and values): kept in _customHeaders.
-Value Add_Request_Header(Vm& vm, Call& call) {
-  Value list = vm.Get(call.this_value, u"_customHeaders");
-  if (!list.is_object()) {
-    list = Value::Of(vm.New_Array());
-    Put_Hidden(vm, call.this_value, u"_customHeaders", list);
-  }
-  const auto push = [&](const Value& n, const Value& v) {
-    if (n.is_string() && v.is_string()) vm.Call_Method(list, u"push", {n, v});
-  };
-  if (call.arg(0).is_object() && call.arg(0).object()->kind() == Object::Kind::Array) {
-    Object* a = call.arg(0).object();
-    for (std::uint32_t i = 0; i + 1 < a->length; i += 2)
-      push(vm.Get(a, Number_To_String(i)), vm.Get(a, Number_To_String(i + 1)));
-  } else {
-    push(call.arg(0), call.arg(1));
-  }
-  return {};
-}
-
 Value Ctor(Vm&, Call&) { return {}; }
 
+void Variables_Loaded(Vm& vm, const Value& owner, const Load_Result& r) {
+  const Clip_Id id = vm.Clip_Of(owner);
+  if (!id || !r.text) return;
+  vm.Call_Function(Value::Of(vm.New_Function(Decode)), owner, {Value::String(*r.text)});
+  vm.Call_Handler(id, u"onData");
+}
+
 }  // namespace
+
+void Load_Variables(Vm& vm, Clip_Id target, Text_View address) {
+  if (Object* clip = vm.Clip_Object(target)) Start_Load(vm, Value::Of(clip), address, Variables_Loaded);
+}
 
 void Install_Load_Vars_Class(Vm& vm) {
   const Class_Parts c = Library_Class(vm, vm.realm().global, u"LoadVars", Ctor, nullptr, Dont_Enum);
   constexpr std::uint16_t kHidden = Dont_Enum | Dont_Delete | Only_From_6;
   Install_Flagged(vm, c.proto, kHidden,
-                  {{u"decode", Decode}, {u"load", Load}, {u"send", Send}, {u"sendAndLoad", Load, kHidden, 1}});
+                  {{u"decode", Decode, kHidden, Native_Id(301, 3)},
+                   {u"load", Load, kHidden, Native_Id(301, 0)},
+                   {u"send", Send, kHidden, Native_Id(301, 1)},
+                   {u"sendAndLoad", Load, kHidden, Native_Id(301, 2)}});
   Install_Scripted(vm, c.proto, kHidden,
                    {{u"addRequestHeader", Add_Request_Header},
                     {u"getBytesLoaded", Bytes_Loaded},

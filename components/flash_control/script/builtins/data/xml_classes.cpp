@@ -7,6 +7,7 @@
 // sendAndLoad read through the checked file seam; onData and onLoad are
 // the player's ActionScript methods (so a script may replace either).
 #include <cmath>
+#include <limits>
 
 #include "../library.hpp"
 #include "file_loading.hpp"
@@ -222,6 +223,8 @@ void Write(Vm& vm, Object* node, Text& out, int depth) {
 
 // --- XMLNode ---
 
+void Current_Node_Accessors(Vm& vm);
+
 Value Node_Ctor(Vm& vm, Call& call) {
   Object* o = call.this_object();
   if (!o || call.arg(0).is_undefined() || call.arg(1).is_undefined()) return {};
@@ -229,6 +232,7 @@ Value Node_Ctor(Vm& vm, Call& call) {
   const Value v = Value::String(Arg_String(vm, call, 1));
   if (type == kText) Attach_Node(vm, o, kText, Value::Null(), v);
   else Attach_Node(vm, o, kElement, v, Value::Null());
+  Current_Node_Accessors(vm);
   return {};
 }
 
@@ -339,6 +343,7 @@ Value Get_Namespace(Vm& vm, Call& call) {
 
 Value Namespace_For_Prefix(Vm& vm, Call& call) {
   if (!This_Node(call)) return {};
+  if (call.arg(0).is_undefined()) return Value::Null();
   const auto ns = Namespace_For(vm, call.this_object(), Arg_String(vm, call, 0));
   return ns ? Value::String(*ns) : Value::Null();
 }
@@ -358,6 +363,33 @@ Value Prefix_For_Namespace(Vm& vm, Call& call) {
   }
   return Value::Null();
 }
+
+// The node properties, put on XMLNode.prototype (the one it has then) when
+// the first node is made by a script, as in Adobe's player.
+void Node_Accessors(Vm& vm, Object* proto) {
+  if (!proto || proto->Find(u"nodeType")) return;
+  Install_Accessors(vm, proto,
+                    {{u"attributes", Get_Attributes, nullptr, 0},
+                     {u"childNodes", Get_Child_Nodes, nullptr, 0},
+                     {u"firstChild", Get_First, nullptr, 0},
+                     {u"lastChild", Get_Last, nullptr, 0},
+                     {u"localName", Get_Local_Name, nullptr, 0},
+                     {u"namespaceURI", Get_Namespace, nullptr, 0},
+                     {u"nextSibling", Get_Next, nullptr, 0},
+                     {u"nodeName", Get_Name, Set_Name, 0},
+                     {u"nodeType", Get_Type, nullptr, 0},
+                     {u"nodeValue", Get_Value, Set_Value, 0},
+                     {u"parentNode", Get_Parent, nullptr, 0},
+                     {u"prefix", Get_Prefix, nullptr, 0},
+                     {u"previousSibling", Get_Previous, nullptr, 0}});
+}
+
+void Current_Node_Accessors(Vm& vm) {
+  Object* ctor = vm.Service<Xml_Service>().node_ctor;
+  const Value proto = ctor ? vm.Get(Value::Of(ctor), u"prototype") : Value{};
+  Node_Accessors(vm, proto.is_object() ? proto.object() : nullptr);
+}
+
 
 Value Has_Child_Nodes(Vm&, Call& call) {
   const Xml_Node* n = This_Node(call);
@@ -430,23 +462,45 @@ Value Get_Doc(Vm&, Call& call) {
   const Xml_Node* n = This_Node(call);
   return n && n->document ? n->*field : Value{};
 }
-// Setting undefined leaves a field as it was.
+// Setting undefined leaves a field as it was. Every setter first reads the
+// value as text, as Adobe's player does (an object's toString runs once;
+// one that gives no text stands for "[type Object]").
 Xml_Node* Document_Set(const Call& call) {
   Xml_Node* n = This_Node(call);
   return n && n->document && !call.arg(0).is_undefined() ? n : nullptr;
 }
+Value As_Text(Vm& vm, const Value& v) {
+  if (!v.is_object() || v.object()->kind() == Object::Kind::Clip) return Value::String(vm.To_String(v));
+  const Value s = vm.Call_Method(v, u"toString", {});
+  return s.is_string() ? s : Value::String(Text(u"[type Object]"));
+}
 template <Value Xml_Node::*field>
-Value Set_Doc(Vm&, Call& call) {
-  if (Xml_Node* n = Document_Set(call)) n->*field = call.arg(0);
+Value Set_Doc(Vm& vm, Call& call) {
+  if (Xml_Node* n = Document_Set(call)) n->*field = As_Text(vm, call.arg(0));
   return {};
 }
 template <Value Xml_Node::*field>
 Value Set_Doc_Flag(Vm& vm, Call& call) {
-  if (Xml_Node* n = Document_Set(call)) n->*field = Value::Boolean(vm.To_Boolean(call.arg(0)));
+  if (Xml_Node* n = Document_Set(call)) {
+    As_Text(vm, call.arg(0));
+    n->*field = Value::Boolean(vm.To_Boolean(call.arg(0)));
+  }
   return {};
 }
+// status: the text, then the number valueOf gives (no second try through toString).
 Value Set_Status(Vm& vm, Call& call) {
-  if (Xml_Node* n = Document_Set(call)) n->status = Num(To_Int32(vm.To_Number(call.arg(0))));
+  Xml_Node* n = Document_Set(call);
+  if (!n) return {};
+  const Value& v = call.arg(0);
+  As_Text(vm, v);
+  double d = std::numeric_limits<double>::quiet_NaN();
+  if (v.is_object()) {
+    const Value p = vm.Call_Method(v, u"valueOf", {});
+    if (!p.is_object()) d = vm.To_Number(p);
+  } else {
+    d = vm.To_Number(v);
+  }
+  n->status = Num(To_Int32(d));
   return {};
 }
 
@@ -483,10 +537,12 @@ Value Parse_Xml(Vm& vm, Call& call) {
 
 Value Create_Element(Vm& vm, Call& call) {
   if (call.arg(0).is_undefined()) return {};
+  Current_Node_Accessors(vm);
   return Value::Of(New_Node(vm, kElement, Value::String(Arg_String(vm, call, 0)), Value::Null()));
 }
 Value Create_Text_Node(Vm& vm, Call& call) {
   if (call.arg(0).is_undefined()) return {};
+  Current_Node_Accessors(vm);
   return Value::Of(New_Node(vm, kText, Value::Null(), Value::String(Arg_String(vm, call, 0))));
 }
 
@@ -512,7 +568,8 @@ Value Load(Vm& vm, Call& call) {
 }
 
 Value Send(Vm&, Call&) { return Value::Boolean(false); }  // nothing leaves the player
-Value Add_Request_Header(Vm&, Call&) { return {}; }
+
+
 
 Value Bytes_Loaded(Vm&, Call& call) {
   const Xml_Node* n = This_Node(call);
@@ -525,18 +582,17 @@ Value Bytes_Total(Vm&, Call& call) {
 
 // The player's own onData: parse what came, or report the failure.
 Value On_Data(Vm& vm, Call& call) {
-  const Value& src = call.arg(0);
-  if (src.is_undefined()) {
-    vm.Call_Method(call.this_value, u"onLoad", {Value::Boolean(false)});
-  } else {
-    vm.Call_Method(call.this_value, u"parseXML", {src});
-    vm.Set(call.this_value, u"loaded", Value::Boolean(true));
-    vm.Call_Method(call.this_value, u"onLoad", {Value::Boolean(true)});
-  }
+  Answer_Loaded_Data(vm, call.this_value, call.arg(0), u"parseXML");
   return {};
 }
 
 Value On_Load(Vm&, Call&) { return {}; }
+
+// ASnative(100, 5): the text with & < > " ' as entities.
+Value Escape_Native(Vm& vm, Call& call) {
+  if (call.count() == 0) return {};
+  return Value::String(Xml_Escape(Arg_String(vm, call, 0)));
+}
 
 // XMLSocket: no connection is ever made (every address is the network);
 // onData parses what would come, as the player's own method does.
@@ -553,20 +609,7 @@ Value Socket_On_Data(Vm& vm, Call& call) {
 void Install_Xml_Classes(Vm& vm) {
   Object* global = vm.realm().global;
   const Class_Parts node = Library_Class(vm, global, u"XMLNode", Node_Ctor, nullptr, Dont_Enum);
-  Install_Accessors(vm, node.proto,
-                    {{u"attributes", Get_Attributes, nullptr, 0},
-                     {u"childNodes", Get_Child_Nodes, nullptr, 0},
-                     {u"firstChild", Get_First, nullptr, 0},
-                     {u"lastChild", Get_Last, nullptr, 0},
-                     {u"localName", Get_Local_Name, nullptr, 0},
-                     {u"namespaceURI", Get_Namespace, nullptr, 0},
-                     {u"nextSibling", Get_Next, nullptr, 0},
-                     {u"nodeName", Get_Name, Set_Name, 0},
-                     {u"nodeType", Get_Type, nullptr, 0},
-                     {u"nodeValue", Get_Value, Set_Value, 0},
-                     {u"parentNode", Get_Parent, nullptr, 0},
-                     {u"prefix", Get_Prefix, nullptr, 0},
-                     {u"previousSibling", Get_Previous, nullptr, 0}});
+  Node_Accessors(vm, node.proto);
   Install_Flagged(vm, node.proto, 0,
                   {{u"appendChild", Append_Child},
                    {u"cloneNode", Clone_Node},
@@ -577,9 +620,9 @@ void Install_Xml_Classes(Vm& vm) {
                    {u"removeNode", Remove_Node},
                    {u"toString", Node_To_String}});
 
-  // XML.prototype is an XMLNode made with `new`, as a script class's would be.
+  // XML.prototype is an XMLNode, made without running its constructor.
   Object* xml = vm.New_Function(Xml_Ctor);
-  const Value proto = vm.Construct(Value::Of(node.ctor), {});
+  const Value proto = Value::Of(Instance_Without_Constructor(vm, node.ctor));
   xml->Put(u"prototype", proto, Dont_Enum | Dont_Delete);
   global->Put(u"XML", Value::Of(xml), Dont_Enum);
   Install_Flagged(vm, proto.object(), 0,
@@ -595,6 +638,7 @@ void Install_Xml_Classes(Vm& vm) {
                     {u"getBytesTotal", Bytes_Total},
                     {u"onData", On_Data},
                     {u"onLoad", On_Load}});
+  Number_Native(vm, 100, 5, vm.New_Function(Escape_Native));
   Xml_Service& s = vm.Service<Xml_Service>();
   s.node_ctor = node.ctor;
   s.xml_ctor = xml;

@@ -343,8 +343,8 @@ void Install_Filter_Classes(Vm& vm) {
     const Filter_Spec& spec = specs[k];
     Object* ctor = vm.New_Function(Filter_Ctor, static_cast<int>(k + 1));
     ctor->function()->construct = Filter_Construct;
-    // The prototype is a BitmapFilter made with `new`, as a script class's would be.
-    const Value proto = vm.Construct(Value::Of(base.ctor), {});
+    // The prototype is a BitmapFilter, made without running its constructor.
+    const Value proto = Value::Of(Instance_Without_Constructor(vm, base.ctor));
     ctor->Put(u"prototype", proto, Dont_Enum | Dont_Delete);
     filters->Put(spec.name, Value::Of(ctor), 0);
     for (std::size_t i = 0; i < spec.fields.size(); ++i) {

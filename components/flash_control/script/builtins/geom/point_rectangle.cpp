@@ -24,6 +24,24 @@ Value New_Rectangle(Vm& vm, Value x, Value y, Value w, Value h) {
 }
 Value Sqrt(Vm& vm, const Value& v) { return Num(std::sqrt(vm.To_Number(v))); }
 
+// x and y moved by (dx, dy) with +, as the player's scripts add.
+void Offset(Vm& vm, const Call& call, const Value& dx, const Value& dy) {
+  Put(vm, call, u"x", Add(vm, This(vm, call, u"x"), dx));
+  Put(vm, call, u"y", Add(vm, This(vm, call, u"y"), dy));
+}
+
+// A method of two numbers (dx, dy) and its twin taking a point.
+template <void (*step)(Vm&, const Call&, const Value&, const Value&)>
+Value By_Numbers(Vm& vm, Call& call) {
+  step(vm, call, call.arg(0), call.arg(1));
+  return {};
+}
+template <void (*step)(Vm&, const Call&, const Value&, const Value&)>
+Value By_Point(Vm& vm, Call& call) {
+  step(vm, call, Get(vm, call.arg(0), u"x"), Get(vm, call.arg(0), u"y"));
+  return {};
+}
+
 // --- Point ---
 
 Value Point_Ctor(Vm& vm, Call& call) {
@@ -73,11 +91,6 @@ Value Point_Normalize(Vm& vm, Call& call) {
   return {};
 }
 
-Value Point_Offset(Vm& vm, Call& call) {
-  Put(vm, call, u"x", Add(vm, This(vm, call, u"x"), call.arg(0)));
-  Put(vm, call, u"y", Add(vm, This(vm, call, u"y"), call.arg(1)));
-  return {};
-}
 
 Value Point_To_String(Vm& vm, Call& call) {
   return Concat(vm, {Str(u"(x="), This(vm, call, u"x"), Str(u", y="), This(vm, call, u"y"), Str(u")")});
@@ -221,27 +234,7 @@ void Inflate(Vm& vm, const Call& call, const Value& dx, const Value& dy) {
   Put(vm, call, u"y", Sub(vm, This(vm, call, u"y"), dy));
   Put(vm, call, u"height", Add(vm, This(vm, call, u"height"), Mul(vm, Num(2), dy)));
 }
-Value Rect_Inflate(Vm& vm, Call& call) {
-  Inflate(vm, call, call.arg(0), call.arg(1));
-  return {};
-}
-Value Rect_Inflate_Point(Vm& vm, Call& call) {
-  Inflate(vm, call, Get(vm, call.arg(0), u"x"), Get(vm, call.arg(0), u"y"));
-  return {};
-}
 
-void Offset(Vm& vm, const Call& call, const Value& dx, const Value& dy) {
-  Put(vm, call, u"x", Add(vm, This(vm, call, u"x"), dx));
-  Put(vm, call, u"y", Add(vm, This(vm, call, u"y"), dy));
-}
-Value Rect_Offset(Vm& vm, Call& call) {
-  Offset(vm, call, call.arg(0), call.arg(1));
-  return {};
-}
-Value Rect_Offset_Point(Vm& vm, Call& call) {
-  Offset(vm, call, Get(vm, call.arg(0), u"x"), Get(vm, call.arg(0), u"y"));
-  return {};
-}
 
 // The edges of this rectangle and another, as numbers.
 struct Edges {
@@ -292,7 +285,7 @@ void Install_Point_And_Rectangle(Vm& vm) {
                    {u"clone", Point_Clone},
                    {u"equals", Point_Equals},
                    {u"normalize", Point_Normalize},
-                   {u"offset", Point_Offset},
+                   {u"offset", By_Numbers<Offset>},
                    {u"subtract", Point_Subtract},
                    {u"toString", Point_To_String}});
   Install_Accessors(vm, point.proto, {{u"length", Point_Length, nullptr, 0}});
@@ -306,13 +299,13 @@ void Install_Point_And_Rectangle(Vm& vm) {
                    {u"containsPoint", Rect_Contains_Point},
                    {u"containsRectangle", Rect_Contains_Rectangle},
                    {u"equals", Rect_Equals},
-                   {u"inflate", Rect_Inflate},
-                   {u"inflatePoint", Rect_Inflate_Point},
+                   {u"inflate", By_Numbers<Inflate>},
+                   {u"inflatePoint", By_Point<Inflate>},
                    {u"intersection", Rect_Intersection},
                    {u"intersects", Rect_Intersects},
                    {u"isEmpty", Rect_Is_Empty},
-                   {u"offset", Rect_Offset},
-                   {u"offsetPoint", Rect_Offset_Point},
+                   {u"offset", By_Numbers<Offset>},
+                   {u"offsetPoint", By_Point<Offset>},
                    {u"setEmpty", Rect_Set_Empty},
                    {u"toString", Rect_To_String},
                    {u"union", Rect_Union}});

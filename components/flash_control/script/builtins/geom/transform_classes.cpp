@@ -26,10 +26,10 @@ constexpr std::array<const char16_t*, 8> kColorNames = {u"redMultiplier", u"gree
 
 Value Color_Ctor(Vm& vm, Call& call) {
   Object* o = call.this_object();
-  if (!o || vm.version() < 8) return {};  // a native of version 8 movies
   auto data = std::make_unique<Color_Data>();
   if (call.count() >= 8)
     for (std::size_t i = 0; i < 8; ++i) data->v[i] = vm.To_Number(call.arg(i));
+  if (!o || vm.version() < 8) return {};  // the numbers are read, but kept only for version 8 movies
   o->set_native(std::move(data));
   return {};
 }
@@ -43,6 +43,8 @@ Value Get_Component(Vm&, Call& call) {
 template <std::size_t I>
 Value Set_Component(Vm& vm, Call& call) {
   if (Color_Data* d = This_Native<Color_Data>(call)) d->v[I] = vm.To_Number(call.arg(0));
+  // Without the native (before version 8) the object keeps the value as its own.
+  else if (Object* o = call.this_object(); o && !o->Find(kColorNames[I])) o->Put(kColorNames[I], call.arg(0));
   return {};
 }
 
@@ -101,7 +103,7 @@ struct Transform_Data : Native_Data {
 
 Value Transform_Ctor(Vm& vm, Call& call) {
   Object* o = call.this_object();
-  if (!o || !vm.Clip_Of(call.arg(0))) return {};
+  if (!o || !vm.Clip_Of(call.arg(0)) || vm.version() < 8) return {};  // a native of version 8 movies
   auto data = std::make_unique<Transform_Data>();
   data->clip = call.arg(0);
   o->set_native(std::move(data));

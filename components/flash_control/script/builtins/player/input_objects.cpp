@@ -131,20 +131,24 @@ Value Focus_Path(Vm& vm, Clip_Id id) { return id ? Value::String(vm.Target_Of(id
 
 Value Get_Focus(Vm& vm, Call&) { return Focus_Path(vm, vm.host().Focus()); }
 
+// setFocus(target): nothing or null clears the focus (true). A movie clip
+// takes it only when its focusEnabled is set and it is no level's root, and
+// the answer is false even then, as in Adobe's player; text fields and
+// buttons answer whether the host gave it.
 Value Set_Focus(Vm& vm, Call& call) {
+  if (call.count() == 0) return Value::Boolean(false);
   const Value& v = call.arg(0);
   Clip_Id target = 0;
-  if (v.is_string()) {
-    target = vm.Clip_Of(vm.Resolve_Path(vm.current_frame(), v.string(), nullptr));
-    if (!target) return Value::Boolean(false);
-  } else if (!v.is_nullish()) {
-    target = vm.Clip_Of(v);
-    if (!target) return Value::Boolean(false);
-  }
+  if (v.is_string()) target = vm.Clip_Of(vm.Resolve_Path(vm.current_frame(), v.string(), nullptr));
+  else if (!v.is_nullish()) target = vm.Clip_Of(v);
+  if (!target && !v.is_nullish()) return Value::Boolean(false);
+  const bool clip = target && vm.host().Kind(target) == Clip_Kind::Movie_Clip;
+  if (clip && (!vm.host().Parent(target) || !vm.To_Boolean(vm.Get(Value::Of(vm.Clip_Object(target)), u"focusEnabled"))))
+    return Value::Boolean(false);
   const Clip_Id before = vm.host().Focus();
-  if (!vm.host().Set_Focus(target)) return Value::Boolean(false);
-  if (before != target) Focus_Moved(vm, before, target);
-  return Value::Boolean(true);
+  const bool given = vm.host().Set_Focus(target) || !target;  // clearing cannot fail
+  if (given && before != target) Focus_Moved(vm, before, target);
+  return Value::Boolean(given && !clip);
 }
 
 template <std::int32_t Script_Host::Text_Selection::*field>
@@ -217,6 +221,7 @@ void Install_Input_Objects(Vm& vm) {
                      {u"showMenu", Get_Show_Menu, Set_Show_Menu, 0},
                      {u"width", Stage_Width, nullptr, 0}});
   for (auto& slot : s.stage->slots()) slot.prop.flags |= Dont_Enum | Dont_Delete;
+  Number_Native(vm, 666, 2, s.stage->Find(u"scaleMode")->setter);
 
   s.selection = Broadcaster(vm, u"Selection");
   Install_Flagged(vm, s.selection, 0,

@@ -54,14 +54,14 @@ Value Nothing(Vm&, Call&) { return {}; }
 
 }  // namespace
 
-Native_Function Capabilities_Query() { return Query; }
-
 void Install_System_Object(Vm& vm) {
   Object* system = vm.New_Object();
   vm.realm().global->Put(u"System", Value::Of(system), Dont_Enum);
   Object* capabilities = vm.New_Object();
   system->Put(u"capabilities", Value::Of(capabilities), Dont_Enum | Dont_Delete);
-  vm.Call_Function(Value::Of(vm.New_Function(Query)), Value::Of(capabilities), {});
+  Object* query = vm.New_Function(Query);
+  Number_Native(vm, 11, 0, query);
+  vm.Call_Function(Value::Of(query), Value::Of(capabilities), {});
   Object* security = vm.New_Object();
   system->Put(u"security", Value::Of(security), Dont_Enum | Dont_Delete);
   Install(vm, security,

@@ -14,7 +14,9 @@ namespace {
 
 using namespace as;
 
-enum class Kind : std::uint8_t { Text, Int, Margin, Color, Flag, Number, Align, Display, Tab_Stops };
+// Size: any integer. Indent (indent, blockIndent, leading): any from version 8, not negative before.
+// Margin: never negative.
+enum class Kind : std::uint8_t { Text, Size, Indent, Margin, Color, Flag, Number, Align, Display, Tab_Stops };
 
 struct Field {
   std::u16string_view name;
@@ -24,11 +26,11 @@ struct Field {
 
 // In the constructor's order first.
 constexpr Field kFields[] = {
-    {u"font", Kind::Text},         {u"size", Kind::Int},          {u"color", Kind::Color},
+    {u"font", Kind::Text},         {u"size", Kind::Size},         {u"color", Kind::Color},
     {u"bold", Kind::Flag},         {u"italic", Kind::Flag},       {u"underline", Kind::Flag},
     {u"url", Kind::Text},          {u"target", Kind::Text},       {u"align", Kind::Align},
-    {u"leftMargin", Kind::Margin}, {u"rightMargin", Kind::Margin}, {u"indent", Kind::Int},
-    {u"leading", Kind::Int},       {u"blockIndent", Kind::Int},   {u"bullet", Kind::Flag},
+    {u"leftMargin", Kind::Margin}, {u"rightMargin", Kind::Margin}, {u"indent", Kind::Indent},
+    {u"leading", Kind::Indent},    {u"blockIndent", Kind::Indent},   {u"bullet", Kind::Flag},
     {u"display", Kind::Display},   {u"kerning", Kind::Flag, Only_From_8}, {u"letterSpacing", Kind::Number, Only_From_8},
     {u"tabStops", Kind::Tab_Stops},
 };
@@ -42,19 +44,21 @@ struct Format_Data : Native_Data {
   }
 };
 
-// A number as Adobe's player makes an integer of it: out of range (NaN, infinities) gives the lowest.
-double Player_Int(double d) {
+// A number as Adobe's player makes an integer of it: from version 8 out of
+// range (NaN, infinities) gives the lowest; before, as ToInt32 (0 for those).
+double Player_Int(Vm& vm, double d) {
+  if (vm.version() < 8) return To_Int32(d);
   if (!std::isfinite(d) || d >= 2147483648.0 || d <= -2147483649.0) return -2147483648.0;
   return std::trunc(d);
 }
 
 Value Tab_Stops(Vm& vm, const Value& v) {
-  if (!v.is_object() && !v.is_string()) return Value::Null();
+  if (!v.is_object() && !(v.is_string() && !v.string().empty())) return Value::Null();
   const double n = vm.To_Number(vm.Get(v, u"length"));
   const std::uint32_t count = std::isfinite(n) && n > 0 ? static_cast<std::uint32_t>(std::min(n, 4096.0)) : 0;
   std::vector<Value> items;
   for (std::uint32_t i = 0; i < count; ++i)
-    items.push_back(Num(Player_Int(vm.To_Number(vm.Get(v, Number_To_String(i))))));
+    items.push_back(Num(Player_Int(vm, vm.To_Number(vm.Get(v, Number_To_String(i))))));
   return Value::Of(vm.New_Array(items));
 }
 
@@ -75,14 +79,17 @@ Value Primitive_Or_Nan(const Value& v) { return v.is_object() ? Num(std::numeric
 
 Reading Read(Vm& vm, Kind kind, const Value& v) {
   if (!v.is_object()) return {v, v, v};
+  if (v.object()->kind() == Object::Kind::Clip)
+    return {Num(std::nan("")), Num(std::nan("")), Value::String(vm.To_String(v)), true};
   Reading r;
   const Value first = vm.Call_Method(v, u"valueOf", {});
-  r.first_was_object = first.is_object();
+  r.first_was_object = first.is_object() || first.is_undefined();
   r.first = Primitive_Or_Nan(first);
   r.second = Primitive_Or_Nan(vm.Call_Method(v, u"valueOf", {}));
   r.text = vm.Call_Method(v, u"toString", {});
   if (kind == Kind::Display) r.text = vm.Call_Method(v, u"toString", {});
-  if (r.text.is_object()) r.text = Value::String(vm.To_String(r.text));
+  // A toString that gives no text: the object's default name, not asked again.
+  if (!r.text.is_string()) r.text = Value::String(Text(u"[type Object]"));
   return r;
 }
 
@@ -91,13 +98,20 @@ std::optional<Value> Kept(Vm& vm, Kind kind, const Value& v) {
   if (v.is_nullish() && kind != Kind::Align && kind != Kind::Display) return Value::Null();
   if (v.is_nullish()) return std::nullopt;
   const Reading r = Read(vm, kind, v);
+  // Numbers come from the second valueOf from version 8, the first before.
+  const double number = vm.To_Number(vm.version() >= 8 ? r.second : r.first);
   switch (kind) {
     case Kind::Text: return Value::String(vm.To_String(r.text));
-    case Kind::Int: return Num(Player_Int(vm.To_Number(r.second)));
-    case Kind::Margin: return Num(Player_Int(std::fmax(vm.To_Number(r.second), 0)));
+    case Kind::Size: return Num(Player_Int(vm, number));
+    case Kind::Indent:
+      if (vm.version() >= 8) return Num(Player_Int(vm, number));
+      return Num(std::max(0.0, Player_Int(vm, number)));
+    case Kind::Margin:
+      if (vm.version() >= 8) return Num(Player_Int(vm, std::fmax(number, 0)));
+      return Num(std::max(0.0, Player_Int(vm, number)));
     case Kind::Color: return Num(static_cast<double>(To_Uint32(vm.To_Number(r.first))));
     case Kind::Flag: return Value::Boolean(vm.To_Boolean(v));
-    case Kind::Number: return Num(vm.To_Number(r.second));
+    case Kind::Number: return Num(number);
     case Kind::Tab_Stops:
       // An object whose valueOf gives a primitive is no list.
       if (v.is_object() && !r.first_was_object) return Value::Null();
@@ -109,6 +123,8 @@ std::optional<Value> Kept(Vm& vm, Kind kind, const Value& v) {
       const Text s = Fold_Case(vm.To_String(r.text));
       for (Text_View n : kind == Kind::Align ? Names(kAligns) : Names(kDisplays))
         if (s == n) return Value::String(Text(n));
+      // An unknown alignment changes nothing; an unknown display is a block.
+      if (kind == Kind::Display) return Value::String(Text(u"block"));
       return std::nullopt;
     }
   }
@@ -132,6 +148,7 @@ Value Set_Field(Vm& vm, Call& call) {
 void Install_Fields(Vm& vm, Object* proto) {
   if (!proto || proto->Find(u"font")) return;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (!Visible_In(kFields[i].flags, vm.version())) continue;  // fields of later players are not made
     Object* getter = vm.New_Function(Get_Field, static_cast<int>(i));
     Object* setter = vm.New_Function(Set_Field, static_cast<int>(i));
     Property& p = proto->Put(kFields[i].name, Value{}, kFields[i].flags);
@@ -150,19 +167,21 @@ Value Get_Text_Extent(Vm& vm, Call&) {
 }
 
 Value Ctor(Vm& vm, Call& call) {
-  Object* o = call.this_object();
-  if (!o || o->kind() == Object::Kind::Clip) return {};
+  // Even a call as a function makes the fields on the prototype.
   const Value proto = vm.Get(Value::Of(call.callee), u"prototype");
   Install_Fields(vm, proto.is_object() ? proto.object() : nullptr);
+  Object* o = call.this_object();
+  if (!o || o->kind() == Object::Kind::Clip) return {};
   auto d = std::make_unique<Format_Data>();
   for (std::size_t i = 0; i < kFieldCount; ++i)
     d->values[i] = kFields[i].kind == Kind::Display ? Value::String(Text(u"block")) : Value::Null();
   for (std::size_t i = 0; i < kConstructorArgs && i < call.count(); ++i)
     if (auto v = Kept(vm, kFields[i].kind, call.arg(i))) d->values[i] = *v;
   o->set_native(std::move(d));
-  // A bare native: no __proto__ of its own, as Adobe's player gives it.
+  // A bare native: no links of its own, as Adobe's player gives it.
   Object* extent = vm.New_Function(Get_Text_Extent);
   extent->Remove(u"__proto__");
+  extent->Remove(u"constructor");
   o->Put(u"getTextExtent", Value::Of(extent), 0);
   return {};
 }

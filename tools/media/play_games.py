@@ -6,10 +6,7 @@ games' scripts trace (menu, play, over <score>) and that each picture shows
 more than a few colours; writes the pictures as
 OUT/<game>-menu.png, <game>-play.png, <game>-over.png and OUT/loading-movie.png.
 
-    play_games.py [--frames-only] FLASHRUN GAMES_FOLDER LOADING_MOVIE OUT
-
---frames-only, for a runner that does not run scripts yet: the pictures of
-the three frames as the timeline shows them, without playing or checks."""
+    play_games.py FLASHRUN GAMES_FOLDER LOADING_MOVIE OUT"""
 import os
 import struct
 import subprocess
@@ -63,19 +60,19 @@ def png_rows(path):
     return rows
 
 
-# Chosen pixels of the pictures: (picture, x, y, what, test of (r, g, b)).
+# Chosen pixels of the pictures that stand still: (picture, x, y, what,
+# test of (r, g, b)). A play picture is checked by the trace: the game
+# still going when it is taken.
 PIXELS = [
     ("bounce-menu", 140, 200, "START's orange face", lambda r, g, b: r > 200 and 90 < g < 200 and b < 120),
     ("bounce-menu", 10, 292, "the brick floor", lambda r, g, b: r > g + 40 and r > b + 40),
     ("bounce-menu", 200, 30, "the night-blue top of the sky", lambda r, g, b: b > r + 50 and b > 60),
-    ("bounce-play", 170, 262, "the paddle", lambda r, g, b: b > 150 and g > 100 and r < 150),
     ("bounce-over", 100, 180, "the game-over panel over the sky", lambda r, g, b: b > r and b < 140),
     ("bounce-over", 100, 240, "AGAIN's green face", lambda r, g, b: g > r + 40 and g > b + 40),
     ("stars-menu", 10, 10, "the night sky", lambda r, g, b: r < 80 and g < 80 and b < 120),
     ("stars-menu", 308, 60, "the crescent moon", lambda r, g, b: r > 180 and g > 160 and b < r),
     ("racer-menu", 200, 292, "the asphalt", lambda r, g, b: abs(r - g) < 20 and 40 < r < 140),
     ("racer-menu", 10, 10, "the blue sky", lambda r, g, b: b > 180 and b > r + 50),
-    ("racer-play", 110, 230, "the red car", lambda r, g, b: r > 150 and g < 90),
     ("loading-movie", 150, 262, "the bar filled under the mask", lambda r, g, b: r > 200 and g > 120 and b < 140),
     ("loading-movie", 410, 262, "the bar not yet filled", lambda r, g, b: b > r + 60),
 ]
@@ -103,24 +100,20 @@ def run(flashrun, movie, frames, shot, inputs, work):
         return f.read().split("\n")
 
 
-def main(flashrun, games, loading, out, frames_only=False):
+def main(flashrun, games, loading, out):
     os.makedirs(out, exist_ok=True)
     work = os.path.join(out, "runs")
     os.makedirs(work, exist_ok=True)
     failures = []
     for game, robot in ROBOTS.items():
         movie = os.path.join(games, game + ".swf")
-        if frames_only:
-            for frame, scene in enumerate(("menu", "play", "over"), 1):
-                run(flashrun, movie, frame, os.path.join(out, "%s-%s.png" % (game, scene)), [], work)
-            continue
         run(flashrun, movie, MENU_FRAMES, os.path.join(out, game + "-menu.png"), [], work)
         # START clicked on the menu, then the robot plays.
         to_play, to_over = robot()
         to_play = kit.waits(MENU_FRAMES) + kit.click(*START) + to_play
         lines = run(flashrun, movie, to_play.count("wait") + 1, os.path.join(out, game + "-play.png"), to_play, work)
-        if "play" not in lines:
-            failures.append("%s: START did not start a game (trace %s)" % (game, lines))
+        if lines[:2] != ["menu", "play"] or any(line.startswith("over") for line in lines):
+            failures.append("%s: START did not start a game that lasts until its picture (trace %s)" % (game, lines))
         inputs = to_play + to_over
         lines = run(flashrun, movie, inputs.count("wait") + 1, os.path.join(out, game + "-over.png"), inputs, work)
         over = [line for line in lines if line.startswith("over ")]
@@ -139,8 +132,6 @@ def main(flashrun, games, loading, out, frames_only=False):
 
 
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    only = args[:1] == ["--frames-only"]
-    if len(args) != 4 + only:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
-    sys.exit(main(*args[only:], frames_only=only))
+    sys.exit(main(*sys.argv[1:]))

@@ -5,6 +5,8 @@ scores a point and sends the ball up again, a little faster; a ball that
 falls past the paddle costs one of three lives. Music: an MP3 tune looped
 by StartSound; a boing (MP3) on each catch and a low tone (ADPCM) on a miss,
 played by Sound objects from the library."""
+import math
+
 from games import kit
 from swf_bitmaps import lossless
 from swf_shapes import (Morph_Shape, Shape, Line, ellipse, focal, linear, radial, rectangle, rounded_rectangle,
@@ -205,8 +207,9 @@ def make():
 
 def robot(catches=6):
     """Input lines from the frame START is released before: the mouse keeps
-    the paddle under the ball (a little to the side, to send it back to the
-    middle) for so many catches, then leaves it where the next balls miss it.
+    the paddle under the ball (a little to its outer side, which sends it
+    back towards the middle) for so many catches, then leaves it where the
+    next balls miss it.
     Returns (lines up to the play picture, lines after it)."""
     x, y, vx, vy, score, serves, paddle = 0.0, 0.0, 0.0, 0.0, 0, 0, 200.0
 
@@ -226,22 +229,25 @@ def robot(catches=6):
 
     serves += 1
     x, y, vx, vy = serve()
+    turn = 0.0  # the ball's rotation: its bounds, which hitTest compares, widen as it turns
     lines, play, frame = [], None, 0
     while frame < 900 and serves < 4:
         target = 200.0
         if score < catches:
             land = landing(x, y, vx, vy)
-            target = land + (10 if land > 200 else -10)
-        paddle = max(45.0, min(355.0, paddle + max(-12.0, min(12.0, target - paddle))))
-        lines += ["mouse_move %d 250" % round(paddle), "wait"]
+            target = land + (land - 200) / 10
+        paddle = float(round(max(45.0, min(355.0, paddle + max(-20.0, min(20.0, target - paddle))))))
+        lines += ["mouse_move %d 250" % paddle, "wait"]
         # The frame as the game's script runs it.
         vy += 0.25
         x, y = x + vx, y + vy
+        turn += vx * 4
         if x < 14 or x > 386:
             vx, x = -vx, max(14, min(386, x))
         if y < 46 and vy < 0:
             vy = -vy
-        if vy > 0 and y < 262 and abs(x - paddle) <= 58 and y + 12.75 >= 254:
+        half = 12.75 * (abs(math.cos(math.radians(turn))) + abs(math.sin(math.radians(turn))))
+        if vy > 0 and y < 262 and abs(x - paddle) <= 46 + half and y + half >= 254:
             vy, vx = -min(10, 8 + score * 0.1), (x - paddle) / 5
             score += 1
             if score == 4:

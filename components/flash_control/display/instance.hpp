@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "characters.hpp"
+#include "drawing.hpp"
 
 namespace tivolda::flash {
 
@@ -136,6 +137,10 @@ class Movie_Clip final : public Instance {
   bool playing = true;
   Display_List list;
   Display_List* children() override { return &list; }
+  std::shared_ptr<Drawing> drawing;  // what scripts drew, under the children; null: nothing
+
+  // What scripts drew, or null.
+  std::shared_ptr<const Shape> Drawn() const { return drawing && !drawing->empty() ? drawing->shape() : nullptr; }
 
   std::size_t frame_count() const { return sprite->frames.size(); }
   // The first frame with this label (as written), or none.

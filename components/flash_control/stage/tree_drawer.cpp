@@ -180,8 +180,12 @@ void Tree_Drawer::Draw_Content(const Instance& instance, const Matrix& m, const 
     case Instance_Kind::Edit_Text:
       Draw_Pieces(Field_Drawing(static_cast<const Edit_Text_Instance&>(instance)), m, cx, target);
       return;
-    case Instance_Kind::Button:
     case Instance_Kind::Clip:
+      if (const auto drawn = static_cast<const Movie_Clip&>(instance).Drawn())
+        renderer_.Draw(*drawn, m, cx, to, bitmap_lookup_);
+      Draw_List(*instance.children(), m, cx, target, nesting + 1);
+      return;
+    case Instance_Kind::Button:
       Draw_List(*instance.children(), m, cx, target, nesting + 1);
       return;
   }
@@ -257,8 +261,11 @@ void Tree_Drawer::Add_Coverage(const Instance& instance, const Matrix& m, Covera
     case Instance_Kind::Edit_Text:
       Add_Piece_Coverage(Field_Drawing(static_cast<const Edit_Text_Instance&>(instance)), m, mask, clip);
       return;
-    case Instance_Kind::Button:
     case Instance_Kind::Clip:
+      if (const auto drawn = static_cast<const Movie_Clip&>(instance).Drawn())
+        renderer_.Draw_Coverage(*drawn, m, mask, clip);
+      [[fallthrough]];
+    case Instance_Kind::Button:
       for (const auto& [depth, child] : *instance.children())
         if (!child->clip_depth) Add_Coverage(*child, Matrix::Then(child->matrix, m), mask, clip, nesting + 1);
       return;

@@ -432,8 +432,8 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       case Op::Stop:
         if (const Clip_Id c = Target_Clip()) host.Stop(c);
         break;
+      case Op::Stop_Sounds: host.Stop_All_Sounds(); break;
       case Op::Toggle_Quality:
-      case Op::Stop_Sounds:
       case Op::Strict_Mode: break;
       case Op::Add: {
         const double b = Num(Pop()), x = Num(Pop());

@@ -190,6 +190,9 @@ Value Vm::Get(const Value& object, Text_View name) {
   }
   Property* p = Lookup(o, name);
   if (!p) {
+    // Values a built-in's data answers without a property (Sound.duration).
+    if (Native_Data* d = o->native())
+      if (auto v = d->Virtual_Property(*this, name)) return *v;
     // __resolve: the object's catch-all for missing properties.
     if (!Same_Text_Folded(name, u"__resolve")) {
       Property* r = Lookup(o, u"__resolve");

@@ -26,6 +26,7 @@
 #include "clip_events.hpp"
 #include "display_tree.hpp"
 #include "host.hpp"
+#include "sound_engine.hpp"
 #include "vm.hpp"
 
 namespace tivolda::flash {
@@ -61,6 +62,12 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   // The mouse moved or a button went down or up (the tree knows where).
   void Mouse(script::Mouse_Event e);
   script::Vm& vm() { return *vm_; }
+  // Where the movie's Sound objects play (set before Start; outlives this),
+  // the movie being the stage's layer `layer`.
+  void set_sound(Sound_Engine* engine, int layer) {
+    sound_ = engine;
+    layer_ = layer;
+  }
 
   // --- Display_Events ---
   void Placed(Instance&) override;
@@ -114,6 +121,18 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   void Local_To_Global(Clip_Id id, double& x, double& y) override;
   void Global_To_Local(Clip_Id id, double& x, double& y) override;
 
+  // --- Script_Host: sound (sound_host.cpp) ---
+  bool Has_Sound(std::u16string_view linkage) override;
+  std::uint64_t Start_Sound(Clip_Id channel, const Host_Sound& sound, double offset_s, int loops) override;
+  void Stop_Sound(Clip_Id channel, const std::optional<Host_Sound>& sound) override;
+  void Stop_All_Sounds() override;
+  void Set_Sound_Mix(Clip_Id channel, double volume, double ll, double lr, double rl, double rr) override;
+  std::optional<double> Sound_Duration_Ms(const Host_Sound& sound) override;
+  std::optional<double> Voice_Position_Ms(std::uint64_t voice) override;
+  std::vector<Ended_Voice> Take_Ended_Voices() override;
+  bool Load_Sound(std::uint64_t channel, std::string bytes) override;
+  void Unload_Sound(std::uint64_t channel) override;
+
   // --- Script_Host: the outside ---
   void Get_Url(std::u16string_view url, std::u16string_view target, script::Url_Method) override;
   void Fs_Command(std::u16string_view command, std::u16string_view args) override;
@@ -145,6 +164,11 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
     double x_scale = 100, y_scale = 100, rotation = 0;  // as scripts set them (no drift)
     bool transform_known = false;
   };
+
+  // The engine's owner of a channel's voices and of its settings (0: none).
+  Sound_Owner Voice_Owner(Clip_Id channel);
+  Sound_Owner Mix_Owner(Clip_Id channel) { return channel == 0 ? 0 : Voice_Owner(channel); }
+  Sound_Pointer Sound_Named(const Host_Sound& sound);
 
   Clip_Id Id_Of(Instance& instance);
   Instance* Find(Clip_Id id);
@@ -179,6 +203,10 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   int last_key_ = 0;
   std::vector<int> keys_down_;
   std::vector<Clip_Id> unloading_;  // removed clips kept until the queue ran
+  Sound_Engine* sound_ = nullptr;
+  int layer_ = 0;
+  // Sounds loaded by loadSound, by their channel, oldest first.
+  std::vector<std::pair<Clip_Id, Sound_Pointer>> loaded_sounds_;
 };
 
 }  // namespace tivolda::flash

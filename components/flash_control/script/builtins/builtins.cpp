@@ -83,6 +83,7 @@ void Install_Builtins(Vm& vm) {
   Install_Text_Format_Class(vm);
   Install_Input_Objects(vm);
   Install_Color_Class(vm);
+  Install_Sound_Class(vm);
   Install_System_Object(vm);
 }
 

@@ -1,6 +1,6 @@
 // Sound: a movie's sounds through the host's sound channels. A Sound made
-// on a clip (or a path, found again at every call, or a text field)
-// controls that clip's sounds; one made without a target, the movie's
+// on a clip (kept as its path, found again at every call) or on a path
+// controls the sounds of the clip that has that path; one made without a target, the movie's
 // whole mix. What a channel is mixed with is kept here as Adobe's player
 // keeps it, in whole numbers: a volume and four channel shares (ll, lr,
 // rl, rr) that setPan writes and getPan reads back; a clip's settings go
@@ -107,11 +107,13 @@ std::optional<script::Script_Host::Host_Sound> Attached(const Sound_Data& d) {
   return std::nullopt;
 }
 
-Value Ctor(Vm&, Call& call) {
+Value Ctor(Vm& vm, Call& call) {
   Object* o = call.this_object();
   if (!o || o->kind() != Object::Kind::Object || o->native()) return {};
   auto d = std::make_unique<Sound_Data>();
-  d->target = call.arg(0);
+  // A clip is kept as its path: the Sound controls what has that path.
+  const Clip_Id clip = vm.Clip_Of(call.arg(0));
+  d->target = clip ? Value::String(vm.Target_Of(clip)) : call.arg(0);
   o->set_native(std::move(d));
   return {};
 }
@@ -166,18 +168,13 @@ Value Get_Transform(Vm& vm, Call& call) {
   return Value::Of(o);
 }
 
-// A share the object has of its own: read as the player reads it (twice);
-// one given by a getter counts as 0.
+// A share the object has of its own, its value converted once; one given
+// by a getter (addProperty) counts as 0, the getter not called.
 std::optional<std::int32_t> Share(Vm& vm, Object* t, Text_View name) {
   if (!vm.Has_Own(t, name)) return std::nullopt;
   const Property* p = t->Find(name);
-  const bool accessor = p && p->accessor;
-  std::int32_t v = 0;
-  for (int read = 0; read < 2; ++read) {
-    const Value got = vm.Get(Value::Of(t), name);
-    if (!accessor) v = Whole(vm, got);
-  }
-  return v;
+  if (!p || p->accessor) return 0;
+  return Whole(vm, p->value);
 }
 
 Value Set_Transform(Vm& vm, Call& call) {
@@ -186,9 +183,10 @@ Value Set_Transform(Vm& vm, Call& call) {
   const Value& t = call.arg(0);
   if (!channel || !t.is_object()) return {};
   Mix m = Mix_Of(vm, *channel);
-  std::int32_t* shares[4] = {&m.ll, &m.lr, &m.rl, &m.rr};
-  for (int i = 0; i < 4; ++i)
-    if (const auto v = Share(vm, t.object(), kShares[i])) *shares[i] = *v;
+  // In the player's order.
+  const std::pair<const char16_t*, std::int32_t*> shares[4] = {{u"ll", &m.ll}, {u"lr", &m.lr}, {u"rr", &m.rr}, {u"rl", &m.rl}};
+  for (const auto& [name, share] : shares)
+    if (const auto v = Share(vm, t.object(), name)) *share = *v;
   Apply(vm, *channel, m);
   return {};
 }

@@ -163,5 +163,49 @@ TEST_F(Script_Sound, A_Clips_Sound_Sets_Its_Timeline_Sounds_And_Stop_All_Ends_Th
   EXPECT_LT(Rms(left, 3 * kFrame), 1.0);
 }
 
+// A streamed sweep of 12 frames (uncompressed, a block a frame) on the main
+// timeline, whose sixth frame's script stops or moves the play head: a
+// stopped timeline's stream ends; one sent elsewhere plays from there, in
+// the frame the jump is shown in.
+TEST_F(Script_Sound, A_Timelines_Stream_Stops_With_It_And_Starts_Again_Where_It_Goes) {
+  const Samples sweep = Sweep(12 * kFrame, 44100);
+  struct Case {
+    const char* what;
+    Asm script;
+    long again_from;  // the frame whose block the sixth frame plays instead of its own, -1 for none
+  };
+  const Case cases[] = {
+      {"stop()", std::move(Asm().Op(Op::Stop)), -1},
+      {"gotoAndStop(3)", std::move(Asm().Long(Op::Goto_Frame, {2, 0}).Op(Op::Stop)), -1},
+      {"gotoAndPlay(2)", std::move(Asm().Long(Op::Goto_Frame, {1, 0}).Op(Op::Play)), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Swf_Writer w(100, 100, 12);
+    Bit_Writer head;
+    head.U8(Format_Byte(3, 3, true, false));
+    head.U8(Format_Byte(3, 3, true, false));
+    head.U16(kFrame);
+    w.Tag(kStreamHead, head.bytes());
+    for (std::size_t f = 0; f < 12; ++f) {
+      const Samples block(sweep.begin() + static_cast<long>(f * kFrame), sweep.begin() + static_cast<long>((f + 1) * kFrame));
+      w.Tag(kStreamBlock, Little_Endian(block));
+      if (f == 5) w.Do_Action(c.script.Bytes());
+      w.Show_Frame();
+    }
+    const auto [left, right] = Played(w, 12);
+    EXPECT_GT(Correlation_At(Samples(sweep.begin(), sweep.begin() + 5 * kFrame), left, 0), 0.99);
+    if (c.again_from < 0) {
+      EXPECT_LT(Rms(left, 7 * kFrame), 1.0);
+    } else {
+      const Samples again(sweep.begin() + c.again_from * static_cast<long>(kFrame),
+                          sweep.begin() + (c.again_from + 4) * static_cast<long>(kFrame));
+      const Match m = Best_Match(again, left, 4 * static_cast<long>(kFrame), 7 * static_cast<long>(kFrame));
+      EXPECT_GT(m.correlation, 0.99);
+      EXPECT_EQ(m.at, 5 * static_cast<long>(kFrame));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tivolda::flash

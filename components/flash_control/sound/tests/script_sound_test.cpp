@@ -207,5 +207,39 @@ TEST_F(Script_Sound, A_Timelines_Stream_Stops_With_It_And_Starts_Again_Where_It_
   }
 }
 
+// loadSound: an MP3 file beside the movie loads (onLoad(true), its size
+// and length) and, streamed, plays; a network address fails as a file that
+// cannot be read does.
+TEST_F(Script_Sound, Load_Sound_Reads_Files_Beside_The_Movie_Only) {
+  const Byte_String mp3 = Read_File(Sound_File("sweep_44100_stereo.mp3"));
+  std::ofstream((dir_ / "music.mp3").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
+  const Wav reference = Read_Wav(Read_File(Sound_File("sweep_44100_stereo.wav")));
+  for (const char* address : {"music.mp3", "http://127.0.0.1/music.mp3", "../music.mp3"}) {
+    SCOPED_TRACE(address);
+    const bool readable = std::string(address) == "music.mp3";
+    Swf_Writer w(100, 100, 12);
+    Asm on_load;
+    on_load.Get("ok").Op(Op::Trace);
+    on_load.Get("s").Push({"getBytesTotal"}).Op(Op::Get_Member).Push({0}).Get("s").Push({"getBytesTotal"})
+        .Op(Op::Call_Method).Op(Op::Trace).Op(Op::Pop);
+    on_load.Get("s").Push({"duration"}).Op(Op::Get_Member).Push({100}).Op(Op::Greater).Op(Op::Trace);
+    Asm a;
+    New_Sound(a, "s");
+    a.Get("s").Push({"onLoad"}).Function("", {"ok"}, on_load).Op(Op::Set_Member);
+    Call(a, "s", "loadSound", {address, true});
+    w.Do_Action(a.Bytes());
+    Frames(w, 24);
+    const auto [left, right] = Played(w, 24);
+    EXPECT_EQ(traced(), readable ? "true\n" + std::to_string(mp3.size()) + "\ntrue\n" : std::string("false\nundefined\nundefined\n"));
+    if (readable) {
+      const Match m = Best_Match(Channel_Of(reference.samples, 2, 0), left, 0, 6 * static_cast<long>(kFrame));
+      EXPECT_GT(m.correlation, 0.95);
+    } else {
+      EXPECT_LT(Rms(left), 1.0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tivolda::flash

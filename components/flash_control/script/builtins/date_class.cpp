@@ -208,25 +208,34 @@ Value Set_Component(Vm& vm, Call& call) {
   const int id = Id(call);
   const bool utc = id & kUtc;
   const int first = id & 15;
-  static const int counts[] = {3, 2, 1, 4, 3, 2, 1, 0, 1};
-  double t = Time_Of(call);
+  static const int counts[] = {3, 2, 1, 4, 3, 2, 1, 0, 3};
+  const double t = Time_Of(call);
   if (std::isnan(t)) {
-    if (first != Year && first != Short_Year) return Value::Number(kNaN);
-    t = 0;
+    // An invalid date stays so; the first argument is converted.
+    if (call.count() > 0) vm.To_Number(call.arg(0));
+    return Value::Number(kNaN);
   }
   const double local = utc ? t : t + Offset_Ms(vm, t);
   auto c = Split(local);
   const int count = counts[first];
+  // An undefined argument is NaN here. A year that is not a finite number
+  // is 0; a month that is not is 0, and an infinite one makes the year 0;
+  // any other component that is not makes the time NaN.
   for (int k = 0; k < count && static_cast<std::size_t>(k) < call.count(); ++k) {
-    const double d = vm.To_Number(call.arg(static_cast<std::size_t>(k)));
+    const Value& arg = call.arg(static_cast<std::size_t>(k));
+    const double d = arg.is_undefined() ? kNaN : vm.To_Number(arg);
+    const int index = (first == Short_Year ? Year : first) + k;
     if (!std::isfinite(d)) {
+      if (index == Year || index == Month) {
+        c[index] = 0;
+        if (std::isinf(d)) c[Year] = 0;
+        continue;
+      }
       Set_Time(call, kNaN);
       return Value::Number(kNaN);
     }
-    const int index = first == Short_Year ? Year : first + k;
-    double v = std::trunc(d);
-    if (first == Short_Year && v >= 0 && v <= 99) v += 1900;
-    c[index] = v;
+    c[index] = std::trunc(d);
+    if (first == Short_Year && k == 0 && d >= 0 && d < 100) c[index] += 1900;
   }
   const double joined = Join(c);
   const double out = utc ? joined : joined - Offset_Ms(vm, joined);
@@ -236,8 +245,10 @@ Value Set_Component(Vm& vm, Call& call) {
 
 Value Get_Time(Vm&, Call& call) { return Value::Number(Time_Of(call)); }
 
+// setTime: the time cut toward zero; nothing or undefined is NaN.
 Value Set_Time_Method(Vm& vm, Call& call) {
-  const double t = Time_Clip(vm.To_Number(call.arg(0)));
+  const Value& arg = call.arg(0);
+  const double t = Time_Clip(std::trunc(arg.is_undefined() ? kNaN : vm.To_Number(arg)));
   Set_Time(call, t);
   return Value::Number(t);
 }

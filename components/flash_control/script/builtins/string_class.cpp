@@ -68,6 +68,14 @@ Value From_Char_Code(Vm& vm, Call& call) {
   for (std::size_t i = 0; i < call.count(); ++i) {
     const auto c = static_cast<char16_t>(To_Uint32(Arg_Number(vm, call, i)) & 0xFFFF);
     if (c == 0) break;
+    // Before version 6 texts are bytes: a wider code is its two bytes (a
+    // zero low byte ends the text there).
+    if (vm.version() < 6 && c > 0xFF) {
+      s += static_cast<char16_t>(c >> 8);
+      if ((c & 0xFF) == 0) break;
+      s += static_cast<char16_t>(c & 0xFF);
+      continue;
+    }
     s += c;
   }
   return Value::String(std::move(s));

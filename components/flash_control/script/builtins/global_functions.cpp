@@ -140,6 +140,8 @@ Value Parse_Int(Vm& vm, Call& call) {
 }
 
 Value Parse_Float(Vm& vm, Call& call) {
+  // Nothing to read is undefined.
+  if (call.count() == 0) return {};
   const Text s = Arg_String(vm, call, 0);
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;

@@ -20,7 +20,7 @@ Value Wrapper_Ctor(Vm& vm, Call& call) {
     v = Value::Boolean(call.count() ? vm.To_Boolean(call.arg(0)) : false);
   }
   if (!call.constructing) {
-    if (call.count() == 0 && kind == Object::Kind::Boolean && vm.version() < 7) return {};
+    if (call.count() == 0 && kind == Object::Kind::Boolean) return {};
     return v;
   }
   if (Object* o = call.this_object()) {

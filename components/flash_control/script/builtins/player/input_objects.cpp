@@ -41,9 +41,7 @@ Object* Broadcaster(Vm& vm, Text_View name) {
   const Value broadcast = vm.Get(caster, u"broadcastMessage");
   if (broadcast.is_object() && broadcast.object()->function())
     o->Put(u"broadcastMessage", Value::Of(vm.New_Function(broadcast.object()->function()->native)), Only_From_6);
-  Object* listeners = vm.New_Array();
-  listeners->Put(u"constructor", Value::Of(vm.realm().array_ctor), Dont_Enum | Dont_Delete);
-  o->Put(u"_listeners", Value::Of(listeners), Only_From_6);
+  o->Put(u"_listeners", Value::Of(Player_Array(vm)), Only_From_6);
   vm.realm().global->Put(name, Value::Of(o), Dont_Enum);
   return o;
 }

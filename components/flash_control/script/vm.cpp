@@ -650,8 +650,9 @@ bool Vm::Instance_Of(const Value& v, const Value& constructor) {
 // --- operators ---
 
 Value Vm::Add(const Value& a, const Value& b) {
-  const Value pa = To_Primitive(a);
+  // The right operand is made primitive first, as in Adobe's player.
   const Value pb = To_Primitive(b);
+  const Value pa = To_Primitive(a);
   if (pa.is_string() || pb.is_string()) {
     Text s = script::To_String(pa, version());
     s += script::To_String(pb, version());

@@ -146,8 +146,9 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   double Stage_Height() override { return movie_->stage_height_px(); }
 
  private:
-  // The clock starts at a fixed date: the same movie gives the same output.
-  static constexpr double kEpochMs = 1.2e12;
+  // The clock starts at a fixed date (Mon Oct 28 21:24:04 2002 UTC, the
+  // moment the recorded movies' clock gives): the same movie gives the same output.
+  static constexpr double kEpochMs = 1035840244000.0;
 
   struct Queued {
     enum class Kind : std::uint8_t { Actions, Event, Construct } kind;

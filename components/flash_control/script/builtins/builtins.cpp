@@ -85,6 +85,7 @@ void Install_Builtins(Vm& vm) {
   Install_Color_Class(vm);
   Install_Sound_Class(vm);
   Install_System_Object(vm);
+  Install_Quiet_Objects(vm);
 }
 
 }  // namespace tivolda::flash::script

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "unicode.hpp"
+
 
 namespace tivolda::flash {
 
@@ -25,6 +27,7 @@ void Scripted_Movie::Start(Display_Tree& tree) {
   tree_ = &tree;
   Id_Of(tree.root());
   Run_Pending();
+  Show_Variables();
 }
 
 void Scripted_Movie::Next_Frame() {
@@ -33,6 +36,7 @@ void Scripted_Movie::Next_Frame() {
   vm_->Run_Timers();
   tree_->Advance();
   Run_Pending();
+  Show_Variables();
   vm_->Collect();
 }
 
@@ -208,12 +212,17 @@ void Scripted_Movie::Press_Buttons(int key) {
 void Scripted_Movie::Character(char32_t c) {
   // Keys that type a character press the buttons waiting for it.
   if (c >= 32 && c < 128) Press_Buttons(static_cast<int>(c));
+  std::u16string typed;
+  Append_Utf16(typed, c);
+  Edit_Focused(typed, 0);
   Run_Pending();
 }
 
 void Scripted_Movie::Key(bool down, int code) {
   last_key_ = code;
   if (down) Press_Buttons(Button_Key_Of(code));
+  if (down && code != 13) Edit_Focused({}, code);
+  if (down && code == 13) Edit_Focused(u"\r", 0);
   const auto it = std::find(keys_down_.begin(), keys_down_.end(), code);
   if (down && it == keys_down_.end()) keys_down_.push_back(code);
   if (!down && it != keys_down_.end()) keys_down_.erase(it);

@@ -25,6 +25,7 @@
 #include "builtins/player/host_events.hpp"
 #include "clip_events.hpp"
 #include "display_tree.hpp"
+#include "edit_text.hpp"
 #include "host.hpp"
 #include "vm.hpp"
 
@@ -61,6 +62,8 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   // The mouse moved or a button went down or up (the tree knows where).
   void Mouse(script::Mouse_Event e);
   script::Vm& vm() { return *vm_; }
+  // The fonts text fields are measured with (textWidth, auto size); none: embedded fonts only.
+  void set_device_fonts(Device_Fonts* fonts);
 
   // --- Display_Events ---
   void Placed(Instance&) override;
@@ -114,6 +117,19 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   void Local_To_Global(Clip_Id id, double& x, double& y) override;
   void Global_To_Local(Clip_Id id, double& x, double& y) override;
 
+  // --- Script_Host: text fields, focus and selection (text_fields.cpp) ---
+  Clip_Id Create_Text_Field(Clip_Id parent, std::u16string_view name, std::int32_t depth,
+                            const script::Host_Rect& r) override;
+  std::optional<script::Host_Value> Text_Field_Get(Clip_Id id, std::u16string_view name) override;
+  void Text_Field_Set(Clip_Id id, std::u16string_view name, const script::Host_Value& v) override;
+  std::optional<Host_Format> Text_Format_Of(Clip_Id id, std::int32_t begin, std::int32_t end) override;
+  void Set_Text_Format(Clip_Id id, std::int32_t begin, std::int32_t end, const Host_Format& format) override;
+  void Replace_Text(Clip_Id id, std::int32_t begin, std::int32_t end, std::u16string_view text) override;
+  Clip_Id Focus() override;
+  bool Set_Focus(Clip_Id id) override;
+  Text_Selection Selection() override;
+  void Set_Selection(std::int32_t begin, std::int32_t end) override;
+
   // --- Script_Host: the outside ---
   void Get_Url(std::u16string_view url, std::u16string_view target, script::Url_Method) override;
   void Fs_Command(std::u16string_view command, std::u16string_view args) override;
@@ -159,6 +175,20 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   void Clip_Key_Events(script::Clip_Event e);
   // The actions of buttons with a key press condition for this key.
   void Press_Buttons(int key);
+  // Text fields (text_fields.cpp): the live field of an edit text (made on first use).
+  Edit_Field* Live_Field(Clip_Id id);
+  Edit_Field* Live_Field(Edit_Text_Instance& field);
+  const Text_Layout& Field_Layout(Edit_Field& field);
+  // After a change: the field's bounds follow auto size, the picture is drawn again.
+  void Field_Changed(Clip_Id id);
+  // The bound variable: the object it lives on and its name; shown in the
+  // field (every frame) and written from it (when its text changes).
+  script::Object* Variable_Home(Edit_Text_Instance& field, std::u16string& name);
+  void Show_Variable(Edit_Text_Instance& field, Clip_Id id);
+  void Show_Variables();
+  void Write_Variable(Clip_Id id);
+  // Characters typed or an editing key (backspace, delete, arrows) into the focused input field.
+  void Edit_Focused(std::u16string_view typed, int key);
 
   std::shared_ptr<const Movie> movie_;
   Outside& outside_;
@@ -179,6 +209,10 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   int last_key_ = 0;
   std::vector<int> keys_down_;
   std::vector<Clip_Id> unloading_;  // removed clips kept until the queue ran
+  std::unique_ptr<Font_Table> font_table_;  // the movie's fonts, for live fields
+  Device_Fonts* device_fonts_ = nullptr;
+  Clip_Id focus_ = 0;
+  Text_Selection selection_;
 };
 
 }  // namespace tivolda::flash

@@ -94,6 +94,11 @@ void Scripted_Movie::Placed(Instance& instance) {
   if (instance.name.empty() && (instance.kind() == Instance_Kind::Clip || instance.kind() == Instance_Kind::Button ||
                                 instance.kind() == Instance_Kind::Edit_Text))
     instance.name = "instance" + std::to_string(++unnamed_);
+  if (auto* field = As<Edit_Text_Instance>(&instance); field && !field->definition->variable.empty()) {
+    // A bound field shows its variable at once, or gives it its text.
+    Live_Field(*field);
+    Show_Variable(*field, Id_Of(*field), false);
+  }
   if (instance.kind() != Instance_Kind::Clip) return;
   const Clip_Id id = Id_Of(instance);
   if (Has_Clip_Event(instance, Clip_Event::Initialize))

@@ -184,9 +184,9 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   // The bound variable: the object it lives on and its name; shown in the
   // field (every frame) and written from it (when its text changes).
   script::Object* Variable_Home(Edit_Text_Instance& field, std::u16string& name);
-  void Show_Variable(Edit_Text_Instance& field, Clip_Id id);
+  void Show_Variable(Edit_Text_Instance& field, Clip_Id id, bool clips_only);
   void Show_Variables();
-  void Write_Variable(Clip_Id id);
+  void Write_Variable(Clip_Id id, std::u16string_view source, bool html);
   // Characters typed or an editing key (backspace, delete, arrows) into the focused input field.
   void Edit_Focused(std::u16string_view typed, int key);
 

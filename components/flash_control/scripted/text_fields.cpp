@@ -105,8 +105,9 @@ const Text_Layout& Scripted_Movie::Field_Layout(Edit_Field& field) { return fiel
 void Scripted_Movie::Field_Changed(Clip_Id id) {
   auto* field = As<Edit_Text_Instance>(Find(id));
   if (!field || !field->live) return;
-  field->bounds = Field_Layout(*field->live).bounds;
-  tree_->Touch();
+  if (field->live->settings().auto_size != Auto_Size::None) field->bounds = Field_Layout(*field->live).bounds;
+  else field->bounds = field->live->settings().bounds;
+  if (tree_) tree_->Touch();
 }
 
 Scripted_Movie::Clip_Id Scripted_Movie::Create_Text_Field(Clip_Id parent, std::u16string_view name,
@@ -128,6 +129,7 @@ std::optional<Host_Value> Scripted_Movie::Text_Field_Get(Clip_Id id, std::u16str
   if (!f) return std::nullopt;
   const Field_Settings& s = f->settings();
   const Field_Options& o = f->options();
+  if (name == u"text" || name == u"htmlText") Show_Variable(*As<Edit_Text_Instance>(Find(id)), id, true);
   const Styled_Text& t = f->text();
   if (name == u"text") return t.text();
   if (name == u"htmlText") return o.html ? Host_Value(Write_Html(t)) : Host_Value(t.text());
@@ -171,10 +173,10 @@ void Scripted_Movie::Text_Field_Set(Clip_Id id, std::u16string_view name, const 
   const auto settings = [&]() -> Field_Settings& { return f->Change_Settings(); };
   if (name == u"text") {
     f->Set_Text(Text_Of(v), Text_Kind::Plain);
-    Write_Variable(id);
+    Write_Variable(id, Text_Of(v), false);
   } else if (name == u"htmlText") {
     f->Set_Text(Text_Of(v), o.html ? Text_Kind::Html : Text_Kind::Plain, o.condense_white);
-    Write_Variable(id);
+    Write_Variable(id, Text_Of(v), o.html);
   } else if (name == u"html") {
     o.html = Flag_Of(v);
   } else if (name == u"condenseWhite") {
@@ -217,7 +219,7 @@ void Scripted_Movie::Text_Field_Set(Clip_Id id, std::u16string_view name, const 
     else o.restrict_ = Text_Of(v);
   } else if (name == u"variable") {
     o.variable = Text_Of(v);
-    Show_Variable(*As<Edit_Text_Instance>(Find(id)), id);
+    Show_Variable(*As<Edit_Text_Instance>(Find(id)), id, false);
   } else if (name == u"autoSize") {
     const std::u16string a = Text_Of(v);
     Auto_Size size = Auto_Size::None;
@@ -361,7 +363,7 @@ void Scripted_Movie::Replace_Text(Clip_Id id, std::int32_t begin, std::int32_t e
   const auto [b, e] = Range(begin, end, t.text().size());
   const Text_Format format = b < t.text().size() || !t.text().empty() ? t.Format_At(b) : t.base();
   t.Replace(b, e, text, format);
-  Write_Variable(id);
+  Write_Variable(id, t.text(), false);
   Field_Changed(id);
 }
 
@@ -386,19 +388,40 @@ script::Object* Scripted_Movie::Variable_Home(Edit_Text_Instance& field, std::u1
   name = var;
   script::Object* base = vm_->Clip_Object(Id_Of(*field.parent));
   if (path.empty()) return base;
-  const script::Value home = vm_->Resolve_Path(nullptr, path, base);
+  script::Value home;
+  vm_->Run_Guarded([&] {
+    if (path.find(u'/') != std::u16string::npos) {
+      home = vm_->Resolve_Path(nullptr, path, base);
+      return;
+    }
+    // Dots: each name looked up on what the one before gave.
+    home = script::Value::Of(base);
+    std::size_t at = 0;
+    while (at <= path.size() && home.is_object()) {
+      std::size_t dot = path.find(u'.', at);
+      if (dot == std::u16string::npos) dot = path.size();
+      home = vm_->Get(home, std::u16string_view(path).substr(at, dot - at));
+      at = dot + 1;
+    }
+  });
   return home.is_object() ? home.object() : nullptr;
 }
 
-void Scripted_Movie::Show_Variable(Edit_Text_Instance& field, Clip_Id id) {
+void Scripted_Movie::Show_Variable(Edit_Text_Instance& field, Clip_Id id, bool clips_only) {
   std::u16string name;
   script::Object* home = Variable_Home(field, name);
-  if (!home) return;
+  // A variable of a clip is seen as it changes; one of another object only when bound.
+  if (!home || (clips_only && home->kind() != script::Object::Kind::Clip)) return;
   script::Value value;
   vm_->Run_Guarded([&] { value = vm_->Get(home, name); });
   if (value.is_undefined()) {
-    // A variable not yet set takes the field's text.
-    Write_Variable(id);
+    // A variable not yet set takes the text the field was defined with.
+    if (clips_only) return;
+    const Field_Options& o = field.live->options();
+    const std::u16string own = o.own_text;
+    field.live->Set_Text(own, o.own_html ? Text_Kind::Html : Text_Kind::Plain, o.condense_white);
+    Field_Changed(id);
+    vm_->Run_Guarded([&] { vm_->Set(home, name, script::Value::String(own)); });
     return;
   }
   std::u16string text;
@@ -411,11 +434,18 @@ void Scripted_Movie::Show_Variable(Edit_Text_Instance& field, Clip_Id id) {
   Field_Changed(id);
 }
 
-void Scripted_Movie::Write_Variable(Clip_Id id) {
+void Scripted_Movie::Write_Variable(Clip_Id id, std::u16string_view source, bool html) {
   auto* field = As<Edit_Text_Instance>(Find(id));
   std::u16string name;
   script::Object* home = field ? Variable_Home(*field, name) : nullptr;
-  if (!home) return;
+  if (!home) {
+    // Unbound, or its variable's object is missing: the field keeps the text itself.
+    if (field && field->live) {
+      field->live->Change_Options().own_text = std::u16string(source);
+      field->live->Change_Options().own_html = html;
+    }
+    return;
+  }
   const Edit_Field& f = *field->live;
   const std::u16string text = f.options().html ? Write_Html(f.text()) : f.text().text();
   vm_->Run_Guarded([&] { vm_->Set(home, name, script::Value::String(text)); });
@@ -439,7 +469,7 @@ void Scripted_Movie::Show_Variables() {
     if (field->definition->variable.empty() && !field->live) continue;
     Live_Field(*field);
     if (field->live->options().variable.empty()) continue;
-    Show_Variable(*field, Id_Of(*field));
+    Show_Variable(*field, Id_Of(*field), true);
   }
 }
 
@@ -517,7 +547,7 @@ void Scripted_Movie::Edit_Focused(std::u16string_view typed, int key) {
   t.Replace(b, e, text, format);
   const auto caret = static_cast<std::int32_t>(b + text.size());
   selection_ = {caret, caret, caret};
-  Write_Variable(id);
+  Write_Variable(id, f->text().text(), false);
   Field_Changed(id);
   script::Object* self = vm_->Clip_Object(id);
   vm_->Run_Guarded([&] {

@@ -123,6 +123,8 @@ Field_Options Field_Options_Of(const Edit_Text& d) {
   o.selectable = !d.no_select;
   o.max_chars = d.max_length ? *d.max_length : 0;
   o.variable = Utf16_From_Utf8(d.variable);
+  o.own_text = Utf16_From_Utf8(d.initial_text);
+  o.own_html = d.html;
   return o;
 }
 
@@ -160,7 +162,11 @@ void Edit_Field::Set_Text(std::u16string_view text, Text_Kind kind, bool condens
 }
 
 const Text_Layout& Edit_Field::Layout(Device_Fonts* device) {
-  if (!layout_) layout_ = Layout_Text(text_, settings_, fonts_, device);
+  // A layout made without device fonts is made again when they come.
+  if (!layout_ || (device && !laid_with_device_)) {
+    layout_ = Layout_Text(text_, settings_, fonts_, device);
+    laid_with_device_ = device != nullptr;
+  }
   return *layout_;
 }
 

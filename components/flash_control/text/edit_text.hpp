@@ -39,6 +39,9 @@ struct Field_Options {
   std::int32_t max_chars = 0;               // 0: no limit
   std::optional<std::u16string> restrict_;  // the characters typing may enter; none: any
   std::u16string variable;                  // the bound variable's path; empty: none
+  // The text the field keeps of its own: shown when its variable is not set.
+  std::u16string own_text;
+  bool own_html = false;
 };
 Field_Options Field_Options_Of(const Edit_Text& definition);
 
@@ -73,6 +76,7 @@ class Edit_Field {
   Field_Settings settings_;
   Styled_Text text_;
   std::optional<Text_Layout> layout_;
+  bool laid_with_device_ = false;
 };
 
 Text_Drawing Layout_Edit_Text(const Edit_Text& definition, std::u16string_view text, Text_Kind kind,

@@ -214,6 +214,8 @@ void Vm::Set(const Value& object, Text_View name, const Value& v) {
   Object* o = object.object();
   if (o->kind() == Object::Kind::Clip) {
     if (Set_On_Clip(o, name, v)) return;
+    // A reference to a removed clip sets on the clip that has its path now.
+    if (const Clip_Id id = Live_Clip(o)) o = Clip_Object(id);
   } else if (o->kind() == Object::Kind::Super) {
     o = o->super_this;
     if (!o) return;

@@ -25,6 +25,7 @@
 #include "builtins/player/host_events.hpp"
 #include "clip_events.hpp"
 #include "display_tree.hpp"
+#include "edit_text.hpp"
 #include "host.hpp"
 #include "sound_engine.hpp"
 #include "vm.hpp"
@@ -68,6 +69,8 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
     sound_ = engine;
     layer_ = layer;
   }
+  // The fonts text fields are measured with (textWidth, auto size); none: embedded fonts only.
+  void set_device_fonts(Device_Fonts* fonts);
 
   // --- Display_Events ---
   void Placed(Instance&) override;
@@ -132,6 +135,18 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   std::vector<Ended_Voice> Take_Ended_Voices() override;
   bool Load_Sound(std::uint64_t channel, std::string bytes) override;
   void Unload_Sound(std::uint64_t channel) override;
+  // --- Script_Host: text fields, focus and selection (text_fields.cpp) ---
+  Clip_Id Create_Text_Field(Clip_Id parent, std::u16string_view name, std::int32_t depth,
+                            const script::Host_Rect& r) override;
+  std::optional<script::Host_Value> Text_Field_Get(Clip_Id id, std::u16string_view name) override;
+  void Text_Field_Set(Clip_Id id, std::u16string_view name, const script::Host_Value& v) override;
+  std::optional<Host_Format> Text_Format_Of(Clip_Id id, std::int32_t begin, std::int32_t end) override;
+  void Set_Text_Format(Clip_Id id, std::int32_t begin, std::int32_t end, const Host_Format& format) override;
+  void Replace_Text(Clip_Id id, std::int32_t begin, std::int32_t end, std::u16string_view text) override;
+  Clip_Id Focus() override;
+  bool Set_Focus(Clip_Id id) override;
+  Text_Selection Selection() override;
+  void Set_Selection(std::int32_t begin, std::int32_t end) override;
 
   // --- Script_Host: the outside ---
   void Get_Url(std::u16string_view url, std::u16string_view target, script::Url_Method) override;
@@ -184,6 +199,20 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   void Clip_Key_Events(script::Clip_Event e);
   // The actions of buttons with a key press condition for this key.
   void Press_Buttons(int key);
+  // Text fields (text_fields.cpp): the live field of an edit text (made on first use).
+  Edit_Field* Live_Field(Clip_Id id);
+  Edit_Field* Live_Field(Edit_Text_Instance& field);
+  const Text_Layout& Field_Layout(Edit_Field& field);
+  // After a change: the field's bounds follow auto size, the picture is drawn again.
+  void Field_Changed(Clip_Id id);
+  // The bound variable: the object it lives on and its name; shown in the
+  // field (every frame) and written from it (when its text changes).
+  script::Object* Variable_Home(Edit_Text_Instance& field, std::u16string& name);
+  void Show_Variable(Edit_Text_Instance& field, Clip_Id id, bool clips_only);
+  void Show_Variables();
+  void Write_Variable(Clip_Id id, std::u16string_view source, bool html);
+  // Characters typed or an editing key (backspace, delete, arrows) into the focused input field.
+  void Edit_Focused(std::u16string_view typed, int key);
 
   std::shared_ptr<const Movie> movie_;
   Outside& outside_;
@@ -208,6 +237,10 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   int layer_ = 0;
   // Sounds loaded by loadSound, by their channel, oldest first.
   std::vector<std::pair<Clip_Id, Sound_Pointer>> loaded_sounds_;
+  std::unique_ptr<Font_Table> font_table_;  // the movie's fonts, for live fields
+  Device_Fonts* device_fonts_ = nullptr;
+  Clip_Id focus_ = 0;
+  Text_Selection selection_;
 };
 
 }  // namespace tivolda::flash

@@ -25,6 +25,7 @@ struct Stage::Layer {
         tree(movie, Display_Limits{}, sounds ? static_cast<Display_Events*>(sounds.get()) : scripts.get()),
         drawer(*movie, decoder, fonts) {
     scripts->set_sound(sound, index);
+    scripts->set_device_fonts(&fonts);
     scripts->Start(tree);
   }
   std::shared_ptr<const Movie> movie;

@@ -32,7 +32,7 @@
 
 namespace tivolda::flash {
 
-class Scripted_Movie final : public Display_Events, public script::Script_Host {
+class Scripted_Movie final : public Display_Events, public Clip_Buttons, public script::Script_Host {
  public:
   // What the movie reaches outside itself.
   class Outside {
@@ -41,6 +41,10 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
     virtual void Trace(std::string_view /*utf8*/) {}
     virtual void Fs_Command(std::u16string_view /*command*/, std::u16string_view /*args*/) {}
     virtual void Get_Url(std::u16string_view /*url*/, std::u16string_view /*target*/) {}
+    // Mouse.hide() and show(): the pointer over the movie.
+    virtual void Show_Mouse(bool /*show*/) {}
+    // Where shared objects are kept (empty: they last as long as the movie).
+    virtual std::filesystem::path Shared_Object_Folder() { return {}; }
   };
 
   // `url` is the movie's address as _url gives it; `folder` the folder its
@@ -61,7 +65,11 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   // Whether no script has run: frames to come change only what the tree changes.
   bool Quiet() const { return !ran_; }
   // The mouse moved or a button went down or up (the tree knows where).
-  void Mouse(script::Mouse_Event e);
+  void Mouse(script::Mouse_Event e, int wheel_delta = 0);
+  // The character the next key's events report (Key.getAscii), 0 for none.
+  void Set_Key_Ascii(int ascii) { last_ascii_ = ascii; }
+  // Whether the pointer over this button shows the hand (its useHandCursor).
+  bool Hand_Cursor(Instance& button);
   script::Vm& vm() { return *vm_; }
   // Where the movie's Sound objects play (set before Start; outlives this),
   // the movie being the stage's layer `layer`.
@@ -81,6 +89,10 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   void Button_Transition(Button_Instance&, std::uint16_t condition) override;
   void Key(bool down, int code) override;
   void Character(char32_t c) override;
+
+  // --- Clip_Buttons: clips with onPress, onRelease... handlers ---
+  bool Acts_As_Button(Movie_Clip& clip) override;
+  void Clip_Transition(Movie_Clip& clip, std::uint16_t condition) override;
 
   // --- Script_Host: the tree (tree_host.cpp) ---
   using Clip_Id = script::Clip_Id;
@@ -156,6 +168,9 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   double Timer_Ms() override { return time_ms_; }
   double Now_Utc_Ms() override { return kEpochMs + time_ms_; }
   int Last_Key_Code() override { return last_key_; }
+  int Last_Key_Ascii() override { return last_ascii_; }
+  void Show_Mouse(bool show) override { outside_.Show_Mouse(show); }
+  std::filesystem::path Shared_Object_Folder() override { return outside_.Shared_Object_Folder(); }
   bool Key_Is_Down(int code) override;
   double Stage_Width() override { return movie_->stage_width_px(); }
   double Stage_Height() override { return movie_->stage_height_px(); }
@@ -231,6 +246,7 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   bool ran_ = false;  // some script ran
   int unnamed_ = 0;
   int last_key_ = 0;
+  int last_ascii_ = 0;
   std::vector<int> keys_down_;
   std::vector<Clip_Id> unloading_;  // removed clips kept until the queue ran
   Sound_Engine* sound_ = nullptr;

@@ -287,7 +287,7 @@ void Install_Movie_Clip_Class(Vm& vm) {
   Install(vm, r.movieclip_proto,
           {{u"attachMovie", Attach_Movie},
            {u"createEmptyMovieClip", Create_Empty, six},
-           {u"createTextField", Create_Text_Field, six},
+           {u"createTextField", Create_Text_Field, six, Native_Id(104, 200)},
            {u"duplicateMovieClip", Duplicate},
            {u"getBounds", Get_Bounds},
            {u"getBytesLoaded", Bytes_Loaded},

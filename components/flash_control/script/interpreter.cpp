@@ -685,7 +685,9 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
           Push_Value(vm_.Add(x, b));
           break;
         }
-        Value r = vm_.Add(s[s.size() - 2], s[s.size() - 1]);
+        // Copies: valueOf may grow the stack and move what it holds.
+        const Value x = s[s.size() - 2], y = s[s.size() - 1];
+        Value r = vm_.Add(x, y);
         Pop();
         Pop();
         Push_Value(std::move(r));

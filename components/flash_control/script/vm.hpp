@@ -159,7 +159,10 @@ class Vm {
   void Set_Proto(Object* o, Object* proto);
   // A function's own __proto__ and constructor.
   void Function_Links(Object* f, Object* proto);
+  // The prototype a lookup goes on to; Linked_Proto: the one instanceof,
+  // isPrototypeOf and for..in follow (the version bits differ).
   Object* Proto_Of(const Object* o) const;
+  Object* Linked_Proto(const Object* o) const;
 
   // Property access. `this_value` is what getters see; name lookups follow
   // the version's case rule.

@@ -97,9 +97,16 @@ class Stage {
   void Mouse_Move(double x, double y, int width, int height);
   void Mouse_Down(double x, double y, int width, int height);
   void Mouse_Up(double x, double y, int width, int height);
-  void Key_Down(int code);
-  void Key_Up(int code);
+  void Mouse_Wheel(int delta);
+  // A key's code as Key.getCode gives it, and the character it types
+  // (Key.getAscii; -1: the one a US keyboard gives, shift counted).
+  void Key_Down(int code, int ascii = -1);
+  void Key_Up(int code, int ascii = -1);
+  // A character typed, the input method's included: for the focused text
+  // field and the buttons that wait for the key.
   void Char(char32_t c);
+  // Whether the pointer shows the hand: over a button that wants it.
+  bool Hand_Cursor();
 
  private:
   struct Layer;
@@ -115,7 +122,7 @@ class Stage {
   std::u16string origin_url_;
   std::filesystem::path origin_folder_;
   void Survey_All(int width, int height, std::vector<Pixel_Rect>* changes);
-  bool playing_ = true, loop_ = true;
+  bool playing_ = true, loop_ = true, shift_ = false;
   // What the last whole picture or Changes took as drawn.
   bool track_changes_ = false, known_ = false, cut_ = false;
   int known_width_ = 0, known_height_ = 0;

@@ -482,10 +482,6 @@ Scripted_Movie::Clip_Id Scripted_Movie::Focus() {
 
 bool Scripted_Movie::Set_Focus(Clip_Id id) {
   if (id && !Find(id)) return false;
-  if (id) {
-    // Text fields take the focus when input or selectable; clips and buttons always.
-    if (Edit_Field* f = Live_Field(id); f && !f->options().input && !f->options().selectable) return false;
-  }
   focus_ = id;
   if (Edit_Field* f = Live_Field(id)) {
     const auto n = static_cast<std::int32_t>(f->text().text().size());

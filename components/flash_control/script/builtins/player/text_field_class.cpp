@@ -233,11 +233,10 @@ Value Get_Font_List(Vm& vm, Call&) {
                                  Str(u"Times New Roman"), Str(u"Courier New")}));
 }
 
-}  // namespace
-
-void Install_Text_Field_Class(Vm& vm) {
-  Object* proto = vm.realm().textfield_proto;
-  Object* ctor = Make_Class(vm, [](Vm&, Call&) { return Value{}; }, proto, u"TextField");
+// The properties go on the prototype when the first field is made (or a
+// TextField constructed), as in Adobe's player.
+void Install_Properties(Vm& vm, Object* proto) {
+  if (!proto || proto->Find(u"text")) return;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     Object* getter = vm.New_Function(Get_Field, static_cast<int>(i));
     Object* setter = kFields[i].kind == Kind::Read_Only ? nullptr : vm.New_Function(Set_Field, static_cast<int>(i));
@@ -246,6 +245,20 @@ void Install_Text_Field_Class(Vm& vm) {
     p.getter = getter;
     p.setter = setter;
   }
+}
+
+Value Ctor(Vm& vm, Call& call) {
+  const Value proto = vm.Get(Value::Of(call.callee), u"prototype");
+  Install_Properties(vm, proto.is_object() ? proto.object() : nullptr);
+  return {};
+}
+
+}  // namespace
+
+void Install_Text_Field_Class(Vm& vm) {
+  Object* proto = vm.realm().textfield_proto;
+  Object* ctor = Make_Class(vm, Ctor, proto, u"TextField");
+  vm.realm().text_field_made = Install_Properties;
   Install(vm, proto,
           {{u"getTextFormat", Get_Text_Format},
            {u"setTextFormat", Set_Text_Format},

@@ -141,6 +141,8 @@ class Movie_Clip final : public Instance {
   bool playing = true;
   Display_List list;
   Display_List* children() override { return &list; }
+  // Where the mouse is towards it while it acts as a button (Clip_Buttons).
+  Button_Instance::Phase button_phase = Button_Instance::Phase::Idle;
 
   std::size_t frame_count() const { return sprite->frames.size(); }
   // The first frame with this label (as written), or none.

@@ -84,7 +84,9 @@ void Install_Builtins(Vm& vm) {
   Install_Text_Format_Class(vm);
   Install_Input_Objects(vm);
   Install_Color_Class(vm);
+  Install_Sound_Class(vm);
   Install_System_Object(vm);
+  Install_Quiet_Objects(vm);
 }
 
 }  // namespace tivolda::flash::script

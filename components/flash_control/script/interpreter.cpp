@@ -684,7 +684,9 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
           Push_Value(vm_.Add(x, b));
           break;
         }
-        Value r = vm_.Add(s[s.size() - 2], s[s.size() - 1]);
+        // Copies: a valueOf that runs may grow the stack and move its values.
+        const Value left = s[s.size() - 2], right = s[s.size() - 1];
+        Value r = vm_.Add(left, right);
         Pop();
         Pop();
         Push_Value(std::move(r));

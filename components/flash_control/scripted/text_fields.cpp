@@ -176,6 +176,11 @@ void Scripted_Movie::Text_Field_Set(Clip_Id id, std::u16string_view name, const 
     Write_Variable(id, Text_Of(v), false);
   } else if (name == u"htmlText") {
     f->Set_Text(Text_Of(v), o.html ? Text_Kind::Html : Text_Kind::Plain, o.condense_white);
+    // New text takes the format the HTML ended in.
+    if (o.html && !f->text().text().empty()) {
+      Styled_Text& t = f->Change_Text();
+      t.Set_Base(t.Format_At(t.text().size() - 1));
+    }
     Write_Variable(id, Text_Of(v), o.html);
   } else if (name == u"html") {
     o.html = Flag_Of(v);

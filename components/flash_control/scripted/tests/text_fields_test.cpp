@@ -145,9 +145,11 @@ TEST(Text_Fields, TheBoundVariableShowsInTheFieldAndFollowsItsText) {
   // A change of the variable shows in the field by the next frame.
   m.Run(Asm().Set("score", 99));
   m.scripted->Next_Frame();
-  ASSERT_NE(m.Field(), nullptr);
-  ASSERT_TRUE(m.Field()->live);
-  EXPECT_EQ(m.Field()->live->text().text(), u"99");
+  Edit_Text_Instance* field = m.Field();
+  ASSERT_NE(field, nullptr);
+  const Edit_Field* live = field->live.get();
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->text().text(), u"99");
   EXPECT_EQ(m.out.lines, (std::vector<std::string>{"5", "12"}));
 }
 

@@ -159,10 +159,14 @@ Value Get_Text_Format(Vm& vm, Call& call) {
   if (!id) return {};
   std::int32_t begin = 0, end = -1;
   if (call.count() >= 1) {
-    begin = std::max(0, Index_Arg(vm, call, 0));
+    begin = Index_Arg(vm, call, 0);
     end = begin + 1;
   }
-  if (call.count() >= 2) end = std::max(begin, Index_Arg(vm, call, 1));
+  if (call.count() >= 2) end = Index_Arg(vm, call, 1);
+  // A range outside the text, or empty, has every property null.
+  const auto length = vm.host().Text_Field_Get(id, u"length");
+  const double size = length && std::holds_alternative<double>(*length) ? std::get<double>(*length) : 0;
+  if (call.count() >= 1 && (begin < 0 || end <= begin || begin >= size)) return New_Text_Format(vm, {});
   const auto f = vm.host().Text_Format_Of(id, begin, end);
   return f ? New_Text_Format(vm, *f) : Value{};
 }

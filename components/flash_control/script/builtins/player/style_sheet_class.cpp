@@ -137,9 +137,16 @@ Value Parse(Vm& vm, Call& call) {
   const auto rules = Parse_Css(vm.To_String(call.arg(0)));
   if (!rules) return Value::Boolean(false);
   Sheet_Data& sheet = Sheet_Of(self);
+  // The rules read are kept in _css too, by selector, as the player's own script keeps them.
+  Value css = vm.Get(Value::Of(self), u"_css");
+  if (!css.is_object()) {
+    css = Value::Of(vm.New_Object());
+    self->Put(u"_css", css, Dont_Enum);
+  }
   for (const auto& [selector, declarations] : *rules) {
     const Value style = Value::Of(Style_Object(vm, declarations));
     sheet.styles[selector] = style;
+    vm.Set(css, selector, style);
     // Each style's TextFormat is made as it is read, as in Adobe's player.
     Call transform;
     transform.args = {style};

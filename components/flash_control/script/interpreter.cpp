@@ -684,9 +684,9 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
           Push_Value(vm_.Add(x, b));
           break;
         }
-        // Copies: a valueOf that runs may grow the stack and move its values.
-        const Value left = s[s.size() - 2], right = s[s.size() - 1];
-        Value r = vm_.Add(left, right);
+        // Copies: valueOf may grow the stack and move what it holds.
+        const Value x = s[s.size() - 2], y = s[s.size() - 1];
+        Value r = vm_.Add(x, y);
         Pop();
         Pop();
         Push_Value(std::move(r));

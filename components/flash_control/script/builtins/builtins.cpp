@@ -72,6 +72,7 @@ void Install_Builtins(Vm& vm) {
   Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.button_proto, u"Button");
   r.textfield_proto = vm.New_Object();
   Install_Text_Field_Class(vm);
+  Install_Style_Sheet_Class(vm);
   // The player's library.
   Install_Point_And_Rectangle(vm);
   Install_Matrix_Class(vm);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -94,6 +95,23 @@ class Script_Host {
   // Named properties of a host's own (a text field's text, a button's enabled...).
   virtual std::optional<Host_Value> Get_Field(Clip_Id, std::u16string_view /*name*/) { return std::nullopt; }
   virtual bool Set_Field(Clip_Id, std::u16string_view /*name*/, const Host_Value&) { return false; }
+
+  // --- text fields (TextField's properties and methods) ---
+  // A property by TextField's name ("text", "maxChars"...), nothing when the
+  // clip is no text field; a null property is monostate. Colours are
+  // 0xRRGGBB numbers, lengths pixels.
+  virtual std::optional<Host_Value> Text_Field_Get(Clip_Id, std::u16string_view /*name*/) { return std::nullopt; }
+  virtual void Text_Field_Set(Clip_Id, std::u16string_view /*name*/, const Host_Value&) {}
+  // A TextFormat's properties by TextFormat's names; one left out is null
+  // (mixed or unset). tabStops is a list of numbers as text ("4,8,12").
+  using Host_Format = std::vector<std::pair<std::u16string, Host_Value>>;
+  // The format the characters [begin, end) share; begin < 0: the new text format.
+  virtual std::optional<Host_Format> Text_Format_Of(Clip_Id, std::int32_t /*begin*/, std::int32_t /*end*/) {
+    return std::nullopt;
+  }
+  virtual void Set_Text_Format(Clip_Id, std::int32_t /*begin*/, std::int32_t /*end*/, const Host_Format&) {}
+  // Characters [begin, end) replaced by the text in the format of the first (replaceText, replaceSel).
+  virtual void Replace_Text(Clip_Id, std::int32_t /*begin*/, std::int32_t /*end*/, std::u16string_view /*text*/) {}
 
   // --- timelines (frames from 1) ---
   virtual void Goto_Frame(Clip_Id, std::uint32_t /*frame*/, bool /*play*/) {}

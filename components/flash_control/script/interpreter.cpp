@@ -453,7 +453,8 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       case Op::Divide: {
         const double b = Num(Pop()), x = Num(Pop());
         if (b == 0 && f_.version < 5) Push_Value(Value::Ascii("#ERROR#"));
-        else Push_Value(Value::Number(x / b));
+        // Before version 8 a zero divisor's sign is not looked at.
+        else Push_Value(Value::Number(x / (b == 0 && f_.version < 8 ? 0.0 : b)));
         break;
       }
       case Op::Modulo: {

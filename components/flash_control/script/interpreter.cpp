@@ -432,8 +432,8 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       case Op::Stop:
         if (const Clip_Id c = Target_Clip()) host.Stop(c);
         break;
+      case Op::Stop_Sounds: host.Stop_All_Sounds(); break;
       case Op::Toggle_Quality:
-      case Op::Stop_Sounds:
       case Op::Strict_Mode: break;
       case Op::Add: {
         const double b = Num(Pop()), x = Num(Pop());
@@ -695,7 +695,9 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
           Push_Value(vm_.Add(x, b));
           break;
         }
-        Value r = vm_.Add(s[s.size() - 2], s[s.size() - 1]);
+        // Copies: valueOf may grow the stack and move what it holds.
+        const Value x = s[s.size() - 2], y = s[s.size() - 1];
+        Value r = vm_.Add(x, y);
         Pop();
         Pop();
         Push_Value(std::move(r));

@@ -190,6 +190,9 @@ Value Vm::Get(const Value& object, Text_View name) {
   }
   Property* p = Lookup(o, name);
   if (!p) {
+    // Values a built-in's data answers without a property (Sound.duration).
+    if (Native_Data* d = o->native())
+      if (auto v = d->Virtual_Property(*this, name)) return *v;
     // __resolve: the object's catch-all for missing properties.
     if (!Same_Text_Folded(name, u"__resolve")) {
       Property* r = Lookup(o, u"__resolve");
@@ -211,6 +214,8 @@ void Vm::Set(const Value& object, Text_View name, const Value& v) {
   Object* o = object.object();
   if (o->kind() == Object::Kind::Clip) {
     if (Set_On_Clip(o, name, v)) return;
+    // A reference to a removed clip sets on the clip that has its path now.
+    if (const Clip_Id id = Live_Clip(o)) o = Clip_Object(id);
   } else if (o->kind() == Object::Kind::Super) {
     o = o->super_this;
     if (!o) return;

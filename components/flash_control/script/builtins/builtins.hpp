@@ -61,6 +61,7 @@ void Install_Shared_Object_Class(Vm& vm);  // SharedObject, RemoteLSOUsage
 void Install_Text_Format_Class(Vm& vm);
 void Install_Input_Objects(Vm& vm);  // Key, Mouse, Stage, Selection
 void Install_Color_Class(Vm& vm);
+void Install_Sound_Class(Vm& vm);
 void Install_System_Object(Vm& vm);
 // Camera, Microphone, Video, LocalConnection, NetConnection, NetStream, PrintJob, Accessibility, ContextMenu.
 void Install_Quiet_Objects(Vm& vm);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "unicode.hpp"
+
 
 namespace tivolda::flash {
 
@@ -27,6 +29,7 @@ void Scripted_Movie::Start(Display_Tree& tree) {
   tree_ = &tree;
   Id_Of(tree.root());
   Run_Pending();
+  Show_Variables();
 }
 
 void Scripted_Movie::Next_Frame() {
@@ -35,6 +38,7 @@ void Scripted_Movie::Next_Frame() {
   vm_->Run_Timers();
   tree_->Advance();
   Run_Pending();
+  Show_Variables();
   vm_->Collect();
 }
 
@@ -92,6 +96,11 @@ void Scripted_Movie::Placed(Instance& instance) {
   if (instance.name.empty() && (instance.kind() == Instance_Kind::Clip || instance.kind() == Instance_Kind::Button ||
                                 instance.kind() == Instance_Kind::Edit_Text))
     instance.name = "instance" + std::to_string(++unnamed_);
+  if (auto* field = As<Edit_Text_Instance>(&instance); field && !field->definition->variable.empty()) {
+    // A bound field shows its variable at once, or gives it its text.
+    Live_Field(*field);
+    Show_Variable(*field, Id_Of(*field), false);
+  }
   if (instance.kind() != Instance_Kind::Clip) return;
   const Clip_Id id = Id_Of(instance);
   if (Has_Clip_Event(instance, Clip_Event::Initialize))
@@ -256,12 +265,17 @@ void Scripted_Movie::Press_Buttons(int key) {
 void Scripted_Movie::Character(char32_t c) {
   // Keys that type a character press the buttons waiting for it.
   if (c >= 32 && c < 128) Press_Buttons(static_cast<int>(c));
+  std::u16string typed;
+  Append_Utf16(typed, c);
+  Edit_Focused(typed, 0);
   Run_Pending();
 }
 
 void Scripted_Movie::Key(bool down, int code) {
   last_key_ = code;
   if (down) Press_Buttons(Button_Key_Of(code));
+  if (down && code != 13) Edit_Focused({}, code);
+  if (down && code == 13) Edit_Focused(u"\r", 0);
   const auto it = std::find(keys_down_.begin(), keys_down_.end(), code);
   if (down && it == keys_down_.end()) keys_down_.push_back(code);
   if (!down && it != keys_down_.end()) keys_down_.erase(it);

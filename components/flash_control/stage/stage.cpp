@@ -24,6 +24,8 @@ struct Stage::Layer {
         sounds(sound ? std::make_unique<Timeline_Sounds>(*sound, movie, index, scripts.get()) : nullptr),
         tree(movie, Display_Limits{}, sounds ? static_cast<Display_Events*>(sounds.get()) : scripts.get()),
         drawer(*movie, decoder, fonts) {
+    scripts->set_sound(sound, index);
+    scripts->set_device_fonts(&fonts);
     tree.set_clip_buttons(scripts.get());
     scripts->Start(tree);
   }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -37,6 +38,8 @@ namespace {
 
 using swf::testing::Color;
 using swf::testing::Swf_Writer;
+using tivolda::flash::script::Op;
+using tivolda::flash::script::testing::Asm;
 
 // Every member of the list answers S_OK and notes its name, whatever it is given.
 class Member_Probe final : public IShockwaveFlash {
@@ -855,26 +858,41 @@ TEST_F(FlashControl, AStillMovieIsNotDrawnAgainAMovingOneIsAtItsRate) {
   }
 }
 
-// A movie that starts a tenth of a second of sound in its first frame: the
-// control's sound output takes it (Wine's silent device in the test bench);
-// a movie without sound starts none.
+// A movie that starts a tenth of a second of sound in its first frame, and
+// one whose script plays an exported sound through a Sound object: the
+// control's sound output takes them (Wine's silent device in the test
+// bench; without any device, TIVOLDA_SOUND_DEVICE=0, the silent thread, and
+// the movie plays on); a movie without sound starts none.
 TEST_F(FlashControl, AMoviesSoundReachesTheSoundOutput) {
-  Swf_Writer sounding(200, 150, 12);
   swf::testing::Bit_Writer sound;
   sound.U16(1);
   sound.U8(0x3A);  // PCM little-endian, 44 kHz, 16-bit, mono
   sound.U32(4410);
   sound.Raw(std::vector<std::uint8_t>(4410 * 2, 0x10));
+  Swf_Writer sounding(200, 150, 12);
   sounding.Tag(14, sound.bytes()).Tag(15, {1, 0, 0}).Show_Frame();  // DefineSound, StartSound
+  Swf_Writer scripted(200, 150, 12);
+  const std::vector<std::uint8_t> exported = {1, 0, 1, 0, 't', 'o', 'n', 'e', 0};  // ExportAssets: 1 as "tone"
+  Asm script;
+  script.Push({"s", 0, "Sound"}).Op(Op::New_Object).Op(Op::Set_Variable);
+  script.Push({"tone", 1}).Get("s").Push({"attachSound"}).Op(Op::Call_Method).Op(Op::Pop);
+  script.Push({0}).Get("s").Push({"start"}).Op(Op::Call_Method).Op(Op::Pop);
+  scripted.Tag(14, sound.bytes()).Tag(56, exported).Do_Action(script.Bytes()).Show_Frame();
   const struct {
     const wchar_t* name;
     std::vector<std::uint8_t> movie;
     bool sounds;
-  } cases[] = {{L"sounding.swf", sounding.Fws(), true}, {L"silent.swf", Square_Movie(), false}};
+  } cases[] = {{L"sounding.swf", sounding.Fws(), true},
+               {L"scripted.swf", scripted.Fws(), true},
+               {L"silent.swf", Square_Movie(), false}};
+  const char* device = std::getenv("TIVOLDA_SOUND_DEVICE");
+  const std::string heard = device && std::string(device) == "0" ? "\tSound\tsilent\r\n" : "\tSound\tdevice\r\n";
   for (const auto& c : cases) {
     // A still movie's control ticks at its idle period (500 ms): the line comes with a tick.
     const std::string text = Traced_Run(c.name, c.movie, 1200, false);
-    EXPECT_EQ(Lines_With(text, "\tSound\tdevice\r\n"), c.sounds ? 1u : 0u) << text;
+    EXPECT_EQ(Lines_With(text, heard), c.sounds ? 1u : 0u) << text;
+    EXPECT_EQ(Lines_With(text, "\tSound\t"), c.sounds ? 1u : 0u) << text;
+    EXPECT_EQ(Lines_With(text, "\tPainted\t"), 1u) << text;
   }
 }
 

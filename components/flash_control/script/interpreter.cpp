@@ -567,11 +567,12 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         const Text name = vm_.To_String(Pop());
         Object* source = Clip_At(Pop());
         if (const Clip_Id id = vm_.Live_Clip(source))
-          host.Duplicate(id, name, static_cast<std::int32_t>(To_Int32(depth - 16384)));
+          if (const Clip_Id made = host.Duplicate(id, name, static_cast<std::int32_t>(To_Int32(depth - 16384))))
+            if (!host.Construct_Now(made)) vm_.Clip_Made(made);
         break;
       }
       case Op::Remove_Sprite:
-        if (const Clip_Id id = vm_.Live_Clip(Clip_At(Pop()))) host.Remove(id);
+        if (const Clip_Id id = vm_.Live_Clip(Clip_At(Pop()))) vm_.Remove_Clip(id);
         break;
       case Op::Trace: {
         const Value v = Pop();
@@ -684,9 +685,9 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
           Push_Value(vm_.Add(x, b));
           break;
         }
-        // Copies: a valueOf that pushes may move the stack.
-        const Value x = s[s.size() - 2], b = s[s.size() - 1];
-        Value r = vm_.Add(x, b);
+        // Copies: valueOf may grow the stack and move what it holds.
+        const Value x = s[s.size() - 2], y = s[s.size() - 1];
+        Value r = vm_.Add(x, y);
         Pop();
         Pop();
         Push_Value(std::move(r));

@@ -251,20 +251,13 @@ int Ascii_Of(int code, bool shift) {
 
 }  // namespace
 
-void Stage::Key_Down(int code, int ascii) {
-  if (code == 16) shift_ = true;
+void Stage::Key(bool down, int code, int ascii) {
+  if (code == 16) shift_ = down;
   const int typed = ascii >= 0 ? ascii : Ascii_Of(code, shift_);
   for (auto& [index, layer] : layers_) {
     layer->scripts->Set_Key_Ascii(typed);
-    layer->tree.Key_Down(code);
-  }
-}
-void Stage::Key_Up(int code, int ascii) {
-  if (code == 16) shift_ = false;
-  const int typed = ascii >= 0 ? ascii : Ascii_Of(code, shift_);
-  for (auto& [index, layer] : layers_) {
-    layer->scripts->Set_Key_Ascii(typed);
-    layer->tree.Key_Up(code);
+    if (down) layer->tree.Key_Down(code);
+    else layer->tree.Key_Up(code);
   }
 }
 

@@ -100,8 +100,8 @@ class Stage {
   void Mouse_Wheel(int delta);
   // A key's code as Key.getCode gives it, and the character it types
   // (Key.getAscii; -1: the one a US keyboard gives, shift counted).
-  void Key_Down(int code, int ascii = -1);
-  void Key_Up(int code, int ascii = -1);
+  void Key_Down(int code, int ascii = -1) { Key(true, code, ascii); }
+  void Key_Up(int code, int ascii = -1) { Key(false, code, ascii); }
   // A character typed, the input method's included: for the focused text
   // field and the buttons that wait for the key.
   void Char(char32_t c);
@@ -110,6 +110,7 @@ class Stage {
 
  private:
   struct Layer;
+  void Key(bool down, int code, int ascii);
   template <class F>
   void To_Trees(double x, double y, int width, int height, F f);
 

@@ -189,7 +189,7 @@ void Install_Global_Functions(Vm& vm) {
           {{u"ASSetPropFlags", As_Set_Prop_Flags},
            {u"ASnative", As_Native},
            {u"clearInterval", Clear_Interval},
-           {u"escape", Escape},
+           {u"escape", Escape, Dont_Enum | Dont_Delete, Native_Id(100, 0)},
            {u"isFinite", Is_Finite},
            {u"isNaN", Is_NaN},
            {u"parseFloat", Parse_Float},
@@ -197,7 +197,7 @@ void Install_Global_Functions(Vm& vm) {
            {u"setInterval", Set_Interval},
            {u"setTimeout", Set_Timeout},
            {u"trace", Trace},
-           {u"unescape", Unescape},
+           {u"unescape", Unescape, Dont_Enum | Dont_Delete, Native_Id(100, 1)},
            {u"updateAfterEvent", Nothing}});
   // clearTimeout is clearInterval itself.
   g->Put(u"clearTimeout", g->Find(u"clearInterval")->value, Dont_Enum | Dont_Delete);

@@ -436,8 +436,8 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       case Op::Stop:
         if (const Clip_Id c = Target_Clip()) host.Stop(c);
         break;
+      case Op::Stop_Sounds: host.Stop_All_Sounds(); break;
       case Op::Toggle_Quality:
-      case Op::Stop_Sounds:
       case Op::Strict_Mode: break;
       case Op::Add: {
         const double b = Num(Pop()), x = Num(Pop());
@@ -457,7 +457,8 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       case Op::Divide: {
         const double b = Num(Pop()), x = Num(Pop());
         if (b == 0 && f_.version < 5) Push_Value(Value::Ascii("#ERROR#"));
-        else Push_Value(Value::Number(x / b));
+        // Before version 8 a zero divisor's sign is not looked at.
+        else Push_Value(Value::Number(x / (b == 0 && f_.version < 8 ? 0.0 : b)));
         break;
       }
       case Op::Modulo: {

@@ -190,6 +190,9 @@ Value Vm::Get(const Value& object, Text_View name) {
   }
   Property* p = Lookup(o, name);
   if (!p) {
+    // Values a built-in's data answers without a property (Sound.duration).
+    if (Native_Data* d = o->native())
+      if (auto v = d->Virtual_Property(*this, name)) return *v;
     // __resolve: the object's catch-all for missing properties.
     if (!Same_Text_Folded(name, u"__resolve")) {
       Property* r = Lookup(o, u"__resolve");
@@ -211,6 +214,8 @@ void Vm::Set(const Value& object, Text_View name, const Value& v) {
   Object* o = object.object();
   if (o->kind() == Object::Kind::Clip) {
     if (Set_On_Clip(o, name, v)) return;
+    // A reference to a removed clip sets on the clip that has its path now.
+    if (const Clip_Id id = Live_Clip(o)) o = Clip_Object(id);
   } else if (o->kind() == Object::Kind::Super) {
     o = o->super_this;
     if (!o) return;
@@ -647,8 +652,9 @@ bool Vm::Instance_Of(const Value& v, const Value& constructor) {
 // --- operators ---
 
 Value Vm::Add(const Value& a, const Value& b) {
-  const Value pa = To_Primitive(a);
+  // The right operand is made primitive first, as in Adobe's player.
   const Value pb = To_Primitive(b);
+  const Value pa = To_Primitive(a);
   if (pa.is_string() || pb.is_string()) {
     Text s = script::To_String(pa, version());
     s += script::To_String(pb, version());

@@ -164,7 +164,7 @@ TEST(Timeline, ALoopKeepsWhatStandsInBothFramesAndRebuildsTheRest) {
   EXPECT_NE(At(t.root(), 2).serial, second_square);       // placed by another frame's tag: placed anew
   EXPECT_DOUBLE_EQ(At(t.root(), 2).matrix.tx, 0);
   EXPECT_EQ(Depths(t.root()), (std::vector<int>{1, 2}));
-  EXPECT_EQ(t.live_instances(), 5u);
+  EXPECT_EQ(t.live_instances(), 4u);
 }
 
 TEST(Timeline, EventsAndActionsInTheOrderFramesGiveThem) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "builtins.hpp"
+#include "library.hpp"
 
 namespace tivolda::flash::script {
 
@@ -195,7 +196,9 @@ Value Convert_Point(Vm& vm, Call& call) {
   const Value& p = call.arg(0);
   if (!id || !p.is_object()) return {};
   const Value vx = vm.Get(p, u"x"), vy = vm.Get(p, u"y");
-  double x = vm.To_Number(vx), y = vm.To_Number(vy);
+  if (!vx.is_number() || !vy.is_number()) return {};  // only a point of two numbers is converted
+  // Taken in whole twips, as the player keeps positions.
+  double x = To_Int32(vx.number() * 20) / 20.0, y = To_Int32(vy.number() * 20) / 20.0;
   if (to_global) vm.host().Local_To_Global(id, x, y);
   else vm.host().Global_To_Local(id, x, y);
   vm.Set(p, u"x", Value::Number(x));
@@ -277,7 +280,35 @@ Value Set_Mask(Vm& vm, Call& call) {
   return Value::Boolean(true);
 }
 
+// Button.prototype's display properties of version 8: an accessor each,
+// undefined until a script sets one on a button, which then keeps its own.
+constexpr Text_View kButtonDisplayProperties[] = {u"blendMode", u"cacheAsBitmap", u"filters", u"scale9Grid",
+                                                  u"tabIndex"};
+
+Value Button_Display_Get(Vm&, Call&) { return {}; }
+
+template <std::size_t index>
+Value Button_Display_Set(Vm& vm, Call& call) {
+  if (Self(vm, call)) call.this_object()->Put(kButtonDisplayProperties[index], call.arg(0), 0);
+  return {};
+}
+
 }  // namespace
+
+void Install_Button_Class(Vm& vm) {
+  Realm& r = vm.realm();
+  r.button_proto = vm.New_Object();
+  Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.button_proto, u"Button");
+  Install_Accessors(vm, r.button_proto,
+                    {{kButtonDisplayProperties[0], Button_Display_Get, Button_Display_Set<0>, 0},
+                     {kButtonDisplayProperties[1], Button_Display_Get, Button_Display_Set<1>, 0},
+                     {kButtonDisplayProperties[2], Button_Display_Get, Button_Display_Set<2>, 0},
+                     {kButtonDisplayProperties[3], Button_Display_Get, Button_Display_Set<3>, 0},
+                     {kButtonDisplayProperties[4], Button_Display_Get, Button_Display_Set<4>, 0}});
+  vm.Set(r.button_proto, u"enabled", Value::Boolean(true));
+  vm.Set(r.button_proto, u"useHandCursor", Value::Boolean(true));
+  Install(vm, r.button_proto, {{u"getDepth", Get_Depth, 0}});
+}
 
 void Install_Movie_Clip_Class(Vm& vm) {
   Realm& r = vm.realm();

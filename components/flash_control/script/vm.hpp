@@ -68,6 +68,9 @@ struct Realm {
   Object* array_ctor = nullptr;
   Object* registered_classes = nullptr;  // Object.registerClass: linkage name to class
   Object* natives = nullptr;             // ASnative: built-ins by number
+  // Called when a text field's object is made, with the prototype it takes
+  // (TextField.prototype as it stands): the class puts its properties there.
+  void (*text_field_made)(Vm& vm, Object* proto) = nullptr;
 };
 
 struct Frame;
@@ -159,7 +162,10 @@ class Vm {
   void Set_Proto(Object* o, Object* proto);
   // A function's own __proto__ and constructor.
   void Function_Links(Object* f, Object* proto);
+  // The prototype a lookup goes on to; Linked_Proto: the one instanceof,
+  // isPrototypeOf and for..in follow (the version bits differ).
   Object* Proto_Of(const Object* o) const;
+  Object* Linked_Proto(const Object* o) const;
 
   // Property access. `this_value` is what getters see; name lookups follow
   // the version's case rule.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "builtins.hpp"
-#include "library.hpp"
 
 namespace tivolda::flash::script {
 
@@ -114,6 +113,7 @@ Value Create_Text_Field(Vm& vm, Call& call) {
   r.x_max = r.x_min + Arg_Number(vm, call, 4);
   r.y_max = r.y_min + Arg_Number(vm, call, 5);
   const Clip_Id made = vm.host().Create_Text_Field(id, Arg_String(vm, call, 0), Depth_Arg(vm, call, 1), r);
+  vm.Clip_Object(made);  // the field's object is made with it (TextField's properties with it)
   return vm.version() >= 8 ? Clip_Value(vm, made) : Value{};
 }
 
@@ -280,35 +280,7 @@ Value Set_Mask(Vm& vm, Call& call) {
   return Value::Boolean(true);
 }
 
-// Button.prototype's display properties of version 8: an accessor each,
-// undefined until a script sets one on a button, which then keeps its own.
-constexpr Text_View kButtonDisplayProperties[] = {u"blendMode", u"cacheAsBitmap", u"filters", u"scale9Grid",
-                                                  u"tabIndex"};
-
-Value Button_Display_Get(Vm&, Call&) { return {}; }
-
-template <std::size_t index>
-Value Button_Display_Set(Vm& vm, Call& call) {
-  if (Self(vm, call)) call.this_object()->Put(kButtonDisplayProperties[index], call.arg(0), 0);
-  return {};
-}
-
 }  // namespace
-
-void Install_Button_Class(Vm& vm) {
-  Realm& r = vm.realm();
-  r.button_proto = vm.New_Object();
-  Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.button_proto, u"Button");
-  Install_Accessors(vm, r.button_proto,
-                    {{kButtonDisplayProperties[0], Button_Display_Get, Button_Display_Set<0>, 0},
-                     {kButtonDisplayProperties[1], Button_Display_Get, Button_Display_Set<1>, 0},
-                     {kButtonDisplayProperties[2], Button_Display_Get, Button_Display_Set<2>, 0},
-                     {kButtonDisplayProperties[3], Button_Display_Get, Button_Display_Set<3>, 0},
-                     {kButtonDisplayProperties[4], Button_Display_Get, Button_Display_Set<4>, 0}});
-  vm.Set(r.button_proto, u"enabled", Value::Boolean(true));
-  vm.Set(r.button_proto, u"useHandCursor", Value::Boolean(true));
-  Install(vm, r.button_proto, {{u"getDepth", Get_Depth, 0}});
-}
 
 void Install_Movie_Clip_Class(Vm& vm) {
   Realm& r = vm.realm();

@@ -196,7 +196,9 @@ Value Convert_Point(Vm& vm, Call& call) {
   const Value& p = call.arg(0);
   if (!id || !p.is_object()) return {};
   const Value vx = vm.Get(p, u"x"), vy = vm.Get(p, u"y");
-  double x = vm.To_Number(vx), y = vm.To_Number(vy);
+  if (!vx.is_number() || !vy.is_number()) return {};  // only a point of two numbers is converted
+  // Taken in whole twips, as the player keeps positions.
+  double x = To_Int32(vx.number() * 20) / 20.0, y = To_Int32(vy.number() * 20) / 20.0;
   if (to_global) vm.host().Local_To_Global(id, x, y);
   else vm.host().Global_To_Local(id, x, y);
   vm.Set(p, u"x", Value::Number(x));

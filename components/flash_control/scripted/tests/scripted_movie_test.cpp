@@ -148,7 +148,8 @@ TEST(Scripted_Movie, ScriptsMakeNameAndRemoveClips) {
       .Op(Op::Set_Member);
   m.movie->main.frames[0].tags.push_back(m.Actions(a));
   Player p(m.movie, 3);
-  // A reference kept to a removed clip is still a movie clip; its name finds nothing.
+  // A reference kept to a removed clip is still a movie clip; while its
+  // unload handler waits, its name still finds it (below the scripts' depths).
   p.scripted.vm().Run(m.Actions(Asm().Push({"kept"}).Get("a").Op(Op::Set_Variable)
                                   .Push({0}).Get("a").Push({"removeMovieClip"}).Op(Op::Call_Method).Op(Op::Pop)
                                   .Get("kept").Op(Op::Type_Of).Op(Op::Trace)
@@ -157,7 +158,59 @@ TEST(Scripted_Movie, ScriptsMakeNameAndRemoveClips) {
   p.scripted.Run_Pending();
   p.scripted.Next_Frame();
   EXPECT_EQ(p.out.lines,
-            (std::vector<std::string>{"_level0.a", "12", "5", "tick", "tick", "movieclip", "undefined", "bye _level0.a"}));
+            (std::vector<std::string>{"_level0.a", "12", "5", "tick", "tick", "movieclip", "movieclip", "bye _level0.a"}));
+  p.scripted.vm().Run(m.Actions(Asm().Get("a").Op(Op::Type_Of).Op(Op::Trace)).actions, 1);
+  EXPECT_EQ(p.out.lines.back(), "undefined");  // gone once the handler ran
+}
+
+// Calls this.name(args...) and traces what it gives.
+Asm& Call_Traced(Asm& a, const char* clip, const char* name, const std::vector<script::testing::Item>& args) {
+  for (auto it = args.rbegin(); it != args.rend(); ++it) a.Push({*it});
+  a.Push({static_cast<int>(args.size())}).Get(clip).Push({name}).Op(Op::Call_Method).Op(Op::Trace);
+  return a;
+}
+
+TEST(Scripted_Movie, WhatScriptsDrawHasBoundsAndIsHit) {
+  Movie_Maker m;
+  m.movie->main.frames.resize(1);
+  Asm a;
+  a.Push({0, "a", 2, "createEmptyMovieClip"}).Op(Op::Call_Function).Op(Op::Pop);
+  Call_Traced(a, "a", "lineStyle", {4});
+  Call_Traced(a, "a", "beginFill", {0xFF0000});
+  Call_Traced(a, "a", "moveTo", {0, 0});
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{100, 0}, {100, 100}, {0, 100}})
+    Call_Traced(a, "a", "lineTo", {x, y});
+  Call_Traced(a, "a", "endFill", {});
+  a.Push({"b", 0}).Get("a").Push({"getBounds"}).Op(Op::Call_Method).Op(Op::Set_Variable);
+  for (const char* k : {"b.xMin", "b.xMax", "b.yMin", "b.yMax", "a._width"}) a.Get(k).Op(Op::Trace);
+  Call_Traced(a, "a", "hitTest", {50, 50, true});
+  Call_Traced(a, "a", "hitTest", {-10, 50, true});
+  Call_Traced(a, "a", "hitTest", {102, 50, false});
+  Call_Traced(a, "a", "clear", {});
+  a.Get("a._width").Op(Op::Trace);
+  m.movie->main.frames[0].tags.push_back(m.Actions(a));
+  Player p(m.movie, 1);
+  EXPECT_EQ(p.out.lines, (std::vector<std::string>{"undefined", "undefined", "undefined", "undefined", "undefined",
+                                                   "undefined", "undefined", "-4", "104", "-4", "104", "108", "true",
+                                                   "false", "true", "undefined", "0"}));
+}
+
+TEST(Scripted_Movie, ADuplicatedClipConstructsInsideTheCall) {
+  Movie_Maker m;
+  m.Sprite_Of(2, 1);
+  m.movie->main.frames.resize(1);
+  Place_Object place = Movie_Maker::Place(1, 2, "movie");
+  place.clip_actions = m.Clip_Actions({{1u << 18, Asm().Get("this").Push({": construct"}).Op(Op::Add2).Op(Op::Trace)},
+                                       {1u << 0, Asm().Get("this").Push({": load"}).Op(Op::Add2).Op(Op::Trace)}});
+  Asm a;
+  a.Trace({"duplicating"});
+  a.Push({5, "copy", 2}).Get("movie").Push({"duplicateMovieClip"}).Op(Op::Call_Method).Op(Op::Pop);
+  a.Trace({"done"});
+  m.movie->main.frames[0].tags.push_back(m.Actions(a));
+  m.movie->main.frames[0].tags.push_back(place);
+  Player p(m.movie, 1);
+  EXPECT_EQ(p.out.lines, (std::vector<std::string>{"_level0.movie: construct", "duplicating", "_level0.copy: construct",
+                                                   "done", "_level0.movie: load", "_level0.copy: load"}));
 }
 
 TEST(Scripted_Movie, GotoLabelsAndFsCommands) {

@@ -612,8 +612,19 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       }
       case Op::Ascii_To_Char:
       case Op::MB_Ascii_To_Char: {
-        const auto code = static_cast<char16_t>(To_Uint32(Num(Pop())) & 0xFFFF);
-        Push_Value(Value::String(code ? Text(1, code) : Text()));
+        // Before version 6 texts are bytes: chr() gives the code's low byte,
+        // mbchr() a wide code's two bytes (a zero low byte ends it).
+        const bool multi_byte = static_cast<Op>(a->code) == Op::MB_Ascii_To_Char;
+        const std::uint32_t mask = !multi_byte && f_.version < 6 ? 0xFF : 0xFFFF;
+        const std::uint32_t value = To_Uint32(Num(Pop()));
+        const auto code = static_cast<char16_t>(value & mask);
+        Text text = code ? Text(1, code) : Text();
+        if (multi_byte && f_.version < 6 && value > 0xFF) {
+          text.clear();
+          if (code >> 8) text += static_cast<char16_t>(code >> 8);
+          if ((code >> 8) && (code & 0xFF)) text += static_cast<char16_t>(code & 0xFF);
+        }
+        Push_Value(Value::String(std::move(text)));
         break;
       }
       case Op::Get_Time: Push_Value(Value::Number(std::floor(host.Timer_Ms()))); break;

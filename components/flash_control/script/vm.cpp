@@ -804,7 +804,15 @@ Object* Vm::Clip_Object(Clip_Id id) {
   Object* proto = realm_.movieclip_proto;
   switch (host_.Kind(id)) {
     case Clip_Kind::Button: proto = realm_.button_proto; break;
-    case Clip_Kind::Text_Field: proto = realm_.textfield_proto; break;
+    case Clip_Kind::Text_Field: {
+      // TextField.prototype as it stands now, its properties put there.
+      const Value ctor = realm_.global->Find(u"TextField") ? realm_.global->Find(u"TextField")->value : Value{};
+      const Value now = ctor.is_object() && ctor.object()->Find(u"prototype") ? ctor.object()->Find(u"prototype")->value
+                                                                              : Value{};
+      proto = now.is_object() ? now.object() : realm_.textfield_proto;
+      if (realm_.text_field_made) realm_.text_field_made(*this, proto);
+      break;
+    }
     case Clip_Kind::Other: proto = realm_.object_proto; break;
     case Clip_Kind::Movie_Clip: break;
   }

@@ -68,6 +68,9 @@ struct Realm {
   Object* array_ctor = nullptr;
   Object* registered_classes = nullptr;  // Object.registerClass: linkage name to class
   Object* natives = nullptr;             // ASnative: built-ins by number
+  // Called when a text field's object is made, with the prototype it takes
+  // (TextField.prototype as it stands): the class puts its properties there.
+  void (*text_field_made)(Vm& vm, Object* proto) = nullptr;
 };
 
 struct Frame;

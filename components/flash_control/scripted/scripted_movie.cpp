@@ -21,6 +21,12 @@ Scripted_Movie::Scripted_Movie(std::shared_ptr<const Movie> movie, Outside& outs
   o.max_recursion = movie_->max_recursion ? movie_->max_recursion : 256;
   o.time_limit_s = movie_->script_timeout_s ? movie_->script_timeout_s : 15;
   vm_ = std::make_unique<script::Vm>(*this, o);
+  // A movie with edit text has TextField's properties from the start.
+  for (const auto& [id, character] : movie_->characters)
+    if (std::holds_alternative<std::shared_ptr<const Edit_Text>>(character) && vm_->realm().text_field_made) {
+      vm_->realm().text_field_made(*vm_, vm_->realm().textfield_proto);
+      break;
+    }
 }
 
 Scripted_Movie::~Scripted_Movie() = default;

@@ -71,6 +71,7 @@ void Install_Builtins(Vm& vm) {
   Install_Button_Class(vm);
   r.textfield_proto = vm.New_Object();
   Install_Text_Field_Class(vm);
+  Install_Style_Sheet_Class(vm);
   // The player's library.
   Install_Point_And_Rectangle(vm);
   Install_Matrix_Class(vm);

@@ -65,7 +65,7 @@ void Install_Input_Objects(Vm& vm);  // Key, Mouse, Stage, Selection
 void Install_Color_Class(Vm& vm);
 void Install_Sound_Class(Vm& vm);
 void Install_System_Object(Vm& vm);
-// Camera, Microphone, Video, LocalConnection, NetConnection, PrintJob, Accessibility, ContextMenu.
+// Camera, Microphone, Video, LocalConnection, NetConnection, NetStream, PrintJob, Accessibility, ContextMenu.
 void Install_Quiet_Objects(Vm& vm);
 
 // Shared by classes: the text of an array joined (Array.join, toString).

@@ -113,6 +113,7 @@ Value Create_Text_Field(Vm& vm, Call& call) {
   r.x_max = r.x_min + Arg_Number(vm, call, 4);
   r.y_max = r.y_min + Arg_Number(vm, call, 5);
   const Clip_Id made = vm.host().Create_Text_Field(id, Arg_String(vm, call, 0), Depth_Arg(vm, call, 1), r);
+  vm.Clip_Object(made);  // the field's object is made with it (TextField's properties with it)
   return vm.version() >= 8 ? Clip_Value(vm, made) : Value{};
 }
 

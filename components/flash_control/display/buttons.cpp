@@ -70,8 +70,9 @@ void Display_Tree::Show_State(Button_Instance& button, Button_State state, int n
   const std::shared_ptr<const Button> definition = button.button;
   for (const Button_Record& record : definition->records) {
     if ((record.states & State_Bit(state)) == 0 || record.character == button.character_id) continue;
-    const auto found = movie_->characters.find(record.character);
-    if (found == movie_->characters.end() || button.shown.count(record.depth) != 0) continue;
+    const Movie& movie = Movie_Of(button);
+    const auto found = movie.characters.find(record.character);
+    if (found == movie.characters.end() || button.shown.count(record.depth) != 0) continue;
     std::shared_ptr<Instance> child = Create(found->second, found->first, nesting + 1);
     if (!child) continue;
     child->matrix = record.matrix;

@@ -23,6 +23,45 @@ Display_Tree::~Display_Tree() = default;
 Movie_Clip& Display_Tree::root() { return *root_; }
 const Movie_Clip& Display_Tree::root() const { return *root_; }
 
+const Movie& Display_Tree::Movie_Of(const Instance& instance) const {
+  for (const Instance* i = &instance; i; i = i->parent)
+    if (const auto* clip = As<Movie_Clip>(const_cast<Instance*>(i)); clip && clip->movie) return *clip->movie;
+  return *movie_;
+}
+
+std::shared_ptr<Movie_Clip> Display_Tree::Level(int n) const {
+  if (n == 0) return root_;
+  const auto it = levels_.find(n);
+  return it == levels_.end() ? nullptr : it->second;
+}
+
+Movie_Clip* Display_Tree::Load_Level(int n, std::shared_ptr<const Movie> movie) {
+  if (n <= 0 || !movie) return nullptr;
+  Unload_Level(n);
+  auto clip = std::make_shared<Movie_Clip>(std::shared_ptr<const Sprite>(movie, &movie->main));
+  clip->movie = std::move(movie);
+  clip->first_frame_waits = true;
+  clip->depth = n;
+  clip->serial = ++serials_;
+  clip->born_tick = tick_;
+  clip->placed_by_timeline = false;
+  levels_[n] = clip;
+  order_.push_back(clip);
+  ++live_;
+  ++generation_;
+  return clip.get();
+}
+
+void Display_Tree::Unload_Level(int n) {
+  const auto it = levels_.find(n);
+  if (it == levels_.end()) return;
+  const std::shared_ptr<Movie_Clip> gone = it->second;
+  if (events_) events_->Removed(*gone);
+  live_ -= std::min(live_, Count(*gone));
+  levels_.erase(n);
+  ++generation_;
+}
+
 void Display_Tree::Advance() {
   ++tick_;
   work_left_ = limits_.max_work_per_frame;
@@ -46,13 +85,21 @@ void Display_Tree::Advance() {
 bool Display_Tree::In_Tree(const Instance& instance) const {
   const Instance* top = &instance;
   while (top->parent) top = top->parent;
-  return top == root_.get();
+  if (top == root_.get()) return true;
+  for (const auto& [n, level] : levels_)
+    if (top == level.get()) return true;
+  return false;
 }
 
 void Display_Tree::Advance_Clip(Movie_Clip& clip) {
+  if (clip.first_frame_waits) {
+    clip.first_frame_waits = false;
+    Carry_Out(clip, 0, true);
+    return;
+  }
   if (events_) events_->Entering_Frame(clip);
   if (clip.born_tick != tick_ && clip.playing && clip.frame_count() > 1 &&
-      (clip.parent != nullptr || &clip == root_.get())) {
+      (clip.parent != nullptr || &clip == root_.get() || Level(clip.depth).get() == &clip)) {
     if (clip.frame + 1 < clip.frame_count()) {
       Carry_Out(clip, clip.frame + 1, true);
     } else if (&clip != root_.get() || loop) {
@@ -67,7 +114,7 @@ namespace {
 
 bool Plays(const Instance& instance) {
   if (const auto* clip = As<Movie_Clip>(const_cast<Instance*>(&instance)))
-    if (clip->playing && clip->frame_count() > 1) return true;
+    if ((clip->playing && clip->frame_count() > 1) || clip->first_frame_waits) return true;
   if (const Display_List* list = instance.children())
     for (const auto& [depth, child] : *list)
       if (Plays(*child)) return true;
@@ -80,6 +127,8 @@ bool Display_Tree::Still() const {
   if (root_->playing && root_->frame_count() > 1 && (loop || root_->frame + 1 < root_->frame_count())) return false;
   for (const auto& [depth, child] : root_->list)
     if (Plays(*child)) return false;
+  for (const auto& [n, level] : levels_)
+    if (Plays(*level)) return false;
   return true;
 }
 
@@ -97,8 +146,9 @@ void Display_Tree::Go_To(Movie_Clip& clip, std::size_t frame, bool play) {
 
 Instance* Display_Tree::Place(Movie_Clip& parent, std::int32_t depth, std::uint16_t character, const std::string& name,
                               const std::function<void(Instance&)>& prepare) {
-  const auto found = movie_->characters.find(character);
-  if (found == movie_->characters.end()) return nullptr;
+  const Movie& movie = Movie_Of(parent);
+  const auto found = movie.characters.find(character);
+  if (found == movie.characters.end()) return nullptr;
   return Place(parent, depth, found->second, character, name, prepare);
 }
 

@@ -15,10 +15,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "display_events.hpp"
@@ -56,6 +58,18 @@ class Display_Tree {
   const std::shared_ptr<const Movie>& movie_ptr() const { return movie_; }
   Movie_Clip& root();
   const Movie_Clip& root() const;
+  // The movie whose characters an instance's timeline places: that of the
+  // nearest loaded movie's root above it, else the tree's own.
+  const Movie& Movie_Of(const Instance& instance) const;
+
+  // Levels: the roots of movies loaded above the main one (_level1 and
+  // up), each drawn over those below it and played as the main one.
+  const std::map<int, std::shared_ptr<Movie_Clip>>& levels() const { return levels_; }
+  std::shared_ptr<Movie_Clip> Level(int n) const;
+  // A movie at a level, in place of what stood there; its first frame
+  // comes in its turn of the next Advance.
+  Movie_Clip* Load_Level(int n, std::shared_ptr<const Movie> movie);
+  void Unload_Level(int n);
   Rgba background() const { return background_; }
   void set_events(Display_Events* events) { events_ = events; }
   void set_clip_buttons(Clip_Buttons* clips) { clip_buttons_ = clips; }
@@ -154,8 +168,9 @@ class Display_Tree {
   Display_Events* events_;
   Clip_Buttons* clip_buttons_ = nullptr;
   std::shared_ptr<Movie_Clip> root_;
+  std::map<int, std::shared_ptr<Movie_Clip>> levels_;
   Rgba background_;
-  std::unordered_set<std::uint16_t> init_actions_done_;
+  std::set<std::pair<const Movie*, std::uint16_t>> init_actions_done_;  // by movie and sprite
   std::size_t live_ = 0;
   std::size_t work_left_ = 0;
   std::uint64_t tick_ = 0, generation_ = 0, serials_ = 0;

@@ -18,6 +18,8 @@
 
 namespace tivolda::flash {
 
+struct Movie;
+
 class Movie_Clip;
 class Edit_Field;  // text/edit_text.hpp: a field as scripts change it
 
@@ -140,6 +142,11 @@ class Movie_Clip final : public Instance {
   std::shared_ptr<const Sprite> sprite;
   std::size_t frame = 0;  // the play head, 0-based
   bool playing = true;
+  // The root of a movie loaded into the tree: the movie its timeline's
+  // characters come from (null: its parent's).
+  std::shared_ptr<const Movie> movie;
+  // A loaded movie's root shows its first frame in its first turn of a frame.
+  bool first_frame_waits = false;
   Display_List list;
   Display_List* children() override { return &list; }
   std::shared_ptr<Drawing> drawing;  // what scripts drew, under the children; null: nothing

@@ -154,7 +154,7 @@ void Display_Tree::Start(Instance& instance, int nesting) {
       if (at != instance.parent->children()->end() && at->second.get() == &instance)
         order_.push_back(std::static_pointer_cast<Movie_Clip>(at->second));
     }
-    Carry_Out(*clip, 0, true);
+    if (!clip->first_frame_waits) Carry_Out(*clip, 0, true);
   } else if (auto* button = As<Button_Instance>(&instance)) {
     Show_State(*button, Button_State::Up, nesting);
   }
@@ -177,10 +177,11 @@ void Display_Tree::Place_Tag(Movie_Clip& clip, const Place_Object& place, std::s
   const std::int32_t depth = place.depth;
   const auto at = list.find(depth);
   const int nesting = Nesting_Of(&clip) + 1;
+  const Movie& movie = Movie_Of(clip);
   if (!place.move) {
     if (at != list.end() || !place.character) return;  // the first placement at a depth stands
-    const auto found = movie_->characters.find(*place.character);
-    if (found == movie_->characters.end()) return;
+    const auto found = movie.characters.find(*place.character);
+    if (found == movie.characters.end()) return;
     std::shared_ptr<Instance> instance = Create(found->second, found->first, nesting);
     if (!instance) return;
     Apply_Fields(*instance, place, true);
@@ -193,8 +194,8 @@ void Display_Tree::Place_Tag(Movie_Clip& clip, const Place_Object& place, std::s
   if (at == list.end()) return;  // nothing there to move
   std::shared_ptr<Instance> current = at->second;
   if (place.character && *place.character != current->character_id) {
-    const auto found = movie_->characters.find(*place.character);
-    const auto kind = found != movie_->characters.end() ? Kind_Of(found->second) : std::nullopt;
+    const auto found = movie.characters.find(*place.character);
+    const auto kind = found != movie.characters.end() ? Kind_Of(found->second) : std::nullopt;
     // A movie clip stays itself (Adobe's player neither replaces nor restarts it).
     if (kind && *kind == current->kind() && *kind != Instance_Kind::Clip) {
       if (Graphic(*kind)) {
@@ -233,7 +234,8 @@ void Display_Tree::Frame_Tag(Movie_Clip& clip, const Control_Tag& tag, std::size
                    if (actions && events_) events_->Frame_Actions(clip, frame, a.actions);
                  },
                  [&](const Do_Init_Action& a) {
-                   if (init_actions_done_.insert(a.sprite).second && events_) events_->Init_Actions(a.sprite, a.actions);
+                   if (init_actions_done_.insert({&Movie_Of(clip), a.sprite}).second && events_)
+                     events_->Init_Actions(a.sprite, a.actions);
                  },
                  [&](const Set_Background& b) {
                    if (&clip == root_.get() && background_ != b.color) {
@@ -261,6 +263,7 @@ void Display_Tree::Carry_Out(Movie_Clip& clip, std::size_t frame, bool actions) 
 void Display_Tree::Rebuild(Movie_Clip& clip, std::size_t frame) {
   const std::shared_ptr<const Sprite> sprite = clip.sprite;
   if (frame >= sprite->frames.size()) return;
+  const Movie& movie = Movie_Of(clip);
   // The timeline's placements as they stand at `frame`.
   std::map<std::int32_t, Slot> slots;
   for (std::size_t f = 0; f <= frame; ++f) {
@@ -271,22 +274,23 @@ void Display_Tree::Rebuild(Movie_Clip& clip, std::size_t frame) {
         continue;
       }
       if (const auto* d = std::get_if<Do_Init_Action>(&tag)) {
-        if (init_actions_done_.insert(d->sprite).second && events_) events_->Init_Actions(d->sprite, d->actions);
+        if (init_actions_done_.insert({&movie, d->sprite}).second && events_)
+          events_->Init_Actions(d->sprite, d->actions);
         continue;
       }
       const auto* p = std::get_if<Place_Object>(&tag);
       if (p == nullptr) continue;
       const auto at = slots.find(p->depth);
       if (!p->move) {
-        if (at == slots.end() && p->character && movie_->characters.count(*p->character) != 0)
+        if (at == slots.end() && p->character && movie.characters.count(*p->character) != 0)
           slots[p->depth] = Slot{*p->character, f, *p};
         continue;
       }
       if (at == slots.end()) continue;
       Slot& slot = at->second;
       if (p->character && *p->character != slot.character) {
-        const auto now = movie_->characters.find(slot.character), next = movie_->characters.find(*p->character);
-        if (now != movie_->characters.end() && next != movie_->characters.end() &&
+        const auto now = movie.characters.find(slot.character), next = movie.characters.find(*p->character);
+        if (now != movie.characters.end() && next != movie.characters.end() &&
             Kind_Of(now->second) == Kind_Of(next->second) && Kind_Of(now->second) != Instance_Kind::Clip) {
           if (!Graphic(*Kind_Of(next->second))) slot.placed_frame = f;  // placed anew
           slot.character = *p->character;
@@ -303,10 +307,10 @@ void Display_Tree::Rebuild(Movie_Clip& clip, std::size_t frame) {
     if (!child->placed_by_timeline) continue;
     bool keep = false;
     if (slot != slots.end() && slot->second.placed_frame == child->placed_frame) {
-      const auto found = movie_->characters.find(slot->second.character);
+      const auto found = movie.characters.find(slot->second.character);
       if (slot->second.character == child->character_id) {
         keep = true;
-      } else if (found != movie_->characters.end() && Kind_Of(found->second) == child->kind() &&
+      } else if (found != movie.characters.end() && Kind_Of(found->second) == child->kind() &&
                  Graphic(child->kind())) {
         Swap_Definition(*child, found->second, found->first);
         ++generation_;
@@ -325,7 +329,7 @@ void Display_Tree::Rebuild(Movie_Clip& clip, std::size_t frame) {
   const int nesting = Nesting_Of(&clip) + 1;
   const auto place_slot = [&](std::int32_t depth, const Slot& slot) {
     if (clip.list.count(depth) != 0) return;  // a script's instance stands there
-    std::shared_ptr<Instance> instance = Create(movie_->characters.at(slot.character), slot.character, nesting);
+    std::shared_ptr<Instance> instance = Create(movie.characters.at(slot.character), slot.character, nesting);
     if (!instance) return;
     Apply_Fields(*instance, slot.fields, true);
     instance->placed_frame = slot.placed_frame;

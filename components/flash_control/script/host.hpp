@@ -184,6 +184,17 @@ class Script_Host {
   virtual void Unload_Level(int /*level*/) {}
   // loadVariables: the variables of a file into a clip.
   virtual void Load_Variables(Clip_Id /*target*/, std::u16string_view /*url*/, Url_Method) {}
+  // A movie file, read through the checked seam, put in place: into the
+  // clip `target` (the loaded movie's new root takes its place, depth, name
+  // and transform) or, with target 0, at `level` (1 and up). The new root,
+  // or 0 when the bytes are no movie this player plays.
+  virtual Clip_Id Place_Movie(Clip_Id /*target*/, int /*level*/, const std::string& /*bytes*/,
+                              std::u16string_view /*url*/) {
+    return 0;
+  }
+  // What unloading leaves: an empty clip in the clip's place (its id), or,
+  // with target 0, the level gone (0).
+  virtual Clip_Id Empty_Movie(Clip_Id /*target*/, int /*level*/) { return 0; }
   // The folder of the root movie's file: LoadVars, XML and loadVariables read
   // files inside it only. Empty: the movie reads no files.
   virtual std::filesystem::path Movie_Folder() { return {}; }

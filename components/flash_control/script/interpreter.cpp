@@ -225,7 +225,11 @@ void Interpreter::Get_Url(const Text& url, const Text& target, std::uint8_t flag
     return;
   }
   int level = -1;
-  if (Starts_With_Folded(target, u"_level")) {
+  // _levelN names a level in any case before version 7, as written from it
+  // (a load into "_LEVEL1" then goes nowhere).
+  const bool level_named = Starts_With_Folded(target, u"_level");
+  if (level_named && vm_.version() >= 7 && Text_View(target).substr(0, 6) != u"_level") return;
+  if (level_named) {
     bool digits = target.size() > 6;
     for (std::size_t i = 6; i < target.size(); ++i) digits = digits && target[i] >= '0' && target[i] <= '9';
     if (digits) level = static_cast<int>(String_To_Number(Text_View(target).substr(6), 7));

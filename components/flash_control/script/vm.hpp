@@ -112,6 +112,8 @@ class Vm {
   bool Has_Handler(Clip_Id clip, Text_View name);
   // Runs the setInterval/setTimeout callbacks that are due at the host's timer.
   void Run_Timers();
+  // Every interval and timeout ends (the main movie was replaced).
+  void Drop_Timers() { timers_.clear(); }
   // Frees what no root reaches (between frames).
   std::size_t Collect();
   // Calls object.name(args) from outside any script (an event of a

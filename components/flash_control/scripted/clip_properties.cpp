@@ -75,7 +75,7 @@ Host_Value Scripted_Movie::Get_Property(Clip_Id id, Clip_Property p) {
       return (p == Clip_Property::Width ? t.x_max - t.x_min : t.y_max - t.y_min) / 20.0;
     }
     case Clip_Property::Drop_Target: return std::u16string();
-    case Clip_Property::Url: return url_;
+    case Clip_Property::Url: return Url_Of(id);
     case Clip_Property::High_Quality: return 1.0;
     case Clip_Property::Focus_Rect: return true;
     case Clip_Property::Sound_Buf_Time: return 5.0;

@@ -69,8 +69,17 @@ Scripted_Movie::Clip_Id Scripted_Movie::Id_Of(Instance& instance) {
     const auto at = instance.parent->children()->find(instance.depth);
     if (at != instance.parent->children()->end() && at->second.get() == &instance) e.weak = at->second;
   }
+  if (!instance.parent)
+    if (std::shared_ptr<Movie_Clip> level = Level_Root(instance)) e.weak = level;
   ids_[&instance] = id;
   return id;
+}
+
+std::shared_ptr<Movie_Clip> Scripted_Movie::Level_Root(const Instance& instance) const {
+  if (!tree_ || instance.parent) return nullptr;
+  for (const auto& [n, level] : tree_->levels())
+    if (level.get() == &instance) return level;
+  return nullptr;
 }
 
 Instance* Scripted_Movie::Find(Clip_Id id) {
@@ -81,16 +90,20 @@ Instance* Scripted_Movie::Find(Clip_Id id) {
   if (it->second.weak.expired()) return nullptr;
   // Alive while its parents lead to the root (or to a clip still unloading).
   for (Instance* p = i; p; p = p->parent) {
-    if (p == root_) return i;
+    if (p == root_ || (!p->parent && Level_Root(*p))) return i;
     const auto pid = ids_.find(p);
     if (pid != ids_.end() && entries_[pid->second].unloading) return i;
   }
   return nullptr;
 }
 
+int Scripted_Movie::Version_Of(const Instance& i) const {
+  return tree_ ? tree_->Movie_Of(i).version : movie_->version;
+}
+
 bool Scripted_Movie::Has_Clip_Event(const Instance& i, Clip_Event e) const {
   if (i.clip_actions.empty()) return false;
-  for (const auto& a : script::Read_Clip_Actions(i.clip_actions, movie_->version))
+  for (const auto& a : script::Read_Clip_Actions(i.clip_actions, Version_Of(i)))
     if (a.events & script::Event_Bit(e)) return true;
   return false;
 }
@@ -109,6 +122,7 @@ void Scripted_Movie::Placed(Instance& instance) {
   }
   if (instance.kind() != Instance_Kind::Clip) return;
   const Clip_Id id = Id_Of(instance);
+  entries_[id].placed_name = instance.name;
   if (Has_Clip_Event(instance, Clip_Event::Initialize))
     init_queue_.push_back({Queued::Kind::Event, id, {}, Clip_Event::Initialize});
   if (instance.parent != making_parent_ || instance.depth != making_depth_)
@@ -345,7 +359,7 @@ void Scripted_Movie::Run_Event(Clip_Id id, Clip_Event e) {
   if (!i) return;
   if (e != Clip_Event::Unload && entries_[id].unloading) return;
   if (!i->clip_actions.empty()) {
-    for (const auto& a : script::Read_Clip_Actions(i->clip_actions, movie_->version))
+    for (const auto& a : script::Read_Clip_Actions(i->clip_actions, Version_Of(*i)))
       if (a.events & script::Event_Bit(e)) {
         ran_ = true;
         vm_->Run(a.actions, id);

@@ -106,7 +106,7 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
   script::Clip_Kind Kind(Clip_Id id) override;
   std::u16string Name(Clip_Id id) override;
   void Set_Name(Clip_Id id, std::u16string_view name) override;
-  int Swf_Version(Clip_Id) override { return movie_->version; }
+  int Swf_Version(Clip_Id id) override;
   std::u16string Export_Name(Clip_Id id) override;
   double Bytes_Loaded(Clip_Id id) override { return Bytes_Total(id); }
   double Bytes_Total(Clip_Id id) override;
@@ -165,9 +165,22 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
 
   // --- Script_Host: the outside ---
   void Get_Url(std::u16string_view url, std::u16string_view target, script::Url_Method) override;
+
+  // --- Script_Host: movies loading movies (movie_loads.cpp) ---
+  void Load_Movie(Clip_Id target, std::u16string_view url, script::Url_Method) override;
+  void Load_Movie_Level(int level, std::u16string_view url, script::Url_Method) override;
+  void Unload_Movie(Clip_Id target) override;
+  void Unload_Level(int level) override;
+  void Load_Variables(Clip_Id target, std::u16string_view url, script::Url_Method) override;
+  Clip_Id Place_Movie(Clip_Id target, int level, const std::string& bytes, std::u16string_view url) override;
+  Clip_Id Empty_Movie(Clip_Id target, int level) override;
   void Fs_Command(std::u16string_view command, std::u16string_view args) override;
   void Trace(std::string_view utf8) override { outside_.Trace(utf8); }
-  std::filesystem::path Movie_Folder() override { return folder_; }
+  // A movie that asked for the network (FileAttributes) reads no local
+  // files, as Adobe's player keeps it from them.
+  std::filesystem::path Movie_Folder() override {
+    return movie_->file_attributes & 1 ? std::filesystem::path() : folder_;
+  }
   double Timer_Ms() override { return time_ms_; }
   double Now_Utc_Ms() override { return kEpochMs + time_ms_; }
   int Last_Key_Code() override { return last_key_; }
@@ -198,6 +211,7 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
     std::optional<std::int32_t> removed_depth;  // ActionScript's depth while it waits for its unload handlers
     double x_scale = 100, y_scale = 100, rotation = 0;  // as scripts set them (no drift)
     bool transform_known = false;
+    std::string placed_name;  // the name it was placed with (a loaded or unloaded movie's clip takes it again)
   };
 
   // The engine's owner of a channel's voices and of its settings (0: none).
@@ -206,6 +220,13 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
   Sound_Pointer Sound_Named(const Host_Sound& sound);
 
   Clip_Id Id_Of(Instance& instance);
+  // The movie an instance's timeline comes from (a loaded one's, or the main one).
+  const Movie& Movie_Of(Clip_Id id);
+  std::shared_ptr<Movie_Clip> Level_Root(const Instance& instance) const;
+  std::u16string Url_Of(Clip_Id id);
+  std::string Placed_Name(Clip_Id id, const Instance& instance);
+  // loadMovieNum(url, 0): the main timeline plays another movie.
+  void Replace_Main(const std::shared_ptr<const Movie>& movie);
   // A clip a script makes at a depth (ActionScript's) of `parent`; its construct event waits.
   Clip_Id Make_By_Script(Movie_Clip& parent, std::int32_t depth,
                          const std::function<Instance*(Movie_Clip&, std::int32_t)>& make);
@@ -216,6 +237,8 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
   void Forget_One(Instance& instance);
   bool Unload(Instance& instance, Clip_Id parent);
   bool Has_Clip_Event(const Instance& i, script::Clip_Event e) const;
+  // The version of the movie whose timeline placed the instance (its clip events' layout).
+  int Version_Of(const Instance& i) const;
   void Read_Transform(Entry& e);
   void Write_Transform(Entry& e);
   void Clip_Key_Events(script::Clip_Event e);
@@ -259,6 +282,14 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
   int last_ascii_ = 0;
   std::vector<int> keys_down_;
   std::vector<Clip_Id> unloading_;  // removed clips kept until the queue ran
+  // Movies loaded into the tree, kept while the machine lives (its
+  // functions point into their actions), with their addresses and files.
+  struct Loaded {
+    std::shared_ptr<const Movie> movie;
+    std::u16string url;
+    std::string bytes;
+  };
+  std::vector<Loaded> loaded_;
   Sound_Engine* sound_ = nullptr;
   int layer_ = 0;
   // Sounds loaded by loadSound, by their channel, oldest first.

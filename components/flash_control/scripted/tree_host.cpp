@@ -16,10 +16,18 @@ std::u16string Utf16(const std::string& s) { return script::From_Utf8(s); }
 
 }  // namespace
 
-Scripted_Movie::Clip_Id Scripted_Movie::Level(int n) { return n == 0 && root_ ? 1 : 0; }
+Scripted_Movie::Clip_Id Scripted_Movie::Level(int n) {
+  if (n == 0) return root_ ? 1 : 0;
+  const std::shared_ptr<Movie_Clip> level = tree_ ? tree_->Level(n) : nullptr;
+  return level ? Id_Of(*level) : 0;
+}
 
 std::optional<int> Scripted_Movie::Level_Number(Clip_Id id) {
   if (id == 1) return 0;
+  Instance* i = Find(id);
+  if (!i || i->parent || !tree_) return std::nullopt;
+  for (const auto& [n, level] : tree_->levels())
+    if (level.get() == i) return n;
   return std::nullopt;
 }
 
@@ -89,12 +97,20 @@ void Scripted_Movie::Set_Name(Clip_Id id, std::u16string_view name) {
 std::u16string Scripted_Movie::Export_Name(Clip_Id id) {
   Instance* i = Find(id);
   if (!i || !i->character_id) return {};
-  for (const auto& [name, character] : movie_->exports)
+  for (const auto& [name, character] : Movie_Of(id).exports)
     if (character == i->character_id) return Utf16(name);
   return {};
 }
 
-double Scripted_Movie::Bytes_Total(Clip_Id) { return movie_->file_length; }
+double Scripted_Movie::Bytes_Total(Clip_Id id) {
+  // A clip made empty by a script holds no file's bytes.
+  Instance* i = Find(id);
+  const Movie_Clip* clip = As<Movie_Clip>(i);
+  if (clip && id != 1 && !clip->movie && i->character_id == 0) return 0;
+  return Movie_Of(id).file_length;
+}
+
+int Scripted_Movie::Swf_Version(Clip_Id id) { return Movie_Of(id).version; }
 
 void Scripted_Movie::Goto_Frame(Clip_Id id, std::uint32_t frame, bool play) {
   if (Movie_Clip* c = Clip(id); c && frame >= 1) tree_->Go_To(*c, frame - 1, play);
@@ -151,8 +167,9 @@ Scripted_Movie::Clip_Id Scripted_Movie::Attach(Clip_Id parent, std::u16string_vi
                                                std::int32_t depth) {
   Movie_Clip* p = Clip(parent);
   if (!p) return 0;
-  const auto it = movie_->exports.find(Utf8(export_name));
-  if (it == movie_->exports.end()) return 0;
+  const Movie& movie = Movie_Of(parent);
+  const auto it = movie.exports.find(Utf8(export_name));
+  if (it == movie.exports.end()) return 0;
   return Make_By_Script(*p, depth, [&](Movie_Clip& into, std::int32_t d) {
     return tree_->Place(into, d, it->second, Utf8(name));
   });

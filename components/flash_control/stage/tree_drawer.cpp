@@ -96,8 +96,13 @@ void Tree_Drawer::Draw(const Display_Tree& tree, Surface& surface, const View& v
   target.surface = &surface;
   target.clip = clip.Intersect(view.stage_area).Intersect(surface.area());
   const Movie_Clip& root = tree.root();
-  if (!target.clip.empty())
+  if (!target.clip.empty()) {
     Draw_List(root.list, Matrix::Then(root.matrix, view.stage_to_device), root.color, target, 0);
+    // The movies loaded at levels, each above those below it.
+    for (const auto& [n, level] : tree.levels())
+      if (level->visible)
+        Draw_List(level->list, Matrix::Then(level->matrix, view.stage_to_device), level->color, target, 0);
+  }
   complete_ = renderer_.budget() > 0 && !Out_Of_Time();
   frame_bitmaps_.clear();
   for (auto it = fields_.begin(); it != fields_.end();) it = it->second->used == picture_ ? std::next(it) : fields_.erase(it);

@@ -308,3 +308,41 @@ TEST(Timeline, ManyClipsOfManyItemsEveryFrameStayWithinTheBounds) {
 
 }  // namespace
 }  // namespace tivolda::flash
+
+namespace tivolda::flash {
+namespace {
+
+// A movie loaded at a level plays above the main one with its own
+// characters; its first frame comes in its first turn; unloading takes it away.
+TEST(Levels, ALoadedMovieHasItsOwnRootAndCharacters) {
+  using display_testing::At;
+  using display_testing::Depths;
+  using display_testing::Movie_Of;
+  using display_testing::Swf_Writer;
+  const swf::testing::Color red{255, 0, 0}, blue{0, 0, 255};
+  Swf_Writer main_movie(100, 100, 12);
+  main_movie.Rectangle(1, 1, 0, 0, 10, 10, red).Place(1, 1, 0, 0).Show_Frame();
+  Swf_Writer loaded(100, 100, 12);
+  loaded.Rectangle(1, 1, 0, 0, 30, 30, blue).Rectangle(2, 1, 0, 0, 5, 5, blue);
+  loaded.Place(3, 2, 0, 0).Show_Frame().Place(4, 1, 0, 0).Show_Frame();
+  Display_Tree t(Movie_Of(main_movie.Fws()));
+  const std::shared_ptr<const Movie> other = Movie_Of(loaded.Fws());
+  Movie_Clip* level = t.Load_Level(2, other);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(t.Level(2).get(), level);
+  EXPECT_EQ(t.Level(1), nullptr);
+  EXPECT_TRUE(level->list.empty()) << "the first frame waits for its turn";
+  t.Advance();
+  EXPECT_EQ(Depths(*level), (std::vector<int>{3}));
+  EXPECT_EQ(&t.Movie_Of(At(*level, 3)), other.get());
+  EXPECT_EQ(&t.Movie_Of(At(t.root(), 1)), &t.movie());
+  t.Advance();
+  EXPECT_EQ(Depths(*level), (std::vector<int>{3, 4}));
+  EXPECT_EQ(t.live_instances(), 5u);
+  t.Unload_Level(2);
+  EXPECT_EQ(t.Level(2), nullptr);
+  EXPECT_EQ(t.live_instances(), 2u);
+}
+
+}  // namespace
+}  // namespace tivolda::flash

@@ -380,7 +380,7 @@ void Install_Array_Class(Vm& vm) {
           {{u"concat", Concat},
            {u"join", Join_Method},
            {u"pop", Pop},
-           {u"push", Push},
+           {u"push", Push, Dont_Enum | Dont_Delete, Native_Id(252, 1)},
            {u"reverse", Reverse},
            {u"shift", Shift},
            {u"slice", Slice},

@@ -41,16 +41,6 @@ Value Add_Listener(Vm& vm, Call& call) {
   return Value::Boolean(true);
 }
 
-Value Broadcast_Message(Vm& vm, Call& call) {
-  Object* list = Listeners(vm, call);
-  if (!list || call.count() == 0) return {};
-  const Text name = Arg_String(vm, call, 0);
-  std::vector<Value> items = Items(vm, list);
-  Vm::Root_Scope keep(vm, items);
-  std::vector<Value> args(call.args.begin() + 1, call.args.end());
-  for (const Value& listener : items) vm.Call_Method(listener, name, args);
-  return items.empty() ? Value{} : Value::Boolean(true);
-}
 
 Value Initialize(Vm& vm, Call& call) {
   const Value& target = call.arg(0);
@@ -68,6 +58,17 @@ Value Initialize(Vm& vm, Call& call) {
 Value Broadcaster_Ctor(Vm&, Call&) { return {}; }
 
 }  // namespace
+
+Value Broadcast_Message(Vm& vm, Call& call) {
+  Object* list = Listeners(vm, call);
+  if (!list || call.count() == 0) return {};
+  const Text name = Arg_String(vm, call, 0);
+  std::vector<Value> items = Items(vm, list);
+  Vm::Root_Scope keep(vm, items);
+  std::vector<Value> args(call.args.begin() + 1, call.args.end());
+  for (const Value& listener : items) vm.Call_Method(listener, name, args);
+  return items.empty() ? Value{} : Value::Boolean(true);
+}
 
 void Install_Broadcaster(Vm& vm) {
   Object* proto = vm.New_Object();

@@ -80,6 +80,7 @@ void Install_Builtins(Vm& vm) {
   Install_Bitmap_Data_Class(vm);
   Install_Xml_Classes(vm);
   Install_Load_Vars_Class(vm);
+  Install_Movie_Clip_Loader_Class(vm);
   Install_Shared_Object_Class(vm);
   Install_Text_Format_Class(vm);
   Install_Input_Objects(vm);

@@ -48,6 +48,8 @@ void Install_Date_Class(Vm& vm);
 void Install_Error_Class(Vm& vm);
 void Install_Global_Functions(Vm& vm);
 void Install_Broadcaster(Vm& vm);
+// AsBroadcaster.broadcastMessage(name, args...): each of this._listeners' methods of that name.
+Value Broadcast_Message(Vm& vm, Call& call);
 void Install_Movie_Clip_Class(Vm& vm);
 void Install_Button_Class(Vm& vm);  // after MovieClip: it shares getDepth
 void Install_Drawing_Api(Vm& vm, Object* movieclip_proto);  // MovieClip's lineStyle, beginFill, lineTo...
@@ -59,6 +61,7 @@ void Install_Filter_Classes(Vm& vm);
 void Install_Bitmap_Data_Class(Vm& vm);
 void Install_Xml_Classes(Vm& vm);  // XMLNode, XML
 void Install_Load_Vars_Class(Vm& vm);
+void Install_Movie_Clip_Loader_Class(Vm& vm);
 void Install_Shared_Object_Class(Vm& vm);  // SharedObject, RemoteLSOUsage
 void Install_Text_Format_Class(Vm& vm);
 void Install_Input_Objects(Vm& vm);  // Key, Mouse, Stage, Selection

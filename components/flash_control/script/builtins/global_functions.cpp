@@ -255,7 +255,7 @@ void Install_Global_Functions(Vm& vm) {
           {{u"ASSetPropFlags", As_Set_Prop_Flags},
            {u"ASnative", As_Native},
            {u"clearInterval", Clear_Interval},
-           {u"escape", Escape},
+           {u"escape", Escape, Dont_Enum | Dont_Delete, Native_Id(100, 0)},
            {u"isFinite", Is_Finite},
            {u"isNaN", Is_NaN},
            {u"parseFloat", Parse_Float},
@@ -264,7 +264,7 @@ void Install_Global_Functions(Vm& vm) {
            {u"setTimeout", Set_Timeout},
            {u"showRedrawRegions", Nothing},
            {u"trace", Trace},
-           {u"unescape", Unescape},
+           {u"unescape", Unescape, Dont_Enum | Dont_Delete, Native_Id(100, 1)},
            {u"updateAfterEvent", Nothing}});
   // AsSetupError is a constructor of nothing; enableDebugConsole a bare function.
   Object* setup_error = vm.New_Function(Nothing);

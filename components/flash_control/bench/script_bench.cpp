@@ -110,14 +110,14 @@ void Report_Scripts(long scale) {
     std::printf("%-18s %12.0f %10.1f %16.0f\n", c.name, actions, ms, actions / (ms / 1000));
   }
   // Sorts: an array of random numbers filled (measured alone first), then
-  // turned round and sorted numerically ten times; a smaller one sorted
+  // turned round and sorted numerically twice; a smaller one sorted
   // once by a comparison function.
   struct Sort {
     const char* name;
     long elements, rounds;
     bool by_function;
   };
-  for (const Sort& sort : {Sort{"sort numeric", 20000 * scale, 10, false}, Sort{"sort by function", 2000 * scale, 1, true}}) {
+  for (const Sort& sort : {Sort{"sort numeric", 5000 * scale, 2, false}, Sort{"sort by function", 2000 * scale, 1, true}}) {
     Asm fill;
     fill.Push({"a", 0, "Array"}).Op(Op::New_Object).Op(Op::Set_Variable);
     Asm push;

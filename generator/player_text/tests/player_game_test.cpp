@@ -188,7 +188,11 @@ class Player_Game : public Player_Test {
 // away the balls fall past; game over with one point, kept as the best in
 // the game's shared object; MENU clicked shows the menu again.
 TEST_F(Player_Game, BounceIsPlayedWithRealClicksAndKeysAndKeepsItsBestScore) {
-  const auto test_start = std::filesystem::file_time_type::clock::now();
+  // Earlier runs' best scores go: each game starts from none.
+  for (const std::filesystem::path& file : Files_Named(Shared_Objects(), L"bounce.tso")) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+  }
   const std::string program = Build(Variant::Plain, 500);
   const std::wstring output = From_Ansi(scratch.Path() + "game-output.txt");
   DeleteFileW(output.c_str());
@@ -230,12 +234,7 @@ TEST_F(Player_Game, BounceIsPlayedWithRealClicksAndKeysAndKeepsItsBestScore) {
   EXPECT_TRUE(Save_Screenshot(window, Screenshot("bounce-player-over")));
 
   // The best score is kept in the game's shared object.
-  bool kept = false;
-  for (const std::filesystem::path& file : Files_Named(Shared_Objects(), L"bounce.tso")) {
-    std::error_code ec;
-    kept = kept || (std::filesystem::last_write_time(file, ec) >= test_start && !ec);
-  }
-  EXPECT_TRUE(kept) << "no shared object written by this game";
+  EXPECT_EQ(Files_Named(Shared_Objects(), L"bounce.tso").size(), 1u) << "no shared object written by this game";
 
   // MENU clicked: the menu again, with the best score.
   Click_At(On_Screen(stage, 270, 240));

@@ -567,11 +567,12 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         const Text name = vm_.To_String(Pop());
         Object* source = Clip_At(Pop());
         if (const Clip_Id id = vm_.Live_Clip(source))
-          host.Duplicate(id, name, static_cast<std::int32_t>(To_Int32(depth - 16384)));
+          if (const Clip_Id made = host.Duplicate(id, name, static_cast<std::int32_t>(To_Int32(depth - 16384))))
+            if (!host.Construct_Now(made)) vm_.Clip_Made(made);
         break;
       }
       case Op::Remove_Sprite:
-        if (const Clip_Id id = vm_.Live_Clip(Clip_At(Pop()))) host.Remove(id);
+        if (const Clip_Id id = vm_.Live_Clip(Clip_At(Pop()))) vm_.Remove_Clip(id);
         break;
       case Op::Trace: {
         const Value v = Pop();

@@ -19,6 +19,17 @@ bool Visible_In(std::uint16_t flags, int version) {
 
 bool Exists_In(std::uint16_t flags, int version) { return !((flags & Not_In_6) && version == 6); }
 
+bool Links_In(std::uint16_t flags, int version) {
+  switch (version) {
+    case 6: return !(flags & Only_From_7);
+    case 7: return !(flags & Only_From_8);
+    case 8: return !(flags & Only_From_9);
+    default: return Visible_In(flags, version);
+  }
+}
+
+bool Looks_Up_In(std::uint16_t flags, int version) { return version >= 7 || Links_In(flags, version); }
+
 std::size_t Object::Hash::operator()(Text_View s) const {
   std::uint64_t h = 1469598103934665603ull;
   for (char16_t c : s) {

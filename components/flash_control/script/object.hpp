@@ -44,6 +44,11 @@ bool Visible_In(std::uint16_t flags, int version);
 // Whether it is there at all (listed, owned): a property of a later version
 // is, unreadable; one hidden from version 6 is not, in 6.
 bool Exists_In(std::uint16_t flags, int version);
+// Whether a __proto__ with these flags links its object to the prototype,
+// for instanceof, isPrototypeOf and for..in: from version 6 only the bit of
+// the next version unlinks it. Lookups of properties: from version 7 no bit does.
+bool Links_In(std::uint16_t flags, int version);
+bool Looks_Up_In(std::uint16_t flags, int version);
 
 // Visits the objects a thing refers to (the collector's marking).
 class Tracer {

@@ -219,7 +219,7 @@ Value First_Step(Vm& vm, Frame& f, Text_View name) {
   if (Special(vm, &f, name, special)) return special;
   std::vector<Object*> chain(f.scope.rbegin(), f.scope.rend());
   if (f.target && !f.function) chain.push_back(f.target);
-  chain.push_back(vm.realm().global);
+  if (vm.version() >= 5) chain.push_back(vm.realm().global);
   for (Object* o : chain) {
     if (const Clip_Id clip = vm.Live_Clip(o)) {
       if (const Clip_Id child = vm.host().Child(clip, name, vm.case_sensitive())) return Value::Of(vm.Clip_Object(child));
@@ -279,7 +279,8 @@ Value Get_Variable(Vm& vm, Frame& f, Text_View name) {
   Value special;
   if (Special(vm, &f, name, special)) return special;
   if (Object* o = Find_In_Scope(vm, f, name)) return vm.Get(Value::Of(o), name);
-  if (Has_Property(vm, vm.realm().global, name)) return vm.Get(Value::Of(vm.realm().global), name);
+  // Movies of version 4 had no globals.
+  if (vm.version() >= 5 && Has_Property(vm, vm.realm().global, name)) return vm.Get(Value::Of(vm.realm().global), name);
   return {};
 }
 

@@ -124,7 +124,14 @@ void Vm::Set_Proto(Object* o, Object* proto) { o->Put(u"__proto__", Value::Of(pr
 Object* Vm::Proto_Of(const Object* o) const {
   const Property* p = o->Find(u"__proto__");
   if (!p || p->accessor || !p->value.is_object()) return nullptr;
-  if (!Visible_In(p->flags, version())) return nullptr;
+  if (!Looks_Up_In(p->flags, version())) return nullptr;
+  return p->value.object();
+}
+
+Object* Vm::Linked_Proto(const Object* o) const {
+  const Property* p = o->Find(u"__proto__");
+  if (!p || p->accessor || !p->value.is_object()) return nullptr;
+  if (!Links_In(p->flags, version())) return nullptr;
   return p->value.object();
 }
 
@@ -193,9 +200,11 @@ Value Vm::Get(const Value& object, Text_View name) {
     // Values a built-in's data answers without a property (Sound.duration).
     if (Native_Data* d = o->native())
       if (auto v = d->Virtual_Property(*this, name)) return *v;
-    // __resolve: the object's catch-all for missing properties.
+    // __resolve: the object's catch-all for missing properties (whatever its version bits).
     if (!Same_Text_Folded(name, u"__resolve")) {
-      Property* r = Lookup(o, u"__resolve");
+      Property* r = nullptr;
+      Object* at = o;
+      for (int depth = 0; at && !r && depth < kChainLimit; ++depth, at = Proto_Of(at)) r = at->Find(u"__resolve");
       if (r && !r->accessor && r->value.is_object() && r->value.object()->callable())
         return Call_Function(r->value, object, {Value::String(Text(name))});
     }
@@ -232,6 +241,11 @@ void Vm::Set(const Value& object, Text_View name, const Value& v) {
     }
   }
   Property* own = o->Find(name);
+  // Version 6 writes a property of version 7 and leaves it hidden; other hidden ones are made anew.
+  if (own && version() == 6 && (own->flags & Only_From_7) && !own->accessor) {
+    if (!(own->flags & Read_Only)) own->value = v;
+    return;
+  }
   if (own && !Visible_In(own->flags, version())) own = nullptr;
   if (own) {
     if (own->accessor) {
@@ -334,12 +348,11 @@ std::vector<Shared_Text> Vm::Enumerable_Names(Object* o) {
     for (const auto& slot : o->slots()) {
       // A hidden property still hides the same name further up the chain.
       if (!first_time(*slot.name)) continue;
-      // Properties of later versions are listed still (reading them gives undefined);
-      // those hidden from version 6 are not there at all in it.
-      if ((slot.prop.flags & Dont_Enum) || !Exists_In(slot.prop.flags, version())) continue;
+      // Properties of later versions are listed still (reading them gives undefined).
+      if (slot.prop.flags & Dont_Enum) continue;
       out.push_back(slot.name);
     }
-    o = Proto_Of(o);
+    o = Linked_Proto(o);
   }
   return out;
 }
@@ -622,10 +635,10 @@ Text Vm::Type_Of(const Value& v) {
 
 bool Vm::Has_In_Chain(Object* o, Object* proto) {
   if (!o || !proto) return false;
-  o = Proto_Of(o);
+  o = Linked_Proto(o);
   for (int depth = 0; o && depth < kChainLimit; ++depth) {
     if (o == proto) return true;
-    o = Proto_Of(o);
+    o = Linked_Proto(o);
   }
   return false;
 }
@@ -638,7 +651,7 @@ bool Vm::Instance_Of(const Value& v, const Value& constructor) {
   if (Has_In_Chain(o, proto.object())) return true;
   // Interfaces an AS2 class implements (ImplementsOp) count too.
   for (int depth = 0; o && depth < kChainLimit; ++depth) {
-    Object* p = Proto_Of(o);
+    Object* p = Linked_Proto(o);
     if (!p) break;
     for (Object* ctor : p->interfaces) {
       const Value ip = Get(Value::Of(ctor), u"prototype");
@@ -652,15 +665,28 @@ bool Vm::Instance_Of(const Value& v, const Value& constructor) {
 // --- operators ---
 
 Value Vm::Add(const Value& a, const Value& b) {
-  // The right operand is made primitive first, as in Adobe's player.
-  const Value pb = To_Primitive(b);
-  const Value pa = To_Primitive(a);
+  // valueOf alone (a date's toString), the right side before the left:
+  // without one the side is undefined; a clip asks nothing. A side whose
+  // method gave an object is converted again from itself, as text or as a
+  // number by what the other side is.
+  const auto primitive = [&](const Value& v) {
+    if (!v.is_object() || v.object()->kind() == Object::Kind::Clip) return v;
+    const bool date = v.object()->kind() == Object::Kind::Date && version() >= 6;
+    const Value fn = Get(v, date ? u"toString" : u"valueOf");
+    if (!fn.is_object() || !fn.object()->callable()) return Value{};
+    if (depth_ >= options_.max_recursion) return v;
+    const Value r = Call_Function(fn, v, {});
+    return r.is_object() && r.object()->kind() != Object::Kind::Clip ? v : r;
+  };
+  const Value pb = primitive(b);
+  const Value pa = primitive(a);
   if (pa.is_string() || pb.is_string()) {
-    Text s = script::To_String(pa, version());
-    s += script::To_String(pb, version());
+    Text s = To_String(pa);
+    s += To_String(pb);
     return Value::String(std::move(s));
   }
-  return Value::Number(script::To_Number(pa, version()) + script::To_Number(pb, version()));
+  const double x = To_Number(pa);
+  return Value::Number(x + To_Number(pb));
 }
 
 namespace {
@@ -778,7 +804,15 @@ Object* Vm::Clip_Object(Clip_Id id) {
   Object* proto = realm_.movieclip_proto;
   switch (host_.Kind(id)) {
     case Clip_Kind::Button: proto = realm_.button_proto; break;
-    case Clip_Kind::Text_Field: proto = realm_.textfield_proto; break;
+    case Clip_Kind::Text_Field: {
+      // TextField.prototype as it stands now, its properties put there.
+      const Value ctor = realm_.global->Find(u"TextField") ? realm_.global->Find(u"TextField")->value : Value{};
+      const Value now = ctor.is_object() && ctor.object()->Find(u"prototype") ? ctor.object()->Find(u"prototype")->value
+                                                                              : Value{};
+      proto = now.is_object() ? now.object() : realm_.textfield_proto;
+      if (realm_.text_field_made) realm_.text_field_made(*this, proto);
+      break;
+    }
     case Clip_Kind::Other: proto = realm_.object_proto; break;
     case Clip_Kind::Movie_Clip: break;
   }
@@ -826,8 +860,17 @@ Clip_Id Vm::Live_Clip(Object* o) {
 
 Clip_Id Vm::Clip_Of(const Value& v) { return v.is_object() ? Live_Clip(v.object()) : 0; }
 
+void Vm::Remove_Clip(Clip_Id id) {
+  const std::int32_t depth = host_.Depth(id);
+  if (depth >= 0 && depth < 1048576 && host_.Parent(id)) host_.Remove(id);
+}
+
 Clip_Id Vm::Root_Of(Clip_Id id) {
   for (int guard = 0; id && guard < 10000; ++guard) {
+    // From version 7 a clip with _lockroot set is the _root of everything inside it.
+    if (const Property* lock = version() >= 7 ? Clip_Object(id)->Find(u"_lockroot") : nullptr;
+        lock && !lock->accessor && To_Boolean(lock->value))
+      return id;
     const Clip_Id p = host_.Parent(id);
     if (!p) return id;
     id = p;
@@ -901,6 +944,16 @@ Value Vm::Clip_Property_Value(Clip_Id id, Clip_Property p) {
 Value Vm::Get_From_Clip(Object* clip_object, Clip_Id, Text_View name, bool& found) {
   found = true;
   const Clip_Id id = Live_Clip(clip_object);
+  if (id && !name.empty() && name[0] == '_') {
+    // A clip's own properties (addProperty) come before its children, and
+    // its children before the properties of the player of the same name.
+    Object* self = Clip_Object(id);
+    if (Property* own = self->Find(name); own && Visible_In(own->flags, version())) {
+      if (own->accessor) return own->getter ? Call_Getter(own->getter, Value::Of(self)) : Value{};
+      return own->value;
+    }
+    if (const Clip_Id child = host_.Child(id, name, case_sensitive())) return Value::Of(Clip_Object(child));
+  }
   if (id) {
     if (const auto p = Clip_Property_Named(name)) return Clip_Property_Value(id, *p);
     if (Equal_Folded(name, u"_parent")) {

@@ -262,11 +262,21 @@ void Install_Global_Functions(Vm& vm) {
            {u"parseInt", Parse_Int},
            {u"setInterval", Set_Interval},
            {u"setTimeout", Set_Timeout},
+           {u"showRedrawRegions", Nothing},
            {u"trace", Trace},
            {u"unescape", Unescape},
            {u"updateAfterEvent", Nothing}});
+  // AsSetupError is a constructor of nothing; enableDebugConsole a bare function.
+  Object* setup_error = vm.New_Function(Nothing);
+  Give_Prototype(vm, setup_error);
+  g->Put(u"AsSetupError", Value::Of(setup_error), Dont_Enum | Dont_Delete);
+  Object* debug_console = vm.New_Function(Nothing);
+  debug_console->Remove(u"__proto__");
+  debug_console->Remove(u"constructor");
+  g->Put(u"enableDebugConsole", Value::Of(debug_console), Dont_Enum | Dont_Delete);
   // clearTimeout is clearInterval itself.
   g->Put(u"clearTimeout", g->Find(u"clearInterval")->value, Dont_Enum | Dont_Delete);
+  g->Put(u"o", Value::Null(), Dont_Enum);  // Adobe's player leaves this one in its globals
   g->Put(u"NaN", vm.Fresh(Value::Number(kNaN)), Dont_Enum | Dont_Delete);
   g->Put(u"Infinity", Value::Number(std::numeric_limits<double>::infinity()), Dont_Enum | Dont_Delete);
 }

@@ -28,7 +28,9 @@ Value Has_Own_Property(Vm& vm, Call& call) {
   if (!o || call.count() == 0) return Value::Boolean(false);
   if (o->kind() == Object::Kind::Clip)
     if (const Clip_Id id = vm.Live_Clip(o)) o = vm.Clip_Object(id);
-  return Value::Boolean(vm.Has_Own(o, Arg_String(vm, call, 0)));
+  // A property hidden from version 6 is not owned in any version, as far as this asks.
+  const Property* p = o->Find(Arg_String(vm, call, 0));
+  return Value::Boolean(p && !(p->flags & Not_In_6));
 }
 
 Value Is_Property_Enumerable(Vm& vm, Call& call) {

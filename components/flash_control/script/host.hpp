@@ -253,7 +253,8 @@ class Script_Host {
   virtual double Stage_Height() { return 0; }
   // Stage.scaleMode ("showAll", "noBorder", "exactFit", "noScale") and Stage.align ("LTRB" letters).
   virtual void Set_Stage_Layout(std::u16string_view /*scale_mode*/, std::u16string_view /*align*/) {}
-  // Stage.displayState: the host goes to or leaves full screen and tells the machine (Full_Screen_Changed).
+  // Stage.displayState: the host goes to or leaves full screen (the stage's state has changed already); a
+  // change the host makes itself it tells the machine through Full_Screen_Changed.
   virtual void Set_Full_Screen(bool /*full*/) {}
   virtual void Show_Mouse(bool /*show*/) {}
   // Keyboard focus (Selection): the text field, button or clip that has it, 0 for none.

@@ -186,6 +186,19 @@ TEST(Text_Format, FieldsKeptByTheirKind) {
   });
 }
 
+TEST(Input_Objects, FullScreenAtOnce) {
+  Lib l;
+  Listen(l, "Stage", {"onResize", "onFullScreen"});
+  const Value stage = l.Path("Stage");
+  l.Set(stage, "scaleMode", S("noScale"));
+  l.Set(stage, "displayState", S("FULLSCREEN"));
+  const std::string state = l.Str(l.Get(stage, "displayState")) + " " + l.Str(l.Get(stage, "width"));
+  l.Set(stage, "displayState", S("normal"));
+  EXPECT_EQ(state, "fullScreen 1024");
+  EXPECT_EQ(l.host().lines,
+            (std::vector<std::string>{"onResize ", "onFullScreen true", "onResize ", "onFullScreen false"}));
+}
+
 TEST(Quiet_Objects, AsAPlayerWithoutDevices) {
   Run_Library_Cases({
       {"Camera.get finds none", [](Lib& l) { return l.Call(l.Path("Camera"), "get"); }, "null"},

@@ -18,6 +18,10 @@ enum class Mouse_Event : std::uint8_t { Down, Up, Move, Wheel };
 // Mouse.onMouseDown / onMouseUp / onMouseMove / onMouseWheel(delta).
 void Mouse_Changed(Vm& vm, Mouse_Event event, int wheel_delta = 0);
 
+// The screen the player reports (System.capabilities; the unscaled stage in full screen).
+constexpr double kScreenWidth = 1024;
+constexpr double kScreenHeight = 768;
+
 // Stage.onResize, when the stage is not scaled (scaleMode "noScale") and its size changed.
 void Stage_Resized(Vm& vm);
 // The host went to or left full screen (Stage.displayState, fscommand "fullscreen"):

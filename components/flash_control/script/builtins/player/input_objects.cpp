@@ -86,8 +86,10 @@ Value Show(Vm& vm, Call& call) {
 
 // --- Stage ---
 
-Value Stage_Width(Vm& vm, Call&) { return Num(vm.host().Stage_Width()); }
-Value Stage_Height(Vm& vm, Call&) { return Num(vm.host().Stage_Height()); }
+// An unscaled stage in full screen is the screen.
+bool Stage_Is_Screen(Vm& vm) { return Input(vm).full_screen && Input(vm).scale_mode == u"noScale"; }
+Value Stage_Width(Vm& vm, Call&) { return Num(Stage_Is_Screen(vm) ? kScreenWidth : vm.host().Stage_Width()); }
+Value Stage_Height(Vm& vm, Call&) { return Num(Stage_Is_Screen(vm) ? kScreenHeight : vm.host().Stage_Height()); }
 Value Get_Scale_Mode(Vm& vm, Call&) { return Value::String(Input(vm).scale_mode); }
 Value Set_Scale_Mode(Vm& vm, Call& call) {
   const Text want = Fold_Case(Arg_String(vm, call, 0));
@@ -116,7 +118,11 @@ Value Set_Display_State(Vm& vm, Call& call) {
   const Text want = Fold_Case(Arg_String(vm, call, 0));
   if (want != u"fullscreen" && want != u"normal") return {};
   const bool full = want == u"fullscreen";
-  if (full != Input(vm).full_screen) vm.host().Set_Full_Screen(full);
+  if (full == Input(vm).full_screen) return {};
+  // The stage's state follows at once, as in a stand-alone player; the
+  // host shows it as it can.
+  vm.host().Set_Full_Screen(full);
+  Full_Screen_Changed(vm, full);
   return {};
 }
 Value Get_Show_Menu(Vm& vm, Call&) { return Value::Boolean(Input(vm).show_menu); }

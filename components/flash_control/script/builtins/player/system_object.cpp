@@ -3,6 +3,7 @@
 // policy files: nothing to grant, no file is fetched), the clipboard and
 // settings panel (not reached from a movie), useCodepage, exactSettings.
 #include "../library.hpp"
+#include "host_events.hpp"
 
 namespace tivolda::flash::script {
 
@@ -31,8 +32,8 @@ constexpr Capability kCapabilities[] = {
     {u"localFileReadDisable", K::Flag, 0},  {u"manufacturer", K::Text, 0, u"Macromedia Windows"},
     {u"os", K::Text, 0, u"Windows XP"},     {u"pixelAspectRatio", K::Number, 1},
     {u"playerType", K::Text, 0, u"StandAlone"}, {u"screenColor", K::Text, 0, u"color"},
-    {u"screenDPI", K::Number, 96},          {u"screenResolutionX", K::Number, 1024},
-    {u"screenResolutionY", K::Number, 768},
+    {u"screenDPI", K::Number, 96},          {u"screenResolutionX", K::Number, kScreenWidth},
+    {u"screenResolutionY", K::Number, kScreenHeight},
     {u"serverString", K::Text, 0,
      u"A=t&SA=t&SV=t&EV=t&MP3=t&AE=f&VE=f&ACC=f&PR=f&SP=f&SB=f&DEB=f&V=WIN%209%2C0%2C999%2C0&M=Adobe%20Windows&"
      u"R=1024x768&DP=96&COL=color&AR=1.0&OS=Windows%20XP&L=en&IME=f&PT=StandAlone&AVD=f&LFD=f&WD=f&TLS=f"},

@@ -1,6 +1,9 @@
 // The scripts' outside in the control: the output file, the shell, the events.
 #include "script_outside.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -55,6 +58,37 @@ std::filesystem::path Script_Outside::Shared_Object_Folder() {
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder)))
     return {};
   return std::filesystem::path(folder) / L"Tivolda" / L"Flash";
+}
+
+namespace {
+
+// FILETIME counts 100 ns steps from 1601; Date milliseconds from 1970.
+constexpr double kFileTimeAt1970 = 116444736000000000.0;
+constexpr double kFirstFileTimeMs = -11644473600000.0;      // 1601-01-01
+constexpr double kLastSystemTimeMs = 910692730085000.0;     // 30827-12-31
+
+ULONGLONG Ticks(const FILETIME& t) { return (ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime; }
+
+}  // namespace
+
+std::optional<double> Script_Outside::Wall_Clock_Utc_Ms() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return std::floor((static_cast<double>(Ticks(now)) - kFileTimeAt1970) / 10000.0);
+}
+
+double Script_Outside::Local_Offset_Min(double utc_ms) {
+  // Moments the system cannot name take the zone's rule at the nearest one it can.
+  if (std::isnan(utc_ms)) return 0;
+  utc_ms = std::clamp(utc_ms, kFirstFileTimeMs, kLastSystemTimeMs);
+  const auto ticks = static_cast<ULONGLONG>(utc_ms * 10000.0 + kFileTimeAt1970);
+  const FILETIME utc_file{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  SYSTEMTIME utc, local;
+  FILETIME local_file;
+  if (!FileTimeToSystemTime(&utc_file, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
+      !SystemTimeToFileTime(&local, &local_file))
+    return 0;
+  return (static_cast<double>(Ticks(local_file)) - static_cast<double>(ticks)) / 600000000.0;
 }
 
 }  // namespace tivolda::flash

@@ -4,7 +4,8 @@
 // other effect), getURL to an http or https address opened in the user's
 // browser through the shell only for the target "_blank" (every other
 // scheme and target is not followed), Mouse.hide/show, and the folder the
-// shared objects are kept in under the user's application data.
+// shared objects are kept in under the user's application data; the
+// system's clock and time zone for Date.
 #pragma once
 
 #include <functional>
@@ -28,6 +29,9 @@ class Script_Outside final : public Scripted_Movie::Outside {
   void Get_Url(std::u16string_view url, std::u16string_view target) override;
   void Show_Mouse(bool show) override;
   std::filesystem::path Shared_Object_Folder() override;
+  // The system's clock and time zone: a player's Date is today's.
+  std::optional<double> Wall_Clock_Utc_Ms() override;
+  double Local_Offset_Min(double utc_ms) override;
 
  private:
   const flash::Trace& trace_;

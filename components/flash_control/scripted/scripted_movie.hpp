@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,12 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
     virtual void Show_Mouse(bool /*show*/) {}
     // Where shared objects are kept (empty: they last as long as the movie).
     virtual std::filesystem::path Shared_Object_Folder() { return {}; }
+    // The date scripts see, in milliseconds since 1970 UTC, and the local
+    // time zone at a moment (minutes local time is ahead of UTC). Without a
+    // wall clock the movie's clock starts at a fixed date, so that the same
+    // movie gives the same output (the headless runner).
+    virtual std::optional<double> Wall_Clock_Utc_Ms() { return std::nullopt; }
+    virtual double Local_Offset_Min(double /*utc_ms*/) { return 0; }
   };
 
   // `url` is the movie's address as _url gives it; `folder` the folder its
@@ -182,7 +189,8 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
     return movie_->file_attributes & 1 ? std::filesystem::path() : folder_;
   }
   double Timer_Ms() override { return time_ms_; }
-  double Now_Utc_Ms() override { return kEpochMs + time_ms_; }
+  double Now_Utc_Ms() override { return outside_.Wall_Clock_Utc_Ms().value_or(kEpochMs + time_ms_); }
+  double Local_Offset_Min(double utc_ms) override { return outside_.Local_Offset_Min(utc_ms); }
   int Last_Key_Code() override { return last_key_; }
   int Last_Key_Ascii() override { return last_ascii_; }
   void Show_Mouse(bool show) override { outside_.Show_Mouse(show); }

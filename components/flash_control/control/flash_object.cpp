@@ -57,6 +57,13 @@ std::wstring Path_Of(std::wstring url) {
   return url;
 }
 
+// A file's address as a movie's _url gives it: file:/// and the path with slashes.
+std::u16string Address_Of(const std::wstring& path) {
+  std::u16string url = u"file:///";
+  for (wchar_t c : path) url += c == L'\\' ? u'/' : static_cast<char16_t>(c);
+  return url;
+}
+
 // The movie's bytes, or null with the reason.
 std::shared_ptr<const Bytes> Open_Movie(const std::wstring& path, std::string& error) {
   std::shared_ptr<const Bytes> mapped = Map_File(path, error);
@@ -80,11 +87,20 @@ Flash_Object::Flash_Object() {
   wchar_t hold[2] = {};
   hold_movie_ = GetEnvironmentVariableW(L"TIVOLDA_FLASH_HOLD_MOVIE", hold, 2) == 1 && hold[0] == L'1';
   stage_.set_sound(&sound_);
+  stage_.set_script_outside(&outside_);
+  outside_.on_fs_command = [this](std::wstring_view command, std::wstring_view args) {
+    events_.Fire_Fs_Command(command, args);
+  };
+  outside_.on_show_mouse = [this](bool show) {
+    mouse_hidden_ = !show;
+    Show_Cursor();
+  };
   Module_Lock();
   trace_.Write(L"Create");
 }
 
 Flash_Object::~Flash_Object() {
+  events_.Drop_All();
   Deactivate();
   trace_.Write(L"Destroy");
   Module_Unlock();
@@ -151,6 +167,7 @@ HRESULT Flash_Object::Load_Into(int layer, const std::wstring& url) {
   const std::wstring path = Path_Of(url);
   std::string error;
   std::shared_ptr<const Bytes> bytes = Open_Movie(path, error);
+  stage_.set_movie_origin(Address_Of(path), std::filesystem::path(path).parent_path());
   const bool loaded = bytes && stage_.Load(layer, std::move(bytes), error, Temporary_File_Bodies(kMappedFrom));
   if (!loaded) stage_.Unload(layer);
   if (layer == 0) movie_ = url;
@@ -550,9 +567,13 @@ HRESULT Flash_Object::EnumConnectionPoints(IEnumConnectionPoints** points) {
   return E_NOTIMPL;
 }
 
-HRESULT Flash_Object::FindConnectionPoint(REFIID, IConnectionPoint** point) {
-  if (point) *point = nullptr;
-  return CONNECT_E_NOCONNECTION;
+HRESULT Flash_Object::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
+  if (point == nullptr) return E_POINTER;
+  *point = nullptr;
+  if (iid != kShockwaveFlashEventsId) return CONNECT_E_NOCONNECTION;
+  *point = &events_;
+  events_.AddRef();
+  return S_OK;
 }
 
 }  // namespace tivolda::flash

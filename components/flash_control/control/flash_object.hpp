@@ -13,8 +13,12 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "bottom_timeline.hpp"
+#include "event_source.hpp"
 #include "handles.hpp"
+#include "script_outside.hpp"
 #include "shockwave_answers.hpp"
 #include "shockwave_flash.hpp"
 #include "sound_engine.hpp"
@@ -121,7 +125,7 @@ class Flash_Object final : public IShockwaveFlash,
   HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override;
   HRESULT STDMETHODCALLTYPE InitNew() override;
 
-  // IConnectionPointContainer: the control raises no events.
+  // IConnectionPointContainer: the events of DShockwaveFlashEvents (FSCommand).
   HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** points) override;
   HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
 
@@ -141,6 +145,14 @@ class Flash_Object final : public IShockwaveFlash,
   // The frame timer at the bottom movie's period (slow while nothing plays).
   void Set_Frame_Timer(bool restart_clock = false);
   void Mouse(UINT message, LPARAM lparam);
+  // The keyboard while the window has focus: keys, characters (the input
+  // method's come as characters too), the keys let go when focus leaves.
+  void Keyboard(UINT message, WPARAM wparam);
+  void Release_Keys();
+  // After input: the picture again if it changed, the frames going again.
+  void After_Input();
+  // The pointer over the window: hidden, the hand over buttons, or the arrow.
+  void Show_Cursor();
 
   HRESULT Load_Into(int layer, const std::wstring& path);
   // The bottom movie's timeline, or null without a movie.
@@ -149,6 +161,11 @@ class Flash_Object final : public IShockwaveFlash,
 
   LONG references_ = 1;
   Trace trace_;
+  Script_Outside outside_{trace_};  // before the stage: its movies reach it
+  Event_Source events_{*static_cast<IShockwaveFlash*>(this), *this};
+  bool mouse_hidden_ = false;
+  std::vector<int> keys_down_;
+  wchar_t high_surrogate_ = 0;  // the first half of a character typed in two
   // The movies' sound on the platform's device, started on the first sound
   // (before the stage, which plays into it).
   std::unique_ptr<Sound_Output> sound_output_ = Make_Device_Sound_Output();

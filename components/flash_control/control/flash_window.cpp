@@ -1,7 +1,8 @@
 // The control's window side: in-place activation in the container's window,
 // the frame timer at the movie's period, the picture drawn again only when
 // the stage changed (a still frame is shown from the picture kept), and the
-// mouse over the window handed to the stage.
+// mouse over the window and the keyboard while it has focus handed to the
+// stage. A click gives the window focus; loading a movie does not.
 #include <windowsx.h>
 
 #include <algorithm>
@@ -134,9 +135,34 @@ LRESULT Flash_Object::On_Message(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
       Mouse(message, lparam);
       return 0;
+    case WM_MOUSEWHEEL:
+      stage_.Mouse_Wheel(GET_WHEEL_DELTA_WPARAM(wparam) / WHEEL_DELTA * 3);
+      After_Input();
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lparam) != HTCLIENT) break;
+      Show_Cursor();
+      return TRUE;
+    case WM_GETDLGCODE:
+      // Arrows, tab, enter and characters are the movie's, not a dialog's.
+      return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      Keyboard(message, wparam);
+      return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      // Alt and F10 reach the movie; the system keeps its own (Alt+F4).
+      Keyboard(message == WM_SYSKEYDOWN ? WM_KEYDOWN : WM_KEYUP, wparam);
+      break;
+    case WM_KILLFOCUS:
+      Release_Keys();
+      break;
     case WM_NCDESTROY: {
       // Gone with the container's window.
       KillTimer(window_, kFrameTimer);
@@ -156,7 +182,8 @@ void Flash_Object::Mouse(UINT message, LPARAM lparam) {
   GetClientRect(window_, &client);
   const double x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
   const int width = std::max(1L, client.right), height = std::max(1L, client.bottom);
-  if (message == WM_LBUTTONDOWN) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+    if (GetFocus() != window_) SetFocus(window_);
     SetCapture(window_);
     stage_.Mouse_Down(x, y, width, height);
   } else if (message == WM_LBUTTONUP) {
@@ -165,10 +192,55 @@ void Flash_Object::Mouse(UINT message, LPARAM lparam) {
   } else {
     stage_.Mouse_Move(x, y, width, height);
   }
-  if (stage_.generation() != drawn_stage_) {
-    InvalidateRect(window_, nullptr, FALSE);
-    Set_Frame_Timer(timer_period_ms_ == kIdlePeriodMs);  // what input changed may play again
+  Show_Cursor();
+  After_Input();
+}
+
+void Flash_Object::After_Input() {
+  if (window_ == nullptr) return;
+  if (stage_.generation() != drawn_stage_) InvalidateRect(window_, nullptr, FALSE);
+  Set_Frame_Timer(timer_period_ms_ == kIdlePeriodMs);  // what input changed may play again
+}
+
+void Flash_Object::Keyboard(UINT message, WPARAM wparam) {
+  const int code = static_cast<int>(wparam & 0xFF);
+  if (message == WM_KEYDOWN) {
+    if (std::find(keys_down_.begin(), keys_down_.end(), code) == keys_down_.end()) keys_down_.push_back(code);
+    stage_.Key_Down(code);
+  } else if (message == WM_KEYUP) {
+    keys_down_.erase(std::remove(keys_down_.begin(), keys_down_.end(), code), keys_down_.end());
+    stage_.Key_Up(code);
+  } else {
+    // A character outside the first plane comes in two halves.
+    const auto unit = static_cast<wchar_t>(wparam);
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      high_surrogate_ = unit;
+      return;
+    }
+    char32_t c = unit;
+    if (unit >= 0xDC00 && unit < 0xE000) {
+      if (high_surrogate_ == 0) return;
+      c = 0x10000 + ((static_cast<char32_t>(high_surrogate_) - 0xD800) << 10) + (unit - 0xDC00);
+    }
+    high_surrogate_ = 0;
+    stage_.Char(c);
   }
+  After_Input();
+}
+
+void Flash_Object::Release_Keys() {
+  // Keys held as focus leaves would stay down for the movie.
+  std::vector<int> held;
+  held.swap(keys_down_);
+  for (int code : held) stage_.Key_Up(code);
+  if (!held.empty()) After_Input();
+}
+
+void Flash_Object::Show_Cursor() {
+  // Only while the pointer is over this window (not a window above it).
+  POINT at;
+  if (window_ == nullptr || !GetCursorPos(&at) || WindowFromPoint(at) != window_) return;
+  SetCursor(mouse_hidden_ ? nullptr : LoadCursorW(nullptr, stage_.Hand_Cursor() ? IDC_HAND : IDC_ARROW));
 }
 
 void Flash_Object::Stage_Changed(bool new_movie) {

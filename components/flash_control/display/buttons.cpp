@@ -34,16 +34,30 @@ Button_State Shown(Phase phase, bool menu) {
   return Button_State::Up;
 }
 
-// The topmost button under a point given in `instance`'s parent space.
-std::shared_ptr<Instance> Button_At(const std::shared_ptr<Instance>& instance, Point p, const Movie& movie) {
+// Where the mouse is towards a button or a clip acting as one.
+Phase& Phase_Of(Instance& i) {
+  if (auto* clip = As<Movie_Clip>(&i)) return clip->button_phase;
+  return static_cast<Button_Instance&>(i).phase;
+}
+
+bool Track_As_Menu(const Instance& i) {
+  return i.kind() == Instance_Kind::Button && static_cast<const Button_Instance&>(i).button->track_as_menu;
+}
+
+// The topmost button, or clip acting as one, under a point given in
+// `instance`'s parent space.
+std::shared_ptr<Instance> Button_At(const std::shared_ptr<Instance>& instance, Point p, const Movie& movie,
+                                    Clip_Buttons* clips, bool root) {
   if (!instance->visible || instance->clip_depth) return nullptr;
   const Point local = instance->matrix.Inverted().Apply(p);
   if (instance->kind() == Instance_Kind::Button)
     return Instance_Contains(*instance, local, movie) ? instance : nullptr;
   if (instance->kind() != Instance_Kind::Clip) return nullptr;
+  if (!root && clips && clips->Acts_As_Button(static_cast<Movie_Clip&>(*instance)))
+    return Instance_Contains(*instance, local, movie) ? instance : nullptr;
   const Display_List& list = *instance->children();
   for (auto it = list.rbegin(); it != list.rend(); ++it)
-    if (std::shared_ptr<Instance> hit = Button_At(it->second, local, movie)) return hit;
+    if (std::shared_ptr<Instance> hit = Button_At(it->second, local, movie, clips, false)) return hit;
   return nullptr;
 }
 
@@ -81,11 +95,25 @@ void Display_Tree::Set_Phase(Button_Instance& button, Phase phase, std::uint16_t
   if (events_) events_->Button_Transition(button, condition);
 }
 
-Button_Instance* Display_Tree::hot_button() const {
-  if (auto pressed = pressed_.lock()) return static_cast<Button_Instance*>(pressed.get());
-  if (auto over = over_.lock()) return static_cast<Button_Instance*>(over.get());
-  return nullptr;
+void Display_Tree::Set_Phase(Instance& target, Phase phase, std::uint16_t condition) {
+  if (auto* button = As<Button_Instance>(&target)) return Set_Phase(*button, phase, condition);
+  auto& clip = static_cast<Movie_Clip&>(target);
+  clip.button_phase = phase;
+  if (clip_buttons_) clip_buttons_->Clip_Transition(clip, condition);
 }
+
+Instance* Display_Tree::hot_instance(bool* over) const {
+  Instance* hot = nullptr;
+  if (auto pressed = pressed_.lock()) hot = pressed.get();
+  else if (auto over_instance = over_.lock()) hot = over_instance.get();
+  if (over) {
+    const Phase phase = hot ? Phase_Of(*hot) : Phase::Idle;
+    *over = phase == Phase::Over_Up || phase == Phase::Over_Down;
+  }
+  return hot;
+}
+
+Button_Instance* Display_Tree::hot_button() const { return As<Button_Instance>(hot_instance()); }
 
 void Display_Tree::Mouse_Move(Point stage) {
   mouse_ = stage;
@@ -109,14 +137,14 @@ void Display_Tree::Mouse_Up(Point stage) {
 void Display_Tree::Track_Mouse(bool pressed_now, bool released_now) {
   using C = Button_Action::Condition;
   mouse_known_ = true;
-  std::shared_ptr<Instance> hit_instance = Button_At(root_, mouse_, *movie_);
-  auto* hit = static_cast<Button_Instance*>(hit_instance.get());
+  std::shared_ptr<Instance> hit_instance = Button_At(root_, mouse_, *movie_, clip_buttons_, true);
+  Instance* hit = hit_instance.get();
   // A button taken out of the tree lets the mouse go.
   std::shared_ptr<Instance> pressed_instance = pressed_.lock();
   if (pressed_instance && pressed_instance->parent == nullptr) pressed_instance.reset();
-  if (auto* pressed = static_cast<Button_Instance*>(pressed_instance.get())) {
+  if (Instance* pressed = pressed_instance.get()) {
     if (released_now) {
-      if (pressed->phase == Phase::Over_Down) {
+      if (Phase_Of(*pressed) == Phase::Over_Down) {
         Set_Phase(*pressed, Phase::Over_Up, C::Over_Down_To_Over_Up);
         over_ = pressed_instance;
       } else {
@@ -124,9 +152,9 @@ void Display_Tree::Track_Mouse(bool pressed_now, bool released_now) {
       }
       pressed_.reset();
     } else {
-      if (hit == pressed && pressed->phase == Phase::Out_Down) {
+      if (hit == pressed && Phase_Of(*pressed) == Phase::Out_Down) {
         Set_Phase(*pressed, Phase::Over_Down, C::Out_Down_To_Over_Down);
-      } else if (hit != pressed && pressed->phase == Phase::Over_Down) {
+      } else if (hit != pressed && Phase_Of(*pressed) == Phase::Over_Down) {
         Set_Phase(*pressed, Phase::Out_Down, C::Over_Down_To_Out_Down);
       }
       return;
@@ -134,24 +162,24 @@ void Display_Tree::Track_Mouse(bool pressed_now, bool released_now) {
   }
   std::shared_ptr<Instance> over_instance = over_.lock();
   if (over_instance && over_instance->parent == nullptr) over_instance.reset();
-  auto* over = static_cast<Button_Instance*>(over_instance.get());
+  Instance* over = over_instance.get();
   if (over != hit) {
-    if (over && over->phase == Phase::Over_Up) Set_Phase(*over, Phase::Idle, C::Over_Up_To_Idle);
-    if (over && over->phase == Phase::Over_Down) Set_Phase(*over, Phase::Idle, C::Over_Down_To_Idle);
+    if (over && Phase_Of(*over) == Phase::Over_Up) Set_Phase(*over, Phase::Idle, C::Over_Up_To_Idle);
+    if (over && Phase_Of(*over) == Phase::Over_Down) Set_Phase(*over, Phase::Idle, C::Over_Down_To_Idle);
     over_ = hit_instance;
-    if (hit && hit->phase == Phase::Idle) {
+    if (hit && Phase_Of(*hit) == Phase::Idle) {
       if (!mouse_down_ || pressed_now) {
         Set_Phase(*hit, Phase::Over_Up, C::Idle_To_Over_Up);
-      } else if (hit->button->track_as_menu && !pressed_now) {
+      } else if (Track_As_Menu(*hit) && !pressed_now) {
         Set_Phase(*hit, Phase::Over_Down, C::Idle_To_Over_Down);
       }
     }
   }
   if (!hit) return;
-  if (pressed_now && hit->phase == Phase::Over_Up) {
+  if (pressed_now && Phase_Of(*hit) == Phase::Over_Up) {
     Set_Phase(*hit, Phase::Over_Down, C::Over_Up_To_Over_Down);
-    if (!hit->button->track_as_menu) pressed_ = hit_instance;
-  } else if (released_now && hit->phase == Phase::Over_Down) {
+    if (!Track_As_Menu(*hit)) pressed_ = hit_instance;
+  } else if (released_now && Phase_Of(*hit) == Phase::Over_Down) {
     Set_Phase(*hit, Phase::Over_Up, C::Over_Down_To_Over_Up);
   }
 }

@@ -26,6 +26,17 @@
 
 namespace tivolda::flash {
 
+// Clips that act as buttons (a script gave them onPress, onRelease...):
+// asked as the mouse moves, told of their transitions as buttons are (the
+// conditions of Button_Action). The whole clip is its hit area; the buttons
+// inside it no longer answer the mouse.
+class Clip_Buttons {
+ public:
+  virtual ~Clip_Buttons() = default;
+  virtual bool Acts_As_Button(Movie_Clip&) = 0;
+  virtual void Clip_Transition(Movie_Clip&, std::uint16_t /*condition*/) = 0;
+};
+
 struct Display_Limits {
   std::size_t max_instances = 50000;
   std::size_t max_work_per_frame = std::size_t{1} << 18;
@@ -46,6 +57,7 @@ class Display_Tree {
   const Movie_Clip& root() const;
   Rgba background() const { return background_; }
   void set_events(Display_Events* events) { events_ = events; }
+  void set_clip_buttons(Clip_Buttons* clips) { clip_buttons_ = clips; }
 
   // The main timeline loops after its last frame (else it stops there).
   bool loop = true;
@@ -93,6 +105,9 @@ class Display_Tree {
   bool mouse_down() const { return mouse_down_; }
   // The button the mouse is over (or pressed on), or null.
   Button_Instance* hot_button() const;
+  // The button or clip acting as one that the mouse is over (or pressed
+  // on), or null; and whether the mouse is over it now.
+  Instance* hot_instance(bool* over = nullptr) const;
 
   // Whether frames to come would change nothing by themselves: no clip (the
   // main timeline included) plays more than one frame. Input and scripts
@@ -125,6 +140,7 @@ class Display_Tree {
   // buttons.cpp
   void Show_State(Button_Instance& button, Button_State state, int nesting);
   void Set_Phase(Button_Instance& button, Button_Instance::Phase phase, std::uint16_t condition);
+  void Set_Phase(Instance& target, Button_Instance::Phase phase, std::uint16_t condition);
   void Track_Mouse(bool pressed_now, bool released_now);
 
   // display_tree.cpp
@@ -133,6 +149,7 @@ class Display_Tree {
   std::shared_ptr<const Movie> movie_;
   Display_Limits limits_;
   Display_Events* events_;
+  Clip_Buttons* clip_buttons_ = nullptr;
   std::shared_ptr<Movie_Clip> root_;
   Rgba background_;
   std::unordered_set<std::uint16_t> init_actions_done_;

@@ -67,7 +67,7 @@ std::optional<Rect> Local_Bounds(const Instance& instance) {
     case Instance_Kind::Static_Text:
       return static_cast<const Static_Text_Instance&>(instance).text->bounds;
     case Instance_Kind::Edit_Text:
-      return static_cast<const Edit_Text_Instance&>(instance).definition->bounds;
+      return static_cast<const Edit_Text_Instance&>(instance).bounds;
     case Instance_Kind::Button:
     case Instance_Kind::Clip:
       break;

@@ -18,6 +18,7 @@
 namespace tivolda::flash {
 
 class Movie_Clip;
+class Edit_Field;  // text/edit_text.hpp: a field as scripts change it
 
 enum class Instance_Kind : std::uint8_t { Shape, Morph, Static_Text, Edit_Text, Button, Clip };
 
@@ -105,11 +106,15 @@ class Edit_Text_Instance final : public Instance {
   static constexpr Instance_Kind kKind = Instance_Kind::Edit_Text;
   explicit Edit_Text_Instance(std::shared_ptr<const Edit_Text> t)
       : Instance(Instance_Kind::Edit_Text), definition(std::move(t)), text(definition->initial_text),
-        html(definition->html) {}
+        html(definition->html), bounds(definition->bounds) {}
   std::shared_ptr<const Edit_Text> definition;
   std::string text;  // what it shows now (UTF-8; HTML when html)
   bool html = false;
   std::uint64_t text_generation = 0;  // counts changes of the text, for layout caches
+  // Once scripts reach the field: its live settings and styled text, drawn
+  // in place of `text`, and its bounds after auto size (twips).
+  std::shared_ptr<Edit_Field> live;
+  Rect bounds;
 };
 
 class Button_Instance final : public Instance {
@@ -136,6 +141,8 @@ class Movie_Clip final : public Instance {
   bool playing = true;
   Display_List list;
   Display_List* children() override { return &list; }
+  // Where the mouse is towards it while it acts as a button (Clip_Buttons).
+  Button_Instance::Phase button_phase = Button_Instance::Phase::Idle;
 
   std::size_t frame_count() const { return sprite->frames.size(); }
   // The first frame with this label (as written), or none.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -95,6 +96,23 @@ class Script_Host {
   virtual std::optional<Host_Value> Get_Field(Clip_Id, std::u16string_view /*name*/) { return std::nullopt; }
   virtual bool Set_Field(Clip_Id, std::u16string_view /*name*/, const Host_Value&) { return false; }
 
+  // --- text fields (TextField's properties and methods) ---
+  // A property by TextField's name ("text", "maxChars"...), nothing when the
+  // clip is no text field; a null property is monostate. Colours are
+  // 0xRRGGBB numbers, lengths pixels.
+  virtual std::optional<Host_Value> Text_Field_Get(Clip_Id, std::u16string_view /*name*/) { return std::nullopt; }
+  virtual void Text_Field_Set(Clip_Id, std::u16string_view /*name*/, const Host_Value&) {}
+  // A TextFormat's properties by TextFormat's names; one left out is null
+  // (mixed or unset). tabStops is a list of numbers as text ("4,8,12").
+  using Host_Format = std::vector<std::pair<std::u16string, Host_Value>>;
+  // The format the characters [begin, end) share; begin < 0: the new text format.
+  virtual std::optional<Host_Format> Text_Format_Of(Clip_Id, std::int32_t /*begin*/, std::int32_t /*end*/) {
+    return std::nullopt;
+  }
+  virtual void Set_Text_Format(Clip_Id, std::int32_t /*begin*/, std::int32_t /*end*/, const Host_Format&) {}
+  // Characters [begin, end) replaced by the text in the format of the first (replaceText, replaceSel).
+  virtual void Replace_Text(Clip_Id, std::int32_t /*begin*/, std::int32_t /*end*/, std::u16string_view /*text*/) {}
+
   // --- timelines (frames from 1) ---
   virtual void Goto_Frame(Clip_Id, std::uint32_t /*frame*/, bool /*play*/) {}
   virtual std::optional<std::uint32_t> Frame_Of_Label(Clip_Id, std::u16string_view /*label*/) { return std::nullopt; }
@@ -169,6 +187,43 @@ class Script_Host {
   virtual std::filesystem::path Shared_Object_Folder() { return {}; }
   // One line of trace(), UTF-8, without its line end.
   virtual void Trace(std::string_view /*utf8*/) {}
+
+  // --- sound (Sound objects) ---
+  // A channel is a clip's (its id), a loaded sound's own (the id Load_Sound
+  // gave), or 0: the movie's, over every sound.
+  struct Host_Sound {
+    std::u16string linkage;     // a sound the movie exports under this name
+    std::uint64_t loaded = 0;   // or a sound Load_Sound made
+  };
+  // attachSound: whether the movie exports a sound under the name.
+  virtual bool Has_Sound(std::u16string_view /*linkage*/) { return false; }
+  // start(offset, loops): the sound on the channel; the voice playing it, 0 for none.
+  virtual std::uint64_t Start_Sound(Clip_Id /*channel*/, const Host_Sound&, double /*offset_s*/, int /*loops*/) {
+    return 0;
+  }
+  // stop(name): the channel's voices of the sound; stop(): every voice of the channel (0: every sound).
+  virtual void Stop_Sound(Clip_Id /*channel*/, const std::optional<Host_Sound>&) {}
+  // stopAllSounds.
+  virtual void Stop_All_Sounds() {}
+  // setVolume, setPan, setTransform: what the channel's sounds are mixed with, in percent.
+  virtual void Set_Sound_Mix(Clip_Id /*channel*/, double /*volume*/, double /*ll*/, double /*lr*/, double /*rl*/,
+                             double /*rr*/) {}
+  // duration: the sound's length; position: where a voice is (nothing once it ended).
+  virtual std::optional<double> Sound_Duration_Ms(const Host_Sound&) { return std::nullopt; }
+  virtual std::optional<double> Voice_Position_Ms(std::uint64_t /*voice*/) { return std::nullopt; }
+  // The voices that ended by themselves since the last call, oldest first
+  // (onSoundComplete), with where they were.
+  struct Ended_Voice {
+    std::uint64_t voice = 0;
+    double position_ms = 0;
+  };
+  virtual std::vector<Ended_Voice> Take_Ended_Voices() { return {}; }
+  // loadSound: the bytes of a loaded MP3 file become the sound of the
+  // channel (a number the machine chose, above every clip's); false if they
+  // are none.
+  virtual bool Load_Sound(std::uint64_t /*channel*/, std::string /*bytes*/) { return false; }
+  // A channel of a loaded sound is no longer used: its voices end and its sound goes.
+  virtual void Unload_Sound(std::uint64_t /*channel*/) {}
 
   // --- time, chance, input ---
   virtual double Timer_Ms() { return 0; }          // since the movie started (getTimer)

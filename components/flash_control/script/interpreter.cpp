@@ -152,14 +152,31 @@ void Interpreter::Call_Method_Action() {
   } else {
     const Text name = vm_.To_String(name_value);
     if (object.is_object() && object.object()->kind() == Object::Kind::Super) {
+      // From version 7 the method's own super goes on from where it was found,
+      // and at least one step up; before, one step up.
       Object* s = object.object();
       fn = vm_.Get(object, name);
       self = Value::Of(s->super_this);
-      super_base = s->super_base ? vm_.Proto_Of(s->super_base) : nullptr;
+      Object* start = s->super_base ? vm_.Proto_Of(s->super_base) : nullptr;
+      Object* owner = nullptr;
+      if (start) vm_.Lookup(start, name, &owner);
+      super_base = start;
+      if (owner && owner != start && vm_.version() >= 7)
+        for (Object* at = start; at && at != owner; at = vm_.Proto_Of(at))
+          if (vm_.Proto_Of(at) == owner) {
+            super_base = at;
+            break;
+          }
     } else {
       fn = vm_.Get(object, name);
       self = object;
       if (!object.is_object() && !object.is_nullish()) self = Value::Of(vm_.To_Object(object));
+      // From version 7 a method found up the chain has the super above the object that holds it.
+      if (vm_.version() >= 7 && object.is_object() && object.object()->kind() != Object::Kind::Clip) {
+        Object* owner = nullptr;
+        vm_.Lookup(object.object(), name, &owner);
+        if (owner && owner != object.object()) super_base = owner;
+      }
     }
   }
   f_.held = {fn, self, object};
@@ -432,8 +449,8 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       case Op::Stop:
         if (const Clip_Id c = Target_Clip()) host.Stop(c);
         break;
+      case Op::Stop_Sounds: host.Stop_All_Sounds(); break;
       case Op::Toggle_Quality:
-      case Op::Stop_Sounds:
       case Op::Strict_Mode: break;
       case Op::Add: {
         const double b = Num(Pop()), x = Num(Pop());
@@ -453,7 +470,8 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       case Op::Divide: {
         const double b = Num(Pop()), x = Num(Pop());
         if (b == 0 && f_.version < 5) Push_Value(Value::Ascii("#ERROR#"));
-        else Push_Value(Value::Number(x / b));
+        // Before version 8 a zero divisor's sign is not looked at.
+        else Push_Value(Value::Number(x / (b == 0 && f_.version < 8 ? 0.0 : b)));
         break;
       }
       case Op::Modulo: {

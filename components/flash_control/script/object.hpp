@@ -79,6 +79,8 @@ class Native_Data {
  public:
   virtual ~Native_Data() = default;
   virtual void Trace(Tracer&) const {}
+  // A value read like a property the object does not have (none: not one of the data's).
+  virtual std::optional<Value> Virtual_Property(Vm&, Text_View /*name*/) { return std::nullopt; }
 };
 
 using Native_Function = Value (*)(Vm&, Call&);

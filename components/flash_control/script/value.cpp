@@ -173,6 +173,9 @@ Text Number_To_String(double n) {
       ++exponent;
     }
   }
+  // A finite number never reads back as infinite: at the top of the range
+  // the digits are cut instead.
+  if (exponent == 308 && digits > "179769313486231") digits = all.substr(0, 15);
   const bool negative = n < 0;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   std::string out;

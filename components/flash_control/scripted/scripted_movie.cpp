@@ -3,6 +3,10 @@
 #include "scripted_movie.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "unicode.hpp"
 
 
 namespace tivolda::flash {
@@ -25,6 +29,7 @@ void Scripted_Movie::Start(Display_Tree& tree) {
   tree_ = &tree;
   Id_Of(tree.root());
   Run_Pending();
+  Show_Variables();
 }
 
 void Scripted_Movie::Next_Frame() {
@@ -33,6 +38,7 @@ void Scripted_Movie::Next_Frame() {
   vm_->Run_Timers();
   tree_->Advance();
   Run_Pending();
+  Show_Variables();
   vm_->Collect();
 }
 
@@ -90,6 +96,11 @@ void Scripted_Movie::Placed(Instance& instance) {
   if (instance.name.empty() && (instance.kind() == Instance_Kind::Clip || instance.kind() == Instance_Kind::Button ||
                                 instance.kind() == Instance_Kind::Edit_Text))
     instance.name = "instance" + std::to_string(++unnamed_);
+  if (auto* field = As<Edit_Text_Instance>(&instance); field && !field->definition->variable.empty()) {
+    // A bound field shows its variable at once, or gives it its text.
+    Live_Field(*field);
+    Show_Variable(*field, Id_Of(*field), false);
+  }
   if (instance.kind() != Instance_Kind::Clip) return;
   const Clip_Id id = Id_Of(instance);
   if (Has_Clip_Event(instance, Clip_Event::Initialize))
@@ -152,12 +163,58 @@ void Scripted_Movie::Init_Actions(std::uint16_t, Span actions) {
   init_queue_.push_back({Queued::Kind::Actions, 1, actions});
 }
 
+namespace {
+
+// The clip event (onPress...) a button's transition is.
+std::optional<Clip_Event> Event_Of_Transition(std::uint16_t condition) {
+  using C = Button_Action::Condition;
+  static constexpr std::pair<std::uint16_t, Clip_Event> kEvents[] = {
+      {C::Idle_To_Over_Up, Clip_Event::Roll_Over},       {C::Over_Up_To_Idle, Clip_Event::Roll_Out},
+      {C::Over_Up_To_Over_Down, Clip_Event::Press},      {C::Over_Down_To_Over_Up, Clip_Event::Release},
+      {C::Over_Down_To_Out_Down, Clip_Event::Drag_Out},  {C::Out_Down_To_Over_Down, Clip_Event::Drag_Over},
+      {C::Out_Down_To_Idle, Clip_Event::Release_Outside}, {C::Idle_To_Over_Down, Clip_Event::Drag_Over},
+      {C::Over_Down_To_Idle, Clip_Event::Drag_Out},
+  };
+  for (const auto& [bit, event] : kEvents)
+    if (bit == condition) return event;
+  return std::nullopt;
+}
+
+}  // namespace
+
 void Scripted_Movie::Button_Transition(Button_Instance& button, std::uint16_t condition) {
   Instance* parent = button.parent;
   if (!parent) return;
   const Clip_Id target = Id_Of(*parent);
   for (const Button_Action& a : button.button->actions)
     if (a.conditions & condition) queue_.push_back({Queued::Kind::Actions, target, a.actions});
+  // Then the button object's own handler (onRelease...), if a script gave it one.
+  if (const std::optional<Clip_Event> e = Event_Of_Transition(condition))
+    queue_.push_back({Queued::Kind::Event, Id_Of(button), {}, *e});
+}
+
+namespace {
+
+constexpr Clip_Event kButtonEvents[] = {Clip_Event::Press,    Clip_Event::Release,   Clip_Event::Release_Outside,
+                                        Clip_Event::Roll_Over, Clip_Event::Roll_Out, Clip_Event::Drag_Over,
+                                        Clip_Event::Drag_Out};
+
+}  // namespace
+
+bool Scripted_Movie::Acts_As_Button(Movie_Clip& clip) {
+  // By its onClipEvent-style handlers (on(press) in a clip), or by methods.
+  for (Clip_Event e : kButtonEvents)
+    if (Has_Clip_Event(clip, e)) return true;
+  const auto it = ids_.find(&clip);
+  if (it == ids_.end()) return false;
+  for (Clip_Event e : kButtonEvents)
+    if (vm_->Has_Handler(it->second, script::Handler_Name(e))) return true;
+  return false;
+}
+
+void Scripted_Movie::Clip_Transition(Movie_Clip& clip, std::uint16_t condition) {
+  if (const std::optional<Clip_Event> e = Event_Of_Transition(condition))
+    queue_.push_back({Queued::Kind::Event, Id_Of(clip), {}, *e});
 }
 
 namespace {
@@ -208,12 +265,17 @@ void Scripted_Movie::Press_Buttons(int key) {
 void Scripted_Movie::Character(char32_t c) {
   // Keys that type a character press the buttons waiting for it.
   if (c >= 32 && c < 128) Press_Buttons(static_cast<int>(c));
+  std::u16string typed;
+  Append_Utf16(typed, c);
+  Edit_Focused(typed, 0);
   Run_Pending();
 }
 
 void Scripted_Movie::Key(bool down, int code) {
   last_key_ = code;
   if (down) Press_Buttons(Button_Key_Of(code));
+  if (down && code != 13) Edit_Focused({}, code);
+  if (down && code == 13) Edit_Focused(u"\r", 0);
   const auto it = std::find(keys_down_.begin(), keys_down_.end(), code);
   if (down && it == keys_down_.end()) keys_down_.push_back(code);
   if (!down && it != keys_down_.end()) keys_down_.erase(it);
@@ -223,7 +285,7 @@ void Scripted_Movie::Key(bool down, int code) {
   else script::Key_Released(*vm_);
 }
 
-void Scripted_Movie::Mouse(script::Mouse_Event e) {
+void Scripted_Movie::Mouse(script::Mouse_Event e, int wheel_delta) {
   // Every clip hears the mouse, by its clip events and its own handlers.
   const Clip_Event event = e == script::Mouse_Event::Down ? Clip_Event::Mouse_Down
                            : e == script::Mouse_Event::Up ? Clip_Event::Mouse_Up
@@ -236,8 +298,18 @@ void Scripted_Movie::Mouse(script::Mouse_Event e) {
     for (Clip_Id id : clips) queue_.push_back({Queued::Kind::Event, id, {}, event});
     Run_Pending();
   }
-  script::Mouse_Changed(*vm_, e);
+  script::Mouse_Changed(*vm_, e, wheel_delta);
   Run_Pending();
+}
+
+bool Scripted_Movie::Hand_Cursor(Instance& button) {
+  // A button shows the hand unless its script object says useHandCursor is false.
+  const auto it = ids_.find(&button);
+  if (it == ids_.end()) return true;
+  script::Object* o = vm_->Clip_Object(it->second);
+  if (!o) return true;
+  const script::Value v = vm_->Get(o, u"useHandCursor");
+  return v.is_undefined() || vm_->To_Boolean(v);
 }
 
 bool Scripted_Movie::Key_Is_Down(int code) {

@@ -25,12 +25,14 @@
 #include "builtins/player/host_events.hpp"
 #include "clip_events.hpp"
 #include "display_tree.hpp"
+#include "edit_text.hpp"
 #include "host.hpp"
+#include "sound_engine.hpp"
 #include "vm.hpp"
 
 namespace tivolda::flash {
 
-class Scripted_Movie final : public Display_Events, public script::Script_Host {
+class Scripted_Movie final : public Display_Events, public Clip_Buttons, public script::Script_Host {
  public:
   // What the movie reaches outside itself.
   class Outside {
@@ -39,6 +41,10 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
     virtual void Trace(std::string_view /*utf8*/) {}
     virtual void Fs_Command(std::u16string_view /*command*/, std::u16string_view /*args*/) {}
     virtual void Get_Url(std::u16string_view /*url*/, std::u16string_view /*target*/) {}
+    // Mouse.hide() and show(): the pointer over the movie.
+    virtual void Show_Mouse(bool /*show*/) {}
+    // Where shared objects are kept (empty: they last as long as the movie).
+    virtual std::filesystem::path Shared_Object_Folder() { return {}; }
   };
 
   // `url` is the movie's address as _url gives it; `folder` the folder its
@@ -59,8 +65,20 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   // Whether no script has run: frames to come change only what the tree changes.
   bool Quiet() const { return !ran_; }
   // The mouse moved or a button went down or up (the tree knows where).
-  void Mouse(script::Mouse_Event e);
+  void Mouse(script::Mouse_Event e, int wheel_delta = 0);
+  // The character the next key's events report (Key.getAscii), 0 for none.
+  void Set_Key_Ascii(int ascii) { last_ascii_ = ascii; }
+  // Whether the pointer over this button shows the hand (its useHandCursor).
+  bool Hand_Cursor(Instance& button);
   script::Vm& vm() { return *vm_; }
+  // Where the movie's Sound objects play (set before Start; outlives this),
+  // the movie being the stage's layer `layer`.
+  void set_sound(Sound_Engine* engine, int layer) {
+    sound_ = engine;
+    layer_ = layer;
+  }
+  // The fonts text fields are measured with (textWidth, auto size); none: embedded fonts only.
+  void set_device_fonts(Device_Fonts* fonts);
 
   // --- Display_Events ---
   void Placed(Instance&) override;
@@ -71,6 +89,10 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   void Button_Transition(Button_Instance&, std::uint16_t condition) override;
   void Key(bool down, int code) override;
   void Character(char32_t c) override;
+
+  // --- Clip_Buttons: clips with onPress, onRelease... handlers ---
+  bool Acts_As_Button(Movie_Clip& clip) override;
+  void Clip_Transition(Movie_Clip& clip, std::uint16_t condition) override;
 
   // --- Script_Host: the tree (tree_host.cpp) ---
   using Clip_Id = script::Clip_Id;
@@ -114,6 +136,30 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   void Local_To_Global(Clip_Id id, double& x, double& y) override;
   void Global_To_Local(Clip_Id id, double& x, double& y) override;
 
+  // --- Script_Host: sound (sound_host.cpp) ---
+  bool Has_Sound(std::u16string_view linkage) override;
+  std::uint64_t Start_Sound(Clip_Id channel, const Host_Sound& sound, double offset_s, int loops) override;
+  void Stop_Sound(Clip_Id channel, const std::optional<Host_Sound>& sound) override;
+  void Stop_All_Sounds() override;
+  void Set_Sound_Mix(Clip_Id channel, double volume, double ll, double lr, double rl, double rr) override;
+  std::optional<double> Sound_Duration_Ms(const Host_Sound& sound) override;
+  std::optional<double> Voice_Position_Ms(std::uint64_t voice) override;
+  std::vector<Ended_Voice> Take_Ended_Voices() override;
+  bool Load_Sound(std::uint64_t channel, std::string bytes) override;
+  void Unload_Sound(std::uint64_t channel) override;
+  // --- Script_Host: text fields, focus and selection (text_fields.cpp) ---
+  Clip_Id Create_Text_Field(Clip_Id parent, std::u16string_view name, std::int32_t depth,
+                            const script::Host_Rect& r) override;
+  std::optional<script::Host_Value> Text_Field_Get(Clip_Id id, std::u16string_view name) override;
+  void Text_Field_Set(Clip_Id id, std::u16string_view name, const script::Host_Value& v) override;
+  std::optional<Host_Format> Text_Format_Of(Clip_Id id, std::int32_t begin, std::int32_t end) override;
+  void Set_Text_Format(Clip_Id id, std::int32_t begin, std::int32_t end, const Host_Format& format) override;
+  void Replace_Text(Clip_Id id, std::int32_t begin, std::int32_t end, std::u16string_view text) override;
+  Clip_Id Focus() override;
+  bool Set_Focus(Clip_Id id) override;
+  Text_Selection Selection() override;
+  void Set_Selection(std::int32_t begin, std::int32_t end) override;
+
   // --- Script_Host: the outside ---
   void Get_Url(std::u16string_view url, std::u16string_view target, script::Url_Method) override;
   void Fs_Command(std::u16string_view command, std::u16string_view args) override;
@@ -122,13 +168,17 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   double Timer_Ms() override { return time_ms_; }
   double Now_Utc_Ms() override { return kEpochMs + time_ms_; }
   int Last_Key_Code() override { return last_key_; }
+  int Last_Key_Ascii() override { return last_ascii_; }
+  void Show_Mouse(bool show) override { outside_.Show_Mouse(show); }
+  std::filesystem::path Shared_Object_Folder() override { return outside_.Shared_Object_Folder(); }
   bool Key_Is_Down(int code) override;
   double Stage_Width() override { return movie_->stage_width_px(); }
   double Stage_Height() override { return movie_->stage_height_px(); }
 
  private:
-  // The clock starts at a fixed date: the same movie gives the same output.
-  static constexpr double kEpochMs = 1.2e12;
+  // The clock starts at a fixed date (Mon Oct 28 21:24:04 2002 UTC, the
+  // moment the recorded movies' clock gives): the same movie gives the same output.
+  static constexpr double kEpochMs = 1035840244000.0;
 
   struct Queued {
     enum class Kind : std::uint8_t { Actions, Event, Construct } kind;
@@ -146,6 +196,11 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
     bool transform_known = false;
   };
 
+  // The engine's owner of a channel's voices and of its settings (0: none).
+  Sound_Owner Voice_Owner(Clip_Id channel);
+  Sound_Owner Mix_Owner(Clip_Id channel) { return channel == 0 ? 0 : Voice_Owner(channel); }
+  Sound_Pointer Sound_Named(const Host_Sound& sound);
+
   Clip_Id Id_Of(Instance& instance);
   Instance* Find(Clip_Id id);
   Movie_Clip* Clip(Clip_Id id) { return As<Movie_Clip>(Find(id)); }
@@ -159,6 +214,20 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   void Clip_Key_Events(script::Clip_Event e);
   // The actions of buttons with a key press condition for this key.
   void Press_Buttons(int key);
+  // Text fields (text_fields.cpp): the live field of an edit text (made on first use).
+  Edit_Field* Live_Field(Clip_Id id);
+  Edit_Field* Live_Field(Edit_Text_Instance& field);
+  const Text_Layout& Field_Layout(Edit_Field& field);
+  // After a change: the field's bounds follow auto size, the picture is drawn again.
+  void Field_Changed(Clip_Id id);
+  // The bound variable: the object it lives on and its name; shown in the
+  // field (every frame) and written from it (when its text changes).
+  script::Object* Variable_Home(Edit_Text_Instance& field, std::u16string& name);
+  void Show_Variable(Edit_Text_Instance& field, Clip_Id id, bool clips_only);
+  void Show_Variables();
+  void Write_Variable(Clip_Id id, std::u16string_view source, bool html);
+  // Characters typed or an editing key (backspace, delete, arrows) into the focused input field.
+  void Edit_Focused(std::u16string_view typed, int key);
 
   std::shared_ptr<const Movie> movie_;
   Outside& outside_;
@@ -177,8 +246,17 @@ class Scripted_Movie final : public Display_Events, public script::Script_Host {
   bool ran_ = false;  // some script ran
   int unnamed_ = 0;
   int last_key_ = 0;
+  int last_ascii_ = 0;
   std::vector<int> keys_down_;
   std::vector<Clip_Id> unloading_;  // removed clips kept until the queue ran
+  Sound_Engine* sound_ = nullptr;
+  int layer_ = 0;
+  // Sounds loaded by loadSound, by their channel, oldest first.
+  std::vector<std::pair<Clip_Id, Sound_Pointer>> loaded_sounds_;
+  std::unique_ptr<Font_Table> font_table_;  // the movie's fonts, for live fields
+  Device_Fonts* device_fonts_ = nullptr;
+  Clip_Id focus_ = 0;
+  Text_Selection selection_;
 };
 
 }  // namespace tivolda::flash

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 namespace tivolda::flash {
 
@@ -184,6 +185,15 @@ std::vector<Voice_End> Sound_Engine::Take_Ended() {
   const std::lock_guard<std::mutex> lock(mutex_);
   std::vector<Voice_End> taken;
   taken.swap(ended_);
+  return taken;
+}
+
+std::vector<Voice_End> Sound_Engine::Take_Ended(Sound_Owner first, Sound_Owner last) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<Voice_End> taken;
+  const auto mine = [&](const Voice_End& e) { return e.owner >= first && e.owner <= last; };
+  std::copy_if(ended_.begin(), ended_.end(), std::back_inserter(taken), mine);
+  ended_.erase(std::remove_if(ended_.begin(), ended_.end(), mine), ended_.end());
   return taken;
 }
 

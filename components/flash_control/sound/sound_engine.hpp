@@ -104,6 +104,8 @@ class Sound_Engine final : public Sound_Source {
   std::optional<double> Duration_ms(const Sound_Pointer& sound);
   // The voices that ended since the last call, oldest first (onSoundComplete).
   std::vector<Voice_End> Take_Ended();
+  // Those of the owners from `first` to `last` (a layer's), leaving the others'.
+  std::vector<Voice_End> Take_Ended(Sound_Owner first, Sound_Owner last);
 
   // setVolume/getVolume, setPan/getPan, setTransform/getTransform of an
   // owner's sounds (owner 0: every sound, under the owners' own).

@@ -11,6 +11,49 @@ namespace {
 
 constexpr std::size_t kChunk = 1024;  // output frames
 constexpr float kEnvelopeFull = 32768.0f;
+constexpr std::uint64_t kOne = std::uint64_t{1} << 32;  // a frame in 32.32
+
+// What a stretch of frames whose neighbours are all in hand adds to the
+// mix: `count` output frames from `phase` on (its frames from `first`, the
+// frame `at`), the envelope from `left0`/`right0` rising by `left_step` and
+// `right_step` a frame. Made for each shape apart, so the common ones (a
+// sound at the output's rate, no envelope) take no work they do not need.
+template <bool Stereo, bool Envelope, bool Unit_Step>
+void Mix_Run(const std::int16_t* first, std::size_t at, std::uint64_t& phase, std::uint64_t step, std::size_t count,
+             float* out, const Stereo_Gain& gain, float left0, float left_step, float right0, float right_step) {
+  constexpr std::size_t ch = Stereo ? 2 : 1;
+  const std::uint64_t base = std::uint64_t{at} << 32;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint64_t p = phase - base;
+    const std::int16_t* a = first + static_cast<std::size_t>(p >> 32) * ch;
+    float l, r;
+    if constexpr (Unit_Step) {
+      l = a[0];
+      r = Stereo ? a[1] : l;
+    } else {
+      const float f = static_cast<float>(p & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+      l = a[0] + (a[ch] - a[0]) * f;
+      r = Stereo ? a[1] + (a[ch + 1] - a[1]) * f : l;
+    }
+    float el = 1, er = 1;
+    if constexpr (Envelope) {
+      el = left0 + left_step * static_cast<float>(k);
+      er = right0 + right_step * static_cast<float>(k);
+    }
+    out[2 * k] += (gain.ll * l + gain.lr * r) * el;
+    out[2 * k + 1] += (gain.rl * l + gain.rr * r) * er;
+    phase += step;
+  }
+}
+
+using Run_Kernel = void (*)(const std::int16_t*, std::size_t, std::uint64_t&, std::uint64_t, std::size_t, float*,
+                            const Stereo_Gain&, float, float, float, float);
+
+// The kernels by [stereo][envelope][unit step].
+constexpr Run_Kernel kKernels[2][2][2] = {
+    {{Mix_Run<false, false, false>, Mix_Run<false, false, true>}, {Mix_Run<false, true, false>, Mix_Run<false, true, true>}},
+    {{Mix_Run<true, false, false>, Mix_Run<true, false, true>}, {Mix_Run<true, true, false>, Mix_Run<true, true, true>}},
+};
 
 }  // namespace
 
@@ -73,6 +116,16 @@ void Voice::Mix(float* mix, std::size_t frames, const Stereo_Gain& gain) {
     const std::int16_t* first = source_->Frame(at);  // frames at.. limit - 1, one after the other
     std::size_t made = 0;
     float* out = mix + 2 * done;
+    // First the frames whose next frame is in hand too, all at once.
+    if (limit - 1 < (std::size_t{1} << 31) && phase_ < (std::uint64_t{limit - 1} << 32)) {
+      const std::uint64_t room = (std::uint64_t{limit - 1} << 32) - phase_;
+      const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(n, (room + step_ - 1) / step_));
+      const bool unit = step_ == kOne && (phase_ & 0xFFFFFFFFu) == 0;
+      const bool enveloped = !envelope_.empty();
+      kKernels[stereo][enveloped][unit](first, at, phase_, step_, run, out, gain, left0, (left1 - left0) * ramp,
+                                        right0, (right1 - right0) * ramp);
+      made = run;
+    }
     for (; made < n; ++made) {
       const std::size_t i = static_cast<std::size_t>(phase_ >> 32);
       if (i >= limit || (i + 1 >= limit && !ends_here)) break;

@@ -24,6 +24,9 @@ struct Stage::Layer {
         sounds(sound ? std::make_unique<Timeline_Sounds>(*sound, movie, index, scripts.get()) : nullptr),
         tree(movie, Display_Limits{}, sounds ? static_cast<Display_Events*>(sounds.get()) : scripts.get()),
         drawer(*movie, decoder, fonts) {
+    scripts->set_sound(sound, index);
+    scripts->set_device_fonts(&fonts);
+    tree.set_clip_buttons(scripts.get());
     scripts->Start(tree);
   }
   std::shared_ptr<const Movie> movie;
@@ -159,11 +162,61 @@ void Stage::Mouse_Up(double x, double y, int width, int height) {
   To_Trees(x, y, width, height, [](Display_Tree& t, Point p) { t.Mouse_Up(p); });
   for (auto& [index, layer] : layers_) layer->scripts->Mouse(script::Mouse_Event::Up);
 }
-void Stage::Key_Down(int code) {
-  for (auto& [index, layer] : layers_) layer->tree.Key_Down(code);
+void Stage::Mouse_Wheel(int delta) {
+  for (auto& [index, layer] : layers_) layer->scripts->Mouse(script::Mouse_Event::Wheel, delta);
 }
-void Stage::Key_Up(int code) {
-  for (auto& [index, layer] : layers_) layer->tree.Key_Up(code);
+
+namespace {
+
+// The character a key types on a US keyboard, or 0.
+int Ascii_Of(int code, bool shift) {
+  static constexpr char kDigitsShifted[] = ")!@#$%^&*(";
+  if (code >= 'A' && code <= 'Z') return shift ? code : code + 32;
+  if (code >= '0' && code <= '9') return shift ? kDigitsShifted[code - '0'] : code;
+  if (code >= 96 && code <= 105) return '0' + code - 96;  // the number pad
+  static constexpr struct {
+    int code;
+    char plain, shifted;
+  } kSigns[] = {{186, ';', ':'}, {187, '=', '+'}, {188, ',', '<'}, {189, '-', '_'}, {190, '.', '>'}, {191, '/', '?'},
+                {192, '`', '~'}, {219, '[', '{'}, {220, '\\', '|'}, {221, ']', '}'}, {222, '\'', '"'},
+                {106, '*', '*'}, {107, '+', '+'}, {109, '-', '-'}, {110, '.', '.'}, {111, '/', '/'}};
+  for (const auto& s : kSigns)
+    if (s.code == code) return shift ? s.shifted : s.plain;
+  switch (code) {
+    case 8: case 9: case 13: case 27: case 32: return code;
+    case 46: return 127;  // delete
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void Stage::Key_Down(int code, int ascii) {
+  if (code == 16) shift_ = true;
+  const int typed = ascii >= 0 ? ascii : Ascii_Of(code, shift_);
+  for (auto& [index, layer] : layers_) {
+    layer->scripts->Set_Key_Ascii(typed);
+    layer->tree.Key_Down(code);
+  }
+}
+void Stage::Key_Up(int code, int ascii) {
+  if (code == 16) shift_ = false;
+  const int typed = ascii >= 0 ? ascii : Ascii_Of(code, shift_);
+  for (auto& [index, layer] : layers_) {
+    layer->scripts->Set_Key_Ascii(typed);
+    layer->tree.Key_Up(code);
+  }
+}
+
+bool Stage::Hand_Cursor() {
+  // The top layer's button (or clip acting as one) under the mouse decides.
+  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+    bool over = false;
+    Instance* hot = it->second->tree.hot_instance(&over);
+    if (!hot) continue;
+    return over && it->second->scripts->Hand_Cursor(*hot);
+  }
+  return false;
 }
 void Stage::Char(char32_t c) {
   for (auto& [index, layer] : layers_) layer->tree.Char(c);

@@ -84,9 +84,16 @@ class Stage {
   void Mouse_Move(double x, double y, int width, int height);
   void Mouse_Down(double x, double y, int width, int height);
   void Mouse_Up(double x, double y, int width, int height);
-  void Key_Down(int code);
-  void Key_Up(int code);
+  void Mouse_Wheel(int delta);
+  // A key's code as Key.getCode gives it, and the character it types
+  // (Key.getAscii; -1: the one a US keyboard gives, shift counted).
+  void Key_Down(int code, int ascii = -1);
+  void Key_Up(int code, int ascii = -1);
+  // A character typed, the input method's included: for the focused text
+  // field and the buttons that wait for the key.
   void Char(char32_t c);
+  // Whether the pointer shows the hand: over a button that wants it.
+  bool Hand_Cursor();
 
  private:
   struct Layer;
@@ -101,7 +108,7 @@ class Stage {
   Scripted_Movie::Outside* outside_ = nullptr;
   std::u16string origin_url_;
   std::filesystem::path origin_folder_;
-  bool playing_ = true, loop_ = true;
+  bool playing_ = true, loop_ = true, shift_ = false;
   double time_limit_ms_ = 0;
   std::uint64_t changes_ = 0;
 };

@@ -52,6 +52,8 @@ struct Tree_Drawer::Field_Entry {
   std::string text;
   bool html = false;
   std::unique_ptr<Edit_Field> field;
+  const Edit_Field* live = nullptr;  // drawn from a live field at this generation
+  std::uint64_t generation = 0;
   Text_Drawing drawing;
   std::uint64_t used = 0;
 };
@@ -274,7 +276,20 @@ const Text_Drawing& Tree_Drawer::Static_Drawing(const Static_Text& text) {
 const Text_Drawing& Tree_Drawer::Field_Drawing(const Edit_Text_Instance& field) {
   std::unique_ptr<Field_Entry>& entry = fields_[field.serial];
   const Edit_Text* definition = field.definition.get();
-  if (!entry || entry->definition != definition || entry->text != field.text || entry->html != field.html) {
+  if (field.live) {
+    // A field scripts reached: drawn from its live state, again after each change.
+    const Edit_Field* live = field.live.get();
+    if (!entry || entry->live != live || entry->generation != live->generation()) {
+      entry = std::make_unique<Field_Entry>();
+      entry->live = live;
+      entry->generation = live->generation();
+      entry->drawing = field.live->Draw(device_fonts_);
+    }
+    entry->used = picture_;
+    return entry->drawing;
+  }
+  if (!entry || entry->live || entry->definition != definition || entry->text != field.text ||
+      entry->html != field.html) {
     entry = std::make_unique<Field_Entry>();
     entry->definition = definition;
     entry->text = field.text;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -19,8 +20,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "assembler.hpp"
 #include "atl_container.hpp"
 #include "dispatch.hpp"
+#include "event_source.hpp"
 #include "flash_registration.hpp"
 #include "handles.hpp"
 #include "shockwave_flash.hpp"
@@ -35,6 +38,8 @@ namespace {
 
 using swf::testing::Color;
 using swf::testing::Swf_Writer;
+using tivolda::flash::script::Op;
+using tivolda::flash::script::testing::Asm;
 
 // Every member of the list answers S_OK and notes its name, whatever it is given.
 class Member_Probe final : public IShockwaveFlash {
@@ -688,6 +693,145 @@ TEST_F(FlashControl, TheMouseOverItsWindowDrivesButtons) {
   }
 }
 
+// A sink of the control's events: the FSCommand calls it was told of.
+class Event_Sink final : public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IDispatch && iid != kShockwaveFlashEventsId) return E_NOINTERFACE;
+    *out = this;
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
+    if (id == kFsCommandDispid && p && p->cArgs == 2 && p->rgvarg[0].vt == VT_BSTR && p->rgvarg[1].vt == VT_BSTR)
+      commands.push_back(std::wstring(p->rgvarg[1].bstrVal) + L"|" + p->rgvarg[0].bstrVal);
+    return S_OK;
+  }
+  std::vector<std::wstring> commands;
+};
+
+// getURL's action: the address and the target.
+std::vector<std::uint8_t> Get_Url(const std::string& url, const std::string& target) {
+  std::vector<std::uint8_t> b(url.begin(), url.end());
+  b.push_back(0);
+  b.insert(b.end(), target.begin(), target.end());
+  b.push_back(0);
+  return b;
+}
+
+// trace, fscommand and getURL in the first frame; a Key listener tracing
+// the key's code and character and a Mouse listener tracing presses.
+std::vector<std::uint8_t> Outside_Movie() {
+  using script::Op;
+  script::testing::Asm a;
+  a.Trace({"loaded \xE4\xB8\xAD"});
+  a.Long(Op::Get_Url, Get_Url("FSCommand:hello", "world"));
+  for (const auto& [url, target] : {std::pair{"javascript:alert(1)", "_blank"}, std::pair{"file:///c:/x.txt", "_blank"},
+                                    std::pair{"http://portal.invalid/self", "_self"},
+                                    std::pair{"HTTPS://portal.invalid/new", "_blank"}})
+    a.Long(Op::Get_Url, Get_Url(url, target));
+  script::testing::Asm key, mouse;
+  key.Push({"key "}).Push({0}).Get("Key").Push({"getCode"}).Op(Op::Call_Method).Op(Op::Add2).Push({" "}).Op(Op::Add2);
+  key.Push({0}).Get("Key").Push({"getAscii"}).Op(Op::Call_Method).Op(Op::Add2).Op(Op::Trace);
+  mouse.Trace({"mouse"});
+  a.Push({"l", 0, "Object"}).Op(Op::New_Object).Op(Op::Set_Variable);
+  a.Get("l").Push({"onKeyDown"}).Function("", {}, key).Op(Op::Set_Member);
+  a.Get("l").Push({"onMouseDown"}).Function("", {}, mouse).Op(Op::Set_Member);
+  for (const char* broadcaster : {"Key", "Mouse"})
+    a.Get("l").Push({1}).Get(broadcaster).Push({"addListener"}).Op(Op::Call_Method).Op(Op::Pop);
+  a.Op(Op::Stop);
+  Swf_Writer w(200, 150, 24);
+  w.Background({0x20, 0x40, 0x60}).Do_Action(a.Bytes()).Show_Frame();
+  return w.Fws();
+}
+
+// Wine opens web addresses with the programs HKCU\Software\Wine\WineBrowser
+// "Browsers" names: for its life, one that does nothing.
+class Quiet_Browser {
+ public:
+  Quiet_Browser() {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", 0, nullptr, 0,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr) != ERROR_SUCCESS) {
+      key_ = nullptr;
+      return;
+    }
+    wchar_t value[1024] = {};
+    DWORD size = sizeof value - sizeof(wchar_t), type = 0;
+    if (RegQueryValueExW(key_, L"Browsers", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
+        type == REG_SZ)
+      earlier_ = value;
+    Set(L"true");
+  }
+  ~Quiet_Browser() {
+    if (!key_) return;
+    if (earlier_.empty()) RegDeleteValueW(key_, L"Browsers");
+    else Set(earlier_);
+    RegCloseKey(key_);
+  }
+  Quiet_Browser(const Quiet_Browser&) = delete;
+  Quiet_Browser& operator=(const Quiet_Browser&) = delete;
+
+ private:
+  void Set(const std::wstring& v) {
+    RegSetValueExW(key_, L"Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                   static_cast<DWORD>((v.size() + 1) * sizeof(wchar_t)));
+  }
+  HKEY key_ = nullptr;
+  std::wstring earlier_;
+};
+
+TEST_F(FlashControl, ScriptsReachTheOutsideAndTheKeyboardOnceAClickGaveFocus) {
+  const Quiet_Browser browser;
+  const std::wstring output = Temp_Folder() + L"output.txt", trace = Temp_Folder() + L"outside.log";
+  DeleteFileW(output.c_str());
+  DeleteFileW(trace.c_str());
+  SetEnvironmentVariableW(L"TIVOLDA_FLASH_OUTPUT", output.c_str());
+  SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", trace.c_str());
+  Create_Control();
+  SetEnvironmentVariableW(L"TIVOLDA_FLASH_OUTPUT", nullptr);
+  SetEnvironmentVariableW(L"TIVOLDA_FLASH_TRACE", nullptr);
+  Com_Ptr<IConnectionPointContainer> container;
+  ASSERT_EQ(flash_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(container.out())), S_OK);
+  Com_Ptr<IConnectionPoint> point;
+  EXPECT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, point.out()), CONNECT_E_NOCONNECTION);
+  ASSERT_EQ(container->FindConnectionPoint(kShockwaveFlashEventsId, point.out()), S_OK);
+  Event_Sink sink;
+  DWORD cookie = 0;
+  ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+
+  const HWND window = Control_Window();
+  SetFocus(top_);
+  ASSERT_EQ(Load(0, Write_File(L"outside.swf", Outside_Movie())), 4);
+  Pump(100);
+  EXPECT_NE(GetFocus(), window) << "loading a movie takes no focus";
+  EXPECT_EQ(sink.commands, std::vector<std::wstring>{L"hello|world"});
+  const std::string traced = tivolda::flash::testing::Read_Trace(trace);
+  EXPECT_NE(traced.find("\tFSCommand\thello\tworld\r\n"), std::string::npos) << traced;
+  for (const char* url : {"javascript:alert(1)\t_blank", "file:///c:/x.txt\t_blank", "http://portal.invalid/self\t_self"})
+    EXPECT_NE(traced.find(std::string("\tGetURL\t") + url + "\tnot followed\r\n"), std::string::npos) << url;
+  EXPECT_NE(traced.find("\tGetURL\tHTTPS://portal.invalid/new\t_blank\topened\r\n"), std::string::npos) << traced;
+
+  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  Pump(100);
+  EXPECT_EQ(GetFocus(), window) << "a click gives focus";
+  PostMessageW(window, WM_KEYDOWN, 'A', 0);
+  PostMessageW(window, WM_CHAR, 'a', 0);
+  PostMessageW(window, WM_KEYUP, 'A', 0xC0000001);
+  PostMessageW(window, WM_KEYDOWN, VK_LEFT, 0);
+  PostMessageW(window, WM_KEYUP, VK_LEFT, 0xC0000001);
+  Pump(100);
+  EXPECT_EQ(tivolda::flash::testing::Read_Trace(output), "loaded \xE4\xB8\xAD\nmouse\nkey 65 97\nkey 37 0\n");
+  EXPECT_EQ(SendMessageW(window, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, DLGC_WANTARROWS);
+  EXPECT_EQ(point->Unadvise(cookie), S_OK);
+  EXPECT_EQ(point->Unadvise(cookie), CONNECT_E_NOCONNECTION);
+}
+
 // The frames the control drew, from its trace.
 std::size_t Lines_With(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -714,26 +858,41 @@ TEST_F(FlashControl, AStillMovieIsNotDrawnAgainAMovingOneIsAtItsRate) {
   }
 }
 
-// A movie that starts a tenth of a second of sound in its first frame: the
-// control's sound output takes it (Wine's silent device in the test bench);
-// a movie without sound starts none.
+// A movie that starts a tenth of a second of sound in its first frame, and
+// one whose script plays an exported sound through a Sound object: the
+// control's sound output takes them (Wine's silent device in the test
+// bench; without any device, TIVOLDA_SOUND_DEVICE=0, the silent thread, and
+// the movie plays on); a movie without sound starts none.
 TEST_F(FlashControl, AMoviesSoundReachesTheSoundOutput) {
-  Swf_Writer sounding(200, 150, 12);
   swf::testing::Bit_Writer sound;
   sound.U16(1);
   sound.U8(0x3A);  // PCM little-endian, 44 kHz, 16-bit, mono
   sound.U32(4410);
   sound.Raw(std::vector<std::uint8_t>(4410 * 2, 0x10));
+  Swf_Writer sounding(200, 150, 12);
   sounding.Tag(14, sound.bytes()).Tag(15, {1, 0, 0}).Show_Frame();  // DefineSound, StartSound
+  Swf_Writer scripted(200, 150, 12);
+  const std::vector<std::uint8_t> exported = {1, 0, 1, 0, 't', 'o', 'n', 'e', 0};  // ExportAssets: 1 as "tone"
+  Asm script;
+  script.Push({"s", 0, "Sound"}).Op(Op::New_Object).Op(Op::Set_Variable);
+  script.Push({"tone", 1}).Get("s").Push({"attachSound"}).Op(Op::Call_Method).Op(Op::Pop);
+  script.Push({0}).Get("s").Push({"start"}).Op(Op::Call_Method).Op(Op::Pop);
+  scripted.Tag(14, sound.bytes()).Tag(56, exported).Do_Action(script.Bytes()).Show_Frame();
   const struct {
     const wchar_t* name;
     std::vector<std::uint8_t> movie;
     bool sounds;
-  } cases[] = {{L"sounding.swf", sounding.Fws(), true}, {L"silent.swf", Square_Movie(), false}};
+  } cases[] = {{L"sounding.swf", sounding.Fws(), true},
+               {L"scripted.swf", scripted.Fws(), true},
+               {L"silent.swf", Square_Movie(), false}};
+  const char* device = std::getenv("TIVOLDA_SOUND_DEVICE");
+  const std::string heard = device && std::string(device) == "0" ? "\tSound\tsilent\r\n" : "\tSound\tdevice\r\n";
   for (const auto& c : cases) {
     // A still movie's control ticks at its idle period (500 ms): the line comes with a tick.
     const std::string text = Traced_Run(c.name, c.movie, 1200, false);
-    EXPECT_EQ(Lines_With(text, "\tSound\tdevice\r\n"), c.sounds ? 1u : 0u) << text;
+    EXPECT_EQ(Lines_With(text, heard), c.sounds ? 1u : 0u) << text;
+    EXPECT_EQ(Lines_With(text, "\tSound\t"), c.sounds ? 1u : 0u) << text;
+    EXPECT_EQ(Lines_With(text, "\tPainted\t"), 1u) << text;
   }
 }
 

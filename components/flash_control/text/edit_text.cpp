@@ -116,28 +116,44 @@ Text_Drawing Draw_Text_Layout(const Text_Layout& layout, const Field_Settings& s
   return drawing;
 }
 
+Field_Options Field_Options_Of(const Edit_Text& d) {
+  Field_Options o;
+  o.html = d.html;
+  o.input = !d.read_only;
+  o.selectable = !d.no_select;
+  o.max_chars = d.max_length ? *d.max_length : 0;
+  o.variable = Utf16_From_Utf8(d.variable);
+  o.own_text = Utf16_From_Utf8(d.initial_text);
+  o.own_html = d.html;
+  return o;
+}
+
 Edit_Field::Edit_Field(const Edit_Text& definition, Font_Lookup fonts)
-    : fonts_(std::move(fonts)), settings_(Field_Settings_Of(definition)),
+    : fonts_(std::move(fonts)), options_(Field_Options_Of(definition)), settings_(Field_Settings_Of(definition)),
       text_(Field_Text(definition, Utf16_From_Utf8(definition.initial_text),
                        definition.html ? Text_Kind::Html : Text_Kind::Plain, fonts_)) {}
 
 Field_Settings& Edit_Field::Change_Settings() {
   layout_.reset();
+  ++generation_;
   return settings_;
 }
 
 void Edit_Field::Scroll_To(std::size_t scroll, std::int32_t hscroll) {
   settings_.scroll = scroll;
   settings_.hscroll = hscroll;
+  ++generation_;
 }
 
 Styled_Text& Edit_Field::Change_Text() {
   layout_.reset();
+  ++generation_;
   return text_;
 }
 
 void Edit_Field::Set_Text(std::u16string_view text, Text_Kind kind, bool condense_white) {
   layout_.reset();
+  ++generation_;
   Text_Format base = text_.base();
   if (kind == Text_Kind::Html)
     text_ = Parse_Html(text, base, Html_Options{settings_.multiline, condense_white});
@@ -145,12 +161,16 @@ void Edit_Field::Set_Text(std::u16string_view text, Text_Kind kind, bool condens
     text_ = Plain_Text(text, base);
 }
 
-const Text_Layout& Edit_Field::Layout(Device_Fonts& device) {
-  if (!layout_) layout_ = Layout_Text(text_, settings_, fonts_, &device);
+const Text_Layout& Edit_Field::Layout(Device_Fonts* device) {
+  // A layout made without device fonts is made again when they come.
+  if (!layout_ || (device && !laid_with_device_)) {
+    layout_ = Layout_Text(text_, settings_, fonts_, device);
+    laid_with_device_ = device != nullptr;
+  }
   return *layout_;
 }
 
-Text_Drawing Edit_Field::Draw(Device_Fonts& device) { return Draw_Text_Layout(Layout(device), settings_); }
+Text_Drawing Edit_Field::Draw(Device_Fonts& device) { return Draw_Text_Layout(Layout(&device), settings_); }
 
 Text_Drawing Layout_Edit_Text(const Edit_Text& d, std::u16string_view text, Text_Kind kind, const Font_Lookup& fonts,
                               Device_Fonts& device) {

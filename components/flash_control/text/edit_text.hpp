@@ -33,6 +33,18 @@ Text_Drawing Draw_Text_Layout(const Text_Layout& layout, const Field_Settings& s
 // One placed field: its settings and styled text (what scripts change
 // through text, htmlText, TextFormat, scroll and autoSize), laid out again
 // only after they change.
+// What a field does with input and scripts beside its look.
+struct Field_Options {
+  bool html = false, input = false, selectable = true, condense_white = false, mouse_wheel = true;
+  std::int32_t max_chars = 0;               // 0: no limit
+  std::optional<std::u16string> restrict_;  // the characters typing may enter; none: any
+  std::u16string variable;                  // the bound variable's path; empty: none
+  // The text the field keeps of its own: shown when its variable is not set.
+  std::u16string own_text;
+  bool own_html = false;
+};
+Field_Options Field_Options_Of(const Edit_Text& definition);
+
 class Edit_Field {
  public:
   Edit_Field(const Edit_Text& definition, Font_Lookup fonts);
@@ -46,14 +58,25 @@ class Edit_Field {
   // All the text replaced, in the base format (text and htmlText).
   void Set_Text(std::u16string_view text, Text_Kind kind, bool condense_white = false);
 
-  const Text_Layout& Layout(Device_Fonts& device);
+  const Field_Options& options() const { return options_; }
+  Field_Options& Change_Options() { return options_; }
+
+  // Laid out with the device fonts, or embedded fonts only when none.
+  const Text_Layout& Layout(Device_Fonts* device);
+  const Text_Layout& Layout(Device_Fonts& device) { return Layout(&device); }
   Text_Drawing Draw(Device_Fonts& device);
+  // Grows with every change of settings, text or options (for caches of the drawing).
+  std::uint64_t generation() const { return generation_; }
+  void Touch() { ++generation_; }
 
  private:
   Font_Lookup fonts_;
+  Field_Options options_;
+  std::uint64_t generation_ = 0;
   Field_Settings settings_;
   Styled_Text text_;
   std::optional<Text_Layout> layout_;
+  bool laid_with_device_ = false;
 };
 
 Text_Drawing Layout_Edit_Text(const Edit_Text& definition, std::u16string_view text, Text_Kind kind,

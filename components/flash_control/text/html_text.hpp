@@ -23,3 +23,15 @@ struct Html_Options {
 Styled_Text Parse_Html(std::u16string_view html, const Text_Format& base, const Html_Options& options);
 
 }  // namespace tivolda::flash
+
+namespace tivolda::flash {
+
+// Styled text written as the HTML a field's htmlText gives, as Adobe's
+// player writes it: each paragraph a <P ALIGN> (<LI> when bulleted), in a
+// <TEXTFORMAT> when its margins, indents, leading or tab stops are set; its
+// first run's font in a full <FONT FACE SIZE COLOR LETTERSPACING KERNING>,
+// each later run's differences in a <FONT> inside it; <A>, <B>, <I>, <U>
+// around the run's text; & < > written as entities. Empty text gives "".
+std::u16string Write_Html(const Styled_Text& text);
+
+}  // namespace tivolda::flash

@@ -1,5 +1,6 @@
 // Installs the built-ins and holds their shared helpers.
 #include "builtins.hpp"
+#include "player/text_objects.hpp"
 
 #include <cmath>
 
@@ -70,7 +71,7 @@ void Install_Builtins(Vm& vm) {
   r.button_proto = vm.New_Object();
   Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.button_proto, u"Button");
   r.textfield_proto = vm.New_Object();
-  Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.textfield_proto, u"TextField");
+  Install_Text_Field_Class(vm);
   // The player's library.
   Install_Point_And_Rectangle(vm);
   Install_Matrix_Class(vm);
@@ -83,7 +84,9 @@ void Install_Builtins(Vm& vm) {
   Install_Text_Format_Class(vm);
   Install_Input_Objects(vm);
   Install_Color_Class(vm);
+  Install_Sound_Class(vm);
   Install_System_Object(vm);
+  Install_Quiet_Objects(vm);
 }
 
 }  // namespace tivolda::flash::script

@@ -61,7 +61,10 @@ void Install_Shared_Object_Class(Vm& vm);  // SharedObject, RemoteLSOUsage
 void Install_Text_Format_Class(Vm& vm);
 void Install_Input_Objects(Vm& vm);  // Key, Mouse, Stage, Selection
 void Install_Color_Class(Vm& vm);
+void Install_Sound_Class(Vm& vm);
 void Install_System_Object(Vm& vm);
+// Camera, Microphone, Video, LocalConnection, NetConnection, PrintJob, Accessibility, ContextMenu.
+void Install_Quiet_Objects(Vm& vm);
 
 // Shared by classes: the text of an array joined (Array.join, toString).
 Text Join(Vm& vm, Object* array, const Text& separator);

@@ -57,7 +57,11 @@ double Time_Clip(double t) {
 
 double Offset_Ms(Vm& vm, double utc) { return vm.host().Local_Offset_Min(utc) * 60000.0; }
 
+// The components of a time; an infinite time has the epoch's, on a Sunday,
+// and a fraction of a millisecond is dropped.
 std::array<double, 9> Split(double t) {
+  if (!std::isfinite(t)) return {1970, 0, 1, 0, 0, 0, 0, 0, 70};
+  t = std::floor(t);
   const double days = std::floor(t / kMsPerDay);
   double ms = t - days * kMsPerDay;
   const Civil c = Civil_From_Days(days);
@@ -95,18 +99,41 @@ void Set_Time(const Call& call, double t) {
 
 int Id(const Call& call) { return call.callee && call.callee->function() ? call.callee->function()->native_id : 0; }
 
-// Local time or UTC from components (years 0..99 mean 1900..1999 in the constructor and UTC()).
-double From_Components(Vm& vm, const Call& call, bool utc) {
+// Local time or UTC from components, as Adobe's player takes them: every
+// argument is converted, but the components end at the first one that is
+// undefined; each is cut toward zero; a year below 100 is counted from
+// 1900 (before it is cut). The year and month are whole numbers to the
+// player: one that is not finite is 0, and the year with it.
+struct Components {
+  double time;
+  std::size_t given;  // components used
+  double first;       // the first argument as a number
+};
+Components From_Components(Vm& vm, const Call& call, bool utc) {
   std::array<double, 9> c{};
   c[Day_Of_Month] = 1;
+  std::size_t given = 0;
+  bool ended = false;
+  double first = kNaN;
   for (std::size_t i = 0; i < 7 && i < call.count(); ++i) {
+    ended = ended || call.arg(i).is_undefined();
     const double d = vm.To_Number(call.arg(i));
-    if (!std::isfinite(d)) return kNaN;
-    c[i] = std::trunc(d);
+    if (i == 0) first = d;
+    if (ended) continue;
+    ++given;
+    if (i == Year || i == Month) {
+      if (!std::isfinite(d)) {
+        c[Year] = 0;
+        c[i] = 0;
+        continue;
+      }
+      c[i] = std::trunc(i == Year && d < 100 ? d + 1900 : d);
+    } else {
+      c[i] = std::trunc(d);
+    }
   }
-  if (c[Year] >= 0 && c[Year] <= 99) c[Year] += 1900;
   const double local = Join(c);
-  return utc ? local : local - Offset_Ms(vm, local);
+  return {utc ? local : local - Offset_Ms(vm, local), given, first};
 }
 
 Text Two(double v) {
@@ -152,15 +179,19 @@ Value Date_Ctor(Vm& vm, Call& call) {
   } else if (call.count() == 1) {
     t = vm.To_Number(call.arg(0));
   } else {
-    t = From_Components(vm, call, false);
+    // Components that end after the first are a time.
+    const Components c = From_Components(vm, call, false);
+    t = c.given == 0 ? std::floor(vm.host().Now_Utc_Ms()) : c.given == 1 ? c.first : c.time;
   }
-  o->set_primitive(Value::Number(Time_Clip(t)));
+  o->set_primitive(Value::Number(t));
   return {};
 }
 
 Value Utc(Vm& vm, Call& call) {
-  if (call.count() < 2) return Value::Number(kNaN);
-  return Value::Number(Time_Clip(From_Components(vm, call, true)));
+  // The arguments are converted even when there are too few.
+  const Components c = From_Components(vm, call, true);
+  if (c.given < 2) return {};
+  return Value::Number(c.time);
 }
 
 Value Get_Component(Vm& vm, Call& call) {
@@ -177,25 +208,34 @@ Value Set_Component(Vm& vm, Call& call) {
   const int id = Id(call);
   const bool utc = id & kUtc;
   const int first = id & 15;
-  static const int counts[] = {3, 2, 1, 4, 3, 2, 1, 0, 1};
-  double t = Time_Of(call);
+  static const int counts[] = {3, 2, 1, 4, 3, 2, 1, 0, 3};
+  const double t = Time_Of(call);
   if (std::isnan(t)) {
-    if (first != Year && first != Short_Year) return Value::Number(kNaN);
-    t = 0;
+    // An invalid date stays so; the first argument is converted.
+    if (call.count() > 0) vm.To_Number(call.arg(0));
+    return Value::Number(kNaN);
   }
   const double local = utc ? t : t + Offset_Ms(vm, t);
   auto c = Split(local);
   const int count = counts[first];
+  // An undefined argument is NaN here. A year that is not a finite number
+  // is 0; a month that is not is 0, and an infinite one makes the year 0;
+  // any other component that is not makes the time NaN.
   for (int k = 0; k < count && static_cast<std::size_t>(k) < call.count(); ++k) {
-    const double d = vm.To_Number(call.arg(static_cast<std::size_t>(k)));
+    const Value& arg = call.arg(static_cast<std::size_t>(k));
+    const double d = arg.is_undefined() ? kNaN : vm.To_Number(arg);
+    const int index = (first == Short_Year ? Year : first) + k;
     if (!std::isfinite(d)) {
+      if (index == Year || index == Month) {
+        c[index] = 0;
+        if (std::isinf(d)) c[Year] = 0;
+        continue;
+      }
       Set_Time(call, kNaN);
       return Value::Number(kNaN);
     }
-    const int index = first == Short_Year ? Year : first + k;
-    double v = std::trunc(d);
-    if (first == Short_Year && v >= 0 && v <= 99) v += 1900;
-    c[index] = v;
+    c[index] = std::trunc(d);
+    if (first == Short_Year && k == 0 && d >= 0 && d < 100) c[index] += 1900;
   }
   const double joined = Join(c);
   const double out = utc ? joined : joined - Offset_Ms(vm, joined);
@@ -205,8 +245,10 @@ Value Set_Component(Vm& vm, Call& call) {
 
 Value Get_Time(Vm&, Call& call) { return Value::Number(Time_Of(call)); }
 
+// setTime: the time cut toward zero; nothing or undefined is NaN.
 Value Set_Time_Method(Vm& vm, Call& call) {
-  const double t = Time_Clip(vm.To_Number(call.arg(0)));
+  const Value& arg = call.arg(0);
+  const double t = Time_Clip(std::trunc(arg.is_undefined() ? kNaN : vm.To_Number(arg)));
   Set_Time(call, t);
   return Value::Number(t);
 }

@@ -54,20 +54,84 @@ int Hex(char16_t c) {
   return -1;
 }
 
-Value Unescape(Vm& vm, Call& call) {
-  const Text s = Arg_String(vm, call, 0);
-  std::string bytes;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && Hex(s[i + 1]) >= 0 && Hex(s[i + 2]) >= 0) {
-      bytes += static_cast<char>(Hex(s[i + 1]) * 16 + Hex(s[i + 2]));
-      i += 2;
-    } else if (s[i] < 0x80) {
-      bytes += static_cast<char>(s[i]);
+// The bytes of a %-escaped text: "%XY" of two hex digits is that byte; a
+// "%" before a character that is no hex digit drops both, before a digit
+// and a non-digit all three; a "%" too near the end ends the text; "+" is
+// a space. The text ends at a NUL character.
+std::string Unescape_Bytes(std::string_view in) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size() && in[i] != '\0'; ++i) {
+    const char c = in[i];
+    if (c != '%') {
+      out += c == '+' ? ' ' : c;
+      continue;
+    }
+    if (i + 1 >= in.size()) break;
+    const int high = Hex(static_cast<unsigned char>(in[i + 1]));
+    if (high < 0) {
+      ++i;
+      continue;
+    }
+    if (i + 2 >= in.size()) break;
+    const int low = Hex(static_cast<unsigned char>(in[i + 2]));
+    if (low >= 0) out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+// Bytes read as UTF-8 the way the player reads them: a byte that can only
+// follow is that character, a sequence cut by the end ends the text, a
+// sequence broken inside is U+FFFD (its bytes dropped), a byte that starts
+// nothing ends the text.
+Text Player_Utf8(std::string_view bytes) {
+  Text out;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0xC0) {
+      out += static_cast<char16_t>(c);
+      ++i;
+      continue;
+    }
+    if (c >= 0xF8) break;
+    const std::size_t len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (i + len > bytes.size()) break;
+    std::uint32_t cp = c & (0x7F >> len);
+    bool ok = true;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(bytes[i + k]);
+      ok = ok && (cc & 0xC0) == 0x80;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += len;
+    if (!ok) {
+      out += u'\xFFFD';
+    } else if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      bytes += To_Utf8(Text_View(&s[i], 1));
+      out += static_cast<char16_t>(cp);
     }
   }
-  return Value::String(vm.version() >= 6 ? From_Utf8(bytes) : From_Bytes(bytes));
+  return out;
+}
+
+// Before version 6 texts are bytes, and nothing unescaped is undefined.
+Value Unescape(Vm& vm, Call& call) {
+  const Text s = Arg_String(vm, call, 0);
+  // A NUL unescaped ends the text.
+  const auto cut = [](Text t) { return Text(t.substr(0, t.find(u'\0'))); };
+  if (vm.version() >= 6) return Value::String(cut(Player_Utf8(Unescape_Bytes(To_Utf8(s)))));
+  std::string in;
+  for (char16_t c : s) {
+    if (c < 0x100) in += static_cast<char>(c);
+    else in += To_Utf8(Text_View(&c, 1));
+  }
+  const std::string out = Unescape_Bytes(in);
+  if (out.empty()) return {};
+  return Value::String(cut(From_Bytes(out)));
 }
 
 Value Parse_Int(Vm& vm, Call& call) {
@@ -76,6 +140,8 @@ Value Parse_Int(Vm& vm, Call& call) {
 }
 
 Value Parse_Float(Vm& vm, Call& call) {
+  // Nothing to read is undefined.
+  if (call.count() == 0) return {};
   const Text s = Arg_String(vm, call, 0);
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;

@@ -36,6 +36,12 @@ Object* Instance_Without_Constructor(Vm& vm, Object* ctor) {
   return o;
 }
 
+Object* Player_Array(Vm& vm) {
+  Object* a = vm.New_Array();
+  a->Put(u"constructor", Value::Of(vm.realm().array_ctor), Dont_Enum | Dont_Delete);
+  return a;
+}
+
 void Install_Flagged(Vm& vm, Object* o, std::uint16_t flags, std::initializer_list<Builtin> table) {
   for (const Builtin& b : table) {
     vm.Define_Method(o, b.name, b.fn, b.id, flags);

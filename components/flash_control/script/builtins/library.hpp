@@ -31,6 +31,10 @@ Class_Parts Library_Class(Vm& vm, Object* home, Text_View name, Native_Function 
 // class built on another.
 Object* Instance_Without_Constructor(Vm& vm, Object* ctor);
 
+// An array the player makes itself (a broadcaster's listeners, a node's
+// children): it carries its constructor, hidden and permanent.
+Object* Player_Array(Vm& vm);
+
 // Methods with flags of their own.
 void Install_Flagged(Vm& vm, Object* o, std::uint16_t flags, std::initializer_list<Builtin> table);
 

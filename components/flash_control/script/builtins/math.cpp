@@ -1,5 +1,6 @@
 // Math: its constants and functions. random() draws from the machine's
 // fixed sequence, so a movie runs the same every time.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,12 +11,30 @@ namespace tivolda::flash::script {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-double Arg(Vm& vm, const Call& call, std::size_t i) { return call.count() > i ? vm.To_Number(call.arg(i)) : kNaN; }
+// Every Math function converts its first two arguments, in order, whether
+// it uses them or not (so their valueOf runs), as Adobe's player does; an
+// argument not given is NaN.
+struct Args {
+  double a = kNaN, b = kNaN;
+};
+Args Convert(Vm& vm, const Call& call) {
+  Args out;
+  if (call.count() > 0) out.a = vm.To_Number(call.arg(0));
+  if (call.count() > 1) out.b = vm.To_Number(call.arg(1));
+  return out;
+}
 
 template <double (*F)(double)>
 Value Unary(Vm& vm, Call& call) {
-  return Value::Number(F(Arg(vm, call, 0)));
+  return Value::Number(F(Convert(vm, call).a));
+}
+
+template <double (*F)(double, double)>
+Value Binary(Vm& vm, Call& call) {
+  const Args x = Convert(vm, call);
+  return Value::Number(F(x.a, x.b));
 }
 
 double Abs(double x) { return std::fabs(x); }
@@ -32,33 +51,23 @@ double Sin(double x) { return std::sin(x); }
 double Sqrt(double x) { return std::sqrt(x); }
 double Tan(double x) { return std::tan(x); }
 
-Value Atan2(Vm& vm, Call& call) { return Value::Number(std::atan2(Arg(vm, call, 0), Arg(vm, call, 1))); }
-
-Value Pow(Vm& vm, Call& call) { return Value::Number(std::pow(Arg(vm, call, 0), Arg(vm, call, 1))); }
-
-Value Max(Vm& vm, Call& call) {
-  if (call.count() == 0) return Value::Number(-std::numeric_limits<double>::infinity());
-  double best = -std::numeric_limits<double>::infinity();
-  for (std::size_t i = 0; i < call.count(); ++i) {
-    const double x = vm.To_Number(call.arg(i));
-    if (std::isnan(x)) return Value::Number(kNaN);
-    if (x > best) best = x;
-  }
-  return Value::Number(best);
+double Atan2(double y, double x) { return std::atan2(y, x); }
+// An infinite base with a fractional power has no value in Adobe's player.
+double Pow(double x, double y) { return std::isinf(x) && y != std::trunc(y) ? kNaN : std::pow(x, y); }
+// min and max compare two numbers only; NaN wins; with no argument they
+// give the identity of their order.
+double Max(double a, double b) { return std::isnan(a) || std::isnan(b) ? kNaN : std::max(a, b); }
+double Min(double a, double b) { return std::isnan(a) || std::isnan(b) ? kNaN : std::min(a, b); }
+template <double (*F)(double, double), bool Max_Order>
+Value Extreme(Vm& vm, Call& call) {
+  if (call.count() == 0) return Value::Number(Max_Order ? -kInfinity : kInfinity);
+  return Binary<F>(vm, call);
 }
 
-Value Min(Vm& vm, Call& call) {
-  if (call.count() == 0) return Value::Number(std::numeric_limits<double>::infinity());
-  double best = std::numeric_limits<double>::infinity();
-  for (std::size_t i = 0; i < call.count(); ++i) {
-    const double x = vm.To_Number(call.arg(i));
-    if (std::isnan(x)) return Value::Number(kNaN);
-    if (x < best) best = x;
-  }
-  return Value::Number(best);
+Value Random(Vm& vm, Call& call) {
+  Convert(vm, call);
+  return Value::Number(vm.Next_Random() / 4294967296.0);
 }
-
-Value Random(Vm& vm, Call&) { return Value::Number(vm.Next_Random() / 4294967296.0); }
 
 }  // namespace
 
@@ -71,15 +80,15 @@ void Install_Math(Vm& vm) {
            {u"acos", Unary<Acos>},
            {u"asin", Unary<Asin>},
            {u"atan", Unary<Atan>},
-           {u"atan2", Atan2},
+           {u"atan2", Binary<Atan2>},
            {u"ceil", Unary<Ceil>},
            {u"cos", Unary<Cos>},
            {u"exp", Unary<Exp>},
            {u"floor", Unary<Floor>},
            {u"log", Unary<Log>},
-           {u"max", Max},
-           {u"min", Min},
-           {u"pow", Pow},
+           {u"max", Extreme<Max, true>},
+           {u"min", Extreme<Min, false>},
+           {u"pow", Binary<Pow>},
            {u"random", Random},
            {u"round", Unary<Round>},
            {u"sin", Unary<Sin>},

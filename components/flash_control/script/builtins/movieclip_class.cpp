@@ -326,7 +326,7 @@ void Install_Movie_Clip_Class(Vm& vm) {
            {u"beginGradientFill", Nothing, six},
            {u"clear", Draw<Kind::Clear>, six},
            {u"createEmptyMovieClip", Create_Empty, six},
-           {u"createTextField", Create_Text_Field, six},
+           {u"createTextField", Create_Text_Field, six, Native_Id(104, 200)},
            {u"curveTo", Draw<Kind::Curve_To>, six},
            {u"duplicateMovieClip", Duplicate},
            {u"endFill", Draw<Kind::End_Fill>, six},

@@ -20,7 +20,7 @@ Value Wrapper_Ctor(Vm& vm, Call& call) {
     v = Value::Boolean(call.count() ? vm.To_Boolean(call.arg(0)) : false);
   }
   if (!call.constructing) {
-    if (call.count() == 0 && kind == Object::Kind::Boolean && vm.version() < 7) return {};
+    if (call.count() == 0 && kind == Object::Kind::Boolean) return {};
     return v;
   }
   if (Object* o = call.this_object()) {
@@ -30,7 +30,14 @@ Value Wrapper_Ctor(Vm& vm, Call& call) {
   return {};
 }
 
+// An object that is not a Number has no number to give (nor text).
+bool Not_A_Number_Object(const Call& call) {
+  Object* o = call.this_object();
+  return o && o->kind() != Object::Kind::Number;
+}
+
 Value Number_To_String_Method(Vm& vm, Call& call) {
+  if (Not_A_Number_Object(call)) return {};
   const Value p = This_Primitive(call);
   const double n = p.is_number() ? p.number() : vm.To_Number(p);
   int radix = 10;
@@ -39,6 +46,7 @@ Value Number_To_String_Method(Vm& vm, Call& call) {
 }
 
 Value Value_Of(Vm&, Call& call) { return This_Primitive(call); }
+Value Number_Value_Of(Vm&, Call& call) { return Not_A_Number_Object(call) ? Value{} : This_Primitive(call); }
 
 Value Boolean_To_String(Vm& vm, Call& call) {
   const Value p = This_Primitive(call);
@@ -52,7 +60,7 @@ void Install_Number_Classes(Vm& vm) {
   r.number_proto = vm.New_Object();
   Object* number = Make_Class(vm, Wrapper_Ctor<Object::Kind::Number>, r.number_proto, u"Number", Dont_Enum,
                               Dont_Enum | Dont_Delete | Read_Only);
-  Install(vm, r.number_proto, {{u"toString", Number_To_String_Method}, {u"valueOf", Value_Of}});
+  Install(vm, r.number_proto, {{u"toString", Number_To_String_Method}, {u"valueOf", Number_Value_Of}});
   const std::uint16_t constant = Dont_Enum | Dont_Delete | Read_Only;
   number->Put(u"MAX_VALUE", Value::Number(DBL_MAX), constant);
   number->Put(u"MIN_VALUE", Value::Number(4.9406564584124654e-324), constant);

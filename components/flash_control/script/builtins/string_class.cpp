@@ -68,6 +68,14 @@ Value From_Char_Code(Vm& vm, Call& call) {
   for (std::size_t i = 0; i < call.count(); ++i) {
     const auto c = static_cast<char16_t>(To_Uint32(Arg_Number(vm, call, i)) & 0xFFFF);
     if (c == 0) break;
+    // Before version 6 texts are bytes: a wider code is its two bytes (a
+    // zero low byte ends the text there).
+    if (vm.version() < 6 && c > 0xFF) {
+      s += static_cast<char16_t>(c >> 8);
+      if ((c & 0xFF) == 0) break;
+      s += static_cast<char16_t>(c & 0xFF);
+      continue;
+    }
     s += c;
   }
   return Value::String(std::move(s));
@@ -134,8 +142,11 @@ Value Slice(Vm& vm, Call& call) {
 
 Value Substring(Vm& vm, Call& call) {
   const Text s = Self(vm, call);
-  std::size_t a = Clamp(Int_Arg(vm, call, 0, 0), s.size());
+  const double start = Int_Arg(vm, call, 0, 0);
+  std::size_t a = Clamp(start, s.size());
   std::size_t b = Clamp(Int_Arg(vm, call, 1, static_cast<double>(s.size())), s.size());
+  // A start at or past the end gives nothing, whatever the end.
+  if (start >= static_cast<double>(s.size())) return Value::String(Text());
   if (a > b) std::swap(a, b);
   return Value::String(s.substr(a, b - a));
 }
@@ -144,14 +155,12 @@ Value Substr(Vm& vm, Call& call) {
   const Text s = Self(vm, call);
   const double n = static_cast<double>(s.size());
   double from = Int_Arg(vm, call, 0, 0);
-  const bool from_end = from < 0;
   if (from < 0) from = std::max(0.0, from + n);
   const std::size_t a = Clamp(from, s.size());
   double len = Int_Arg(vm, call, 1, n - static_cast<double>(a));
-  // A negative length counts back from the end, unless the start did too.
-  // (and gives nothing when that reaches the end, as in Adobe's player).
+  // A negative length counts back from the end (and gives nothing when
+  // that reaches the end, as in Adobe's player).
   if (len < 0) {
-    if (from_end) return Value::String(Text());
     len += n;
     if (static_cast<double>(a) + len >= n) return Value::String(Text());
   }

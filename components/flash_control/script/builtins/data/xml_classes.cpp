@@ -76,7 +76,7 @@ Xml_Node& Attach_Node(Vm& vm, Object* o, int type, Value name, Value value) {
   data->name = std::move(name);
   data->value = std::move(value);
   data->attributes = vm.New_Object(nullptr);  // a bare object, no prototype
-  data->child_array = vm.New_Array();
+  data->child_array = Player_Array(vm);
   Xml_Node& ref = *data;
   o->set_native(std::move(data));
   return ref;

@@ -37,11 +37,11 @@ Object* Broadcaster(Vm& vm, Text_View name) {
   Object* o = vm.New_Object();
   o->Put(u"constructor", Value::Of(vm.realm().object_ctor), Dont_Enum);
   const Value caster = vm.Get(Value::Of(vm.realm().global), u"AsBroadcaster");
-  for (const char16_t* n : {u"addListener", u"removeListener"}) o->Put(n, vm.Get(caster, n), 0);
+  for (const char16_t* n : {u"addListener", u"removeListener"}) o->Put(n, vm.Get(caster, n), Only_From_6);
   const Value broadcast = vm.Get(caster, u"broadcastMessage");
   if (broadcast.is_object() && broadcast.object()->function())
-    o->Put(u"broadcastMessage", Value::Of(vm.New_Function(broadcast.object()->function()->native)), 0);
-  o->Put(u"_listeners", Value::Of(vm.New_Array()), Only_From_6);
+    o->Put(u"broadcastMessage", Value::Of(vm.New_Function(broadcast.object()->function()->native)), Only_From_6);
+  o->Put(u"_listeners", Value::Of(Player_Array(vm)), Only_From_6);
   vm.realm().global->Put(name, Value::Of(o), Dont_Enum);
   return o;
 }

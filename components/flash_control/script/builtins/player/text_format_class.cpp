@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "../library.hpp"
+#include "text_objects.hpp"
 
 namespace tivolda::flash::script {
 
@@ -187,6 +188,59 @@ Value Ctor(Vm& vm, Call& call) {
 }
 
 }  // namespace
+
+std::optional<Script_Host::Host_Format> Host_Format_Of(Vm& vm, const Value& text_format) {
+  const Format_Data* d = Native_Of<Format_Data>(text_format);
+  if (!d) return std::nullopt;
+  Script_Host::Host_Format out;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    const Value& v = d->values[i];
+    if (v.is_nullish() || kFields[i].kind == Kind::Display) continue;
+    Host_Value hv;
+    if (kFields[i].kind == Kind::Tab_Stops) {
+      Text list;
+      const double n = vm.To_Number(vm.Get(v, u"length"));
+      for (std::uint32_t k = 0; std::isfinite(n) && k < n && k < 4096; ++k)
+        list += (k ? u"," : u"") + vm.To_String(vm.Get(v, Number_To_String(k)));
+      hv = list;
+    } else if (v.is_boolean()) {
+      hv = v.boolean();
+    } else if (v.is_number()) {
+      hv = v.number();
+    } else {
+      hv = vm.To_String(v);
+    }
+    out.emplace_back(std::u16string(kFields[i].name), std::move(hv));
+  }
+  return out;
+}
+
+Value New_Text_Format(Vm& vm, const Script_Host::Host_Format& format) {
+  const Value made = Construct_Named(vm, vm.realm().global, u"TextFormat", {});
+  Format_Data* d = Native_Of<Format_Data>(made);
+  if (!d) return made;
+  for (const auto& [name, hv] : format) {
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      if (kFields[i].name != name || !Visible_In(kFields[i].flags, vm.version())) continue;
+      Value& v = d->values[i];
+      if (const auto* b = std::get_if<bool>(&hv)) v = Value::Boolean(*b);
+      else if (const auto* n = std::get_if<double>(&hv)) v = Num(*n);
+      else if (const auto* s = std::get_if<std::u16string>(&hv)) v = Value::String(*s);
+      if (kFields[i].kind != Kind::Tab_Stops || !v.is_string()) continue;
+      std::vector<Value> stops;
+      const Text list = v.string();
+      std::size_t at = 0;
+      while (at < list.size()) {
+        std::size_t comma = list.find(u',', at);
+        if (comma == Text::npos) comma = list.size();
+        stops.push_back(Num(String_To_Number(Text_View(list).substr(at, comma - at), 8)));
+        at = comma + 1;
+      }
+      v = Value::Of(vm.New_Array(stops));
+    }
+  }
+  return made;
+}
 
 void Install_Text_Format_Class(Vm& vm) { Library_Class(vm, vm.realm().global, u"TextFormat", Ctor, nullptr); }
 

@@ -1,0 +1,78 @@
+// The scripts' outside in the control: the output file, the shell, the events.
+#include "script_outside.hpp"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "whole_file.hpp"
+
+namespace tivolda::flash {
+
+namespace {
+
+std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+bool Starts_Folded(std::u16string_view text, std::u16string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char16_t c = text[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+std::wstring Environment(const wchar_t* name) {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) return std::wstring(buffer.data(), n);
+    buffer.resize(n + 1);
+  }
+}
+
+}  // namespace
+
+bool Opens_Browser(std::u16string_view url, std::u16string_view target) {
+  return (Starts_Folded(url, u"http://") || Starts_Folded(url, u"https://")) && target == u"_blank";
+}
+
+Script_Outside::Script_Outside(const flash::Trace& trace)
+    : trace_(trace), output_(Environment(L"TIVOLDA_FLASH_OUTPUT")) {}
+
+void Script_Outside::Trace(std::string_view utf8) {
+  if (output_.empty()) return;
+  std::string line(utf8);
+  line += '\n';
+  Append_File(output_, line);
+}
+
+void Script_Outside::Fs_Command(std::u16string_view command, std::u16string_view args) {
+  trace_.Write(L"FSCommand", {Wide(command), Wide(args)});
+  if (on_fs_command) on_fs_command(Wide(command), Wide(args));
+}
+
+void Script_Outside::Get_Url(std::u16string_view url, std::u16string_view target) {
+  const bool opens = Opens_Browser(url, target);
+  trace_.Write(L"GetURL", {Wide(url), Wide(target), opens ? L"opened" : L"not followed"});
+  if (!opens) return;
+  const std::wstring address = Wide(url);
+  ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void Script_Outside::Show_Mouse(bool show) {
+  if (on_show_mouse) on_show_mouse(show);
+}
+
+std::filesystem::path Script_Outside::Shared_Object_Folder() {
+  wchar_t folder[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder)))
+    return {};
+  return std::filesystem::path(folder) / L"Tivolda" / L"Flash";
+}
+
+}  // namespace tivolda::flash

@@ -20,6 +20,9 @@ from games import bounce, kit, racer, stars  # noqa: E402
 START = kit.BUTTONS["start"][:2]
 ROBOTS = {"bounce": bounce.robot, "stars": stars.robot, "racer": racer.robot}
 MENU_FRAMES = 12
+# The least score each robot reaches: bounce's balls caught, stars' stars,
+# racer's distance (five cones jumped).
+LEAST_SCORES = {"bounce": 4, "stars": 15, "racer": 250}
 
 
 def png_rows(path):
@@ -119,6 +122,9 @@ def main(flashrun, games, loading, out):
         over = [line for line in lines if line.startswith("over ")]
         if lines[:2] != ["menu", "play"] or not over:
             failures.append("%s: no game over after %d frames (trace %s)" % (game, inputs.count("wait"), lines))
+        elif int(over[0].split()[1]) < LEAST_SCORES[game]:
+            failures.append("%s: the robot scored %s, not at least %d: its keys or mouse did not reach the game"
+                            % (game, over[0].split()[1], LEAST_SCORES[game]))
         for scene in ("menu", "play", "over"):
             picture = os.path.join(out, "%s-%s.png" % (game, scene))
             if png_colours(picture) < 16:

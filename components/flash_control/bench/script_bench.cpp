@@ -109,24 +109,33 @@ void Report_Scripts(long scale) {
     const double actions = static_cast<double>(per_turn) * static_cast<double>(c.count);
     std::printf("%-18s %12.0f %10.1f %16.0f\n", c.name, actions, ms, actions / (ms / 1000));
   }
-  // Sorts: an array of random numbers filled, then sorted numerically, and
-  // the same with a comparison function; the fill measured alone first.
-  const long elements = 20000 * scale;
-  Asm fill;
-  fill.Push({"a", 0, "Array"}).Op(Op::New_Object).Op(Op::Set_Variable);
-  Asm push;
-  push.Push({0, "Math"}).Op(Op::Get_Variable).Push({"random"}).Op(Op::Call_Method);
-  push.Push({1}).Get("a").Push({"push"}).Op(Op::Call_Method).Op(Op::Pop);
-  long per_turn = 0;
-  fill.Raw(Loop(elements, push, per_turn).Bytes(false));
-  const double fill_ms = Run_Ms(Script_Movie(fill));
-  Asm numeric(fill), compared(fill);
-  numeric.Push({16, 1}).Get("a").Push({"sort"}).Op(Op::Call_Method).Op(Op::Pop);  // Array.NUMERIC
-  compared.Function("less", {"x", "y"}, Asm().Get("x").Get("y").Op(Op::Subtract).Op(Op::Return));
-  compared.Get("less").Push({1}).Get("a").Push({"sort"}).Op(Op::Call_Method).Op(Op::Pop);
-  for (const auto& [name, script] : {std::pair{"sort numeric", &numeric}, std::pair{"sort by function", &compared}}) {
-    const double ms = Run_Ms(Script_Movie(*script)) - fill_ms;
-    std::printf("%-18s %12ld %10.1f %16.0f elements/s\n", name, elements, ms, elements / (ms / 1000));
+  // Sorts: an array of random numbers filled (measured alone first), then
+  // turned round and sorted numerically ten times; a smaller one sorted
+  // once by a comparison function.
+  struct Sort {
+    const char* name;
+    long elements, rounds;
+    bool by_function;
+  };
+  for (const Sort& sort : {Sort{"sort numeric", 20000 * scale, 10, false}, Sort{"sort by function", 2000 * scale, 1, true}}) {
+    Asm fill;
+    fill.Push({"a", 0, "Array"}).Op(Op::New_Object).Op(Op::Set_Variable);
+    Asm push;
+    push.Push({0, "Math"}).Op(Op::Get_Variable).Push({"random"}).Op(Op::Call_Method);
+    push.Push({1}).Get("a").Push({"push"}).Op(Op::Call_Method).Op(Op::Pop);
+    long per_turn = 0;
+    fill.Raw(Loop(sort.elements, push, per_turn).Bytes(false));
+    fill.Function("less", {"x", "y"}, Asm().Get("x").Get("y").Op(Op::Subtract).Op(Op::Return));
+    const double fill_ms = Run_Ms(Script_Movie(fill));
+    Asm round;
+    round.Push({0}).Get("a").Push({"reverse"}).Op(Op::Call_Method).Op(Op::Pop);
+    if (sort.by_function) round.Get("less").Push({1});
+    else round.Push({16, 1});  // Array.NUMERIC
+    round.Get("a").Push({"sort"}).Op(Op::Call_Method).Op(Op::Pop);
+    Asm sorted(fill);
+    for (long r = 0; r < sort.rounds; ++r) sorted.Raw(round.Bytes(false));
+    const double ms = std::max(0.001, Run_Ms(Script_Movie(sorted)) - fill_ms) / static_cast<double>(sort.rounds);
+    std::printf("%-18s %12ld %10.1f %16.0f elements/s\n", sort.name, sort.elements, ms, sort.elements / (ms / 1000));
   }
 }
 

@@ -145,6 +145,9 @@ class Flash_Object final : public IShockwaveFlash,
   // The frame timer at the bottom movie's period (slow while nothing plays).
   void Set_Frame_Timer(bool restart_clock = false);
   void Mouse(UINT message, LPARAM lparam);
+  // What the stage changed since it was last told: those rectangles of the
+  // window invalidated, to be drawn by the next paint.
+  void Invalidate_Changes();
   // The keyboard while the window has focus: keys, characters (the input
   // method's come as characters too), the keys let go when focus leaves.
   void Keyboard(UINT message, WPARAM wparam);
@@ -176,6 +179,8 @@ class Flash_Object final : public IShockwaveFlash,
   Frame_Clock clock_;
   UINT timer_period_ms_ = 0;
   std::uint64_t drawn_stage_ = 0;  // the stage's generation the canvas shows
+  std::uint64_t told_stage_ = 0;   // the generation whose changes are invalidated
+  std::vector<Pixel_Rect> pending_;  // canvas pixels to draw again at the next paint
   bool dirty_ = true;
   bool first_paint_pending_ = false;
   unsigned long long generation_ = 0, painted_generation_ = 0;

@@ -1,8 +1,9 @@
 // The control's window side: in-place activation in the container's window,
-// the frame timer at the movie's period, the picture drawn again only when
-// the stage changed (a still frame is shown from the picture kept), and the
-// mouse over the window and the keyboard while it has focus handed to the
-// stage. A click gives the window focus; loading a movie does not.
+// the frame timer at the movie's period, the picture drawn again only where
+// the stage changed (those rectangles of the window invalidated; a still
+// frame is shown from the picture kept), and the mouse over the window and
+// the keyboard while it has focus handed to the stage. A click gives the
+// window focus; loading a movie does not.
 #include <windowsx.h>
 
 #include <algorithm>
@@ -67,6 +68,7 @@ HRESULT Flash_Object::Activate_In_Place(IOleClientSite* site, HWND parent, LPCRE
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Flash_Object::Window_Proc));
   trace_.Write(L"InPlaceActivate", {Rect_Text(position)});
+  stage_.set_track_changes(true);
   Set_Frame_Timer(true);
   InvalidateRect(window_, nullptr, FALSE);
   return S_OK;
@@ -198,7 +200,7 @@ void Flash_Object::Mouse(UINT message, LPARAM lparam) {
 
 void Flash_Object::After_Input() {
   if (window_ == nullptr) return;
-  if (stage_.generation() != drawn_stage_) InvalidateRect(window_, nullptr, FALSE);
+  if (stage_.generation() != drawn_stage_) Invalidate_Changes();
   Set_Frame_Timer(timer_period_ms_ == kIdlePeriodMs);  // what input changed may play again
 }
 
@@ -266,22 +268,48 @@ void Flash_Object::Tick() {
   // whose frames would change nothing waits at the idle period.
   if (due > 0 && stage_.generation() != drawn_stage_) {
     ++generation_;
-    if (window_) InvalidateRect(window_, nullptr, FALSE);
+    Invalidate_Changes();
   }
   if (due > 0 && stage_.Still()) Set_Frame_Timer();
+}
+
+void Flash_Object::Invalidate_Changes() {
+  if (window_ == nullptr || told_stage_ == stage_.generation()) return;
+  told_stage_ = stage_.generation();
+  RECT client;
+  GetClientRect(window_, &client);
+  if (dirty_ || canvas_.width() != client.right || canvas_.height() != client.bottom) {
+    InvalidateRect(window_, nullptr, FALSE);  // the next paint draws it all
+    return;
+  }
+  for (const Pixel_Rect& r : stage_.Changes(canvas_.width(), canvas_.height())) {
+    pending_.push_back(r);
+    const RECT rect{r.x0, r.y0, r.x1, r.y1};
+    InvalidateRect(window_, &rect, FALSE);
+  }
 }
 
 void Flash_Object::Paint(HDC dc, const RECT& area, bool window_paint) {
   const int width = std::max(0L, area.right - area.left), height = std::max(0L, area.bottom - area.top);
   if (width == 0 || height == 0) return;
   const bool resized = canvas_.width() != width || canvas_.height() != height;
-  if (!window_paint || dirty_ || resized || stage_.generation() != drawn_stage_) {
+  if (!window_paint || dirty_ || resized) {
     if (resized) canvas_.Resize(width, height);
     stage_.Draw(canvas_, kEmptyColor);
+    pending_.clear();
     if (window_paint) {
       dirty_ = false;
-      drawn_stage_ = stage_.generation();
+      drawn_stage_ = told_stage_ = stage_.generation();
     }
+  } else if (stage_.generation() != drawn_stage_ || !pending_.empty()) {
+    // Only what changed since the picture was drawn.
+    if (told_stage_ != stage_.generation()) {
+      told_stage_ = stage_.generation();
+      for (const Pixel_Rect& r : stage_.Changes(width, height)) pending_.push_back(r);
+    }
+    stage_.Draw(canvas_, kEmptyColor, pending_);
+    pending_.clear();
+    drawn_stage_ = stage_.generation();
   }
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;

@@ -5,8 +5,6 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <vector>
-
 #include "whole_file.hpp"
 
 namespace tivolda::flash {
@@ -16,23 +14,7 @@ namespace {
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
 bool Starts_Folded(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char16_t c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-std::wstring Environment(const wchar_t* name) {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return {};
-    if (n < buffer.size()) return std::wstring(buffer.data(), n);
-    buffer.resize(n + 1);
-  }
+  return text.size() >= prefix.size() && script::Equal_Folded(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -42,7 +24,7 @@ bool Opens_Browser(std::u16string_view url, std::u16string_view target) {
 }
 
 Script_Outside::Script_Outside(const flash::Trace& trace)
-    : trace_(trace), output_(Environment(L"TIVOLDA_FLASH_OUTPUT")) {}
+    : trace_(trace), output_(Environment_Variable(L"TIVOLDA_FLASH_OUTPUT")) {}
 
 void Script_Outside::Trace(std::string_view utf8) {
   if (output_.empty()) return;

@@ -10,9 +10,7 @@
 
 namespace tivolda::flash {
 
-namespace {
-
-std::wstring Environment(const wchar_t* name) {
+std::wstring Environment_Variable(const wchar_t* name) {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
     const DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -21,6 +19,8 @@ std::wstring Environment(const wchar_t* name) {
     buffer.resize(n + 1);
   }
 }
+
+namespace {
 
 std::uint64_t Now_Ms() {
   FILETIME ft;
@@ -31,7 +31,9 @@ std::uint64_t Now_Ms() {
 
 }  // namespace
 
-Trace::Trace() : path_(Environment(L"TIVOLDA_FLASH_TRACE")), frames_(Environment(L"TIVOLDA_FLASH_TRACE_FRAMES") == L"1") {}
+Trace::Trace()
+    : path_(Environment_Variable(L"TIVOLDA_FLASH_TRACE")),
+      frames_(Environment_Variable(L"TIVOLDA_FLASH_TRACE_FRAMES") == L"1") {}
 
 void Trace::Write(const wchar_t* call, std::initializer_list<std::wstring> arguments) const {
   if (path_.empty()) return;

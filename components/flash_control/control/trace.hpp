@@ -10,6 +10,9 @@
 
 namespace tivolda::flash {
 
+// An environment variable's value, empty when it is not set.
+std::wstring Environment_Variable(const wchar_t* name);
+
 class Trace {
  public:
   Trace();  // reads the environment once

@@ -95,10 +95,11 @@ void Display_Tree::Go_To(Movie_Clip& clip, std::size_t frame, bool play) {
   clip.playing = play;
 }
 
-Instance* Display_Tree::Place(Movie_Clip& parent, std::int32_t depth, std::uint16_t character, const std::string& name) {
+Instance* Display_Tree::Place(Movie_Clip& parent, std::int32_t depth, std::uint16_t character, const std::string& name,
+                              const std::function<void(Instance&)>& prepare) {
   const auto found = movie_->characters.find(character);
   if (found == movie_->characters.end()) return nullptr;
-  return Place(parent, depth, found->second, character, name);
+  return Place(parent, depth, found->second, character, name, prepare);
 }
 
 Instance* Display_Tree::Place_Empty_Clip(Movie_Clip& parent, std::int32_t depth, const std::string& name) {
@@ -108,7 +109,7 @@ Instance* Display_Tree::Place_Empty_Clip(Movie_Clip& parent, std::int32_t depth,
 }
 
 Instance* Display_Tree::Place(Movie_Clip& parent, std::int32_t depth, const Character& character, std::uint16_t id,
-                              const std::string& name) {
+                              const std::string& name, const std::function<void(Instance&)>& prepare) {
   if (work_left_ == 0) work_left_ = limits_.max_work_per_frame;
   const int nesting = Nesting_Of(&parent) + 1;
   std::shared_ptr<Instance> instance = Create(character, id, nesting);
@@ -117,6 +118,7 @@ Instance* Display_Tree::Place(Movie_Clip& parent, std::int32_t depth, const Char
   if (at != parent.list.end()) Erase(parent.list, at);
   instance->name = name;
   instance->placed_by_timeline = false;
+  if (prepare) prepare(*instance);
   Instance& placed = *instance;
   Insert(parent.list, parent, depth, std::move(instance));
   Start(placed, nesting);

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,7 +74,9 @@ class Display_Tree {
 
   // For scripts: a new instance of a character at a depth of a clip (what
   // stood there goes), or null when it makes none or the bounds say no.
-  Instance* Place(Movie_Clip& parent, std::int32_t depth, std::uint16_t character, const std::string& name);
+  // `prepare` sees the instance before it starts (its first frame, events).
+  Instance* Place(Movie_Clip& parent, std::int32_t depth, std::uint16_t character, const std::string& name,
+                  const std::function<void(Instance&)>& prepare = {});
   // For scripts: an instance made outside (an empty clip, a text field) at a
   // depth of a clip (what stood there goes), or null when the bounds say no.
   Instance* Place_Instance(Movie_Clip& parent, std::int32_t depth, std::shared_ptr<Instance> instance,
@@ -122,7 +125,7 @@ class Display_Tree {
 
  private:
   Instance* Place(Movie_Clip& parent, std::int32_t depth, const Character& character, std::uint16_t id,
-                  const std::string& name);
+                  const std::string& name, const std::function<void(Instance&)>& prepare = {});
 
   // timeline.cpp
   void Carry_Out(Movie_Clip& clip, std::size_t frame, bool actions);

@@ -73,6 +73,8 @@ std::optional<Rect> Local_Bounds(const Instance& instance) {
       break;
   }
   std::optional<Rect> bounds;
+  if (instance.kind() == Instance_Kind::Clip)
+    if (const auto drawn = static_cast<const Movie_Clip&>(instance).Drawn()) bounds = drawn->bounds;
   for (const auto& [depth, child] : *instance.children()) {
     const std::optional<Rect> b = Local_Bounds(*child);
     if (b && !b->empty()) bounds = Union(bounds, Transformed(*b, child->matrix));
@@ -95,7 +97,7 @@ bool Shape_Contains(const Shape& shape, Point p) {
                                          u * u * e.from.y + 2 * u * t * e.control.y + t * t * e.to.y}
                                  : e.to;
         if (line && Distance_To_Segment(p, a, b) <= reach) return true;
-        if ((a.y <= p.y) != (b.y <= p.y)) {
+        if ((a.y < p.y) != (b.y < p.y)) {
           const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
           if (x > p.x) {
             const int dir = b.y > a.y ? 1 : -1;
@@ -131,6 +133,8 @@ bool Instance_Contains(const Instance& instance, Point local, const Movie& movie
     case Instance_Kind::Button:
       return Record_Contains(movie, *static_cast<const Button_Instance&>(instance).button, local, 0);
     case Instance_Kind::Clip:
+      if (const auto drawn = static_cast<const Movie_Clip&>(instance).Drawn(); drawn && Shape_Contains(*drawn, local))
+        return true;
       break;
   }
   for (const auto& [depth, child] : *instance.children())

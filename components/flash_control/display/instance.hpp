@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "characters.hpp"
+#include "drawing.hpp"
 
 namespace tivolda::flash {
 
@@ -141,6 +142,10 @@ class Movie_Clip final : public Instance {
   bool playing = true;
   Display_List list;
   Display_List* children() override { return &list; }
+  std::shared_ptr<Drawing> drawing;  // what scripts drew, under the children; null: nothing
+
+  // What scripts drew, or null.
+  std::shared_ptr<const Shape> Drawn() const { return drawing && !drawing->empty() ? drawing->shape() : nullptr; }
   // Where the mouse is towards it while it acts as a button (Clip_Buttons).
   Button_Instance::Phase button_phase = Button_Instance::Phase::Idle;
 

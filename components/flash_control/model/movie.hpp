@@ -37,6 +37,7 @@ struct Movie {
   Span jpeg_tables;
   std::unordered_map<std::uint16_t, Character> characters;
   std::map<std::string, std::uint16_t> exports;  // ExportAssets: linkage name (UTF-8, as written) to id
+  std::unordered_map<std::uint16_t, Rect> scaling_grids;  // DefineScalingGrid: a clip's or button's grid, twips
   Sprite main;
 
   std::int32_t stage_width_px() const { return (stage.x_max - stage.x_min) / 20; }

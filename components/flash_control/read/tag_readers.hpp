@@ -40,6 +40,7 @@ void Read_Frame_Label(Reading&, Bit_Reader&, int, Timeline_Site&);
 void Read_Export_Assets(Reading&, Bit_Reader&, int, Timeline_Site&);
 void Read_File_Attributes(Reading&, Bit_Reader&, int, Timeline_Site&);
 void Read_Script_Limits(Reading&, Bit_Reader&, int, Timeline_Site&);
+void Read_Define_Scaling_Grid(Reading&, Bit_Reader&, int, Timeline_Site&);
 // movie_reader.cpp
 void Read_Define_Sprite(Reading&, Bit_Reader&, int, Timeline_Site&);
 

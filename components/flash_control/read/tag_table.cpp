@@ -50,6 +50,7 @@ constexpr Tag_Entry kTags[] = {
     {69, "FileAttributes", Read_File_Attributes, 0, D},
     {70, "PlaceObject3", Read_Place_Object, 3, T},
     {75, "DefineFont3", Read_Define_Font, 3, D},
+    {78, "DefineScalingGrid", Read_Define_Scaling_Grid, 0, D},
     {83, "DefineShape4", Read_Define_Shape, 4, D},
     {84, "DefineMorphShape2", Read_Define_Morph_Shape, 2, D},
     {89, "StartSound2", Read_Start_Sound, 2, T},

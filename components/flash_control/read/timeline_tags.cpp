@@ -130,6 +130,13 @@ void Read_Export_Assets(Reading& reading, Bit_Reader& r, int, Timeline_Site&) {
   }
 }
 
+void Read_Define_Scaling_Grid(Reading& reading, Bit_Reader& r, int, Timeline_Site&) {
+  const std::uint16_t id = r.U16();
+  const Rect grid = Read_Rect(r);
+  if (r.overrun() || grid.empty() || !reading.budget.Take(64)) return;
+  reading.movie.scaling_grids[id] = grid;
+}
+
 void Read_File_Attributes(Reading& reading, Bit_Reader& r, int, Timeline_Site&) {
   const std::uint32_t flags = r.U32();
   if (!r.overrun()) reading.movie.file_attributes = flags;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kept_coverage.hpp"
 #include "sinks.hpp"
 
 namespace tivolda::flash::raster {
@@ -452,5 +453,6 @@ void Scan_Converter::Sweep(int y, int rows, Sink& sink) {
 
 template void Scan_Converter::Convert<Paint_Sink>(Paint_Sink&);
 template void Scan_Converter::Convert<Mask_Sink>(Mask_Sink&);
+template void Scan_Converter::Convert<Recording_Sink<Paint_Sink>>(Recording_Sink<Paint_Sink>&);
 
 }  // namespace tivolda::flash::raster

@@ -36,14 +36,42 @@ void Shape_Edges::Add_Fills(const Shape& shape, const std::vector<std::size_t>& 
   }
 }
 
-double Shape_Edges::Line_Width(const Line_Style& line, const Matrix& m) {
+double Shape_Edges::Scaled_Width(const Line_Style& line, const Matrix& m) {
   const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
   double scale = (sx + sy) / 2;
   if (line.no_hscale && line.no_vscale) scale = 1.0 / 20;
   else if (line.no_hscale) scale = sy;
   else if (line.no_vscale) scale = sx;
   const double w = line.width * scale;
-  return std::isfinite(w) ? std::max(w, 1.0) : 1.0;
+  return std::isfinite(w) ? w : 0;
+}
+
+double Shape_Edges::Line_Width(const Line_Style& line, const Matrix& m) { return std::max(Scaled_Width(line, m), 1.0); }
+
+bool Shape_Edges::Hairline(const Line_Style& line, const Matrix& m) { return Scaled_Width(line, m) <= 1.0; }
+
+// The line's corners moved to where a line `width` pixels wide covers whole
+// pixels (an odd width centred on pixel centres, an even one on their sides);
+// the points between two corners (a curve's pieces) move with them, in
+// proportion.
+void Shape_Edges::Snap_To_Pixels(Polyline& line, double width) {
+  const bool odd = static_cast<long long>(std::lround(width)) % 2 == 1;
+  const auto snap = [odd](double v) { return odd ? std::floor(v) + 0.5 : std::round(v); };
+  std::vector<Point>& p = line.points;
+  std::size_t from = 0;
+  Point from_delta{};
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (line.corner[i] == 0 && i + 1 != p.size()) continue;
+    const Point to_delta{snap(p[i].x) - p[i].x, snap(p[i].y) - p[i].y};
+    for (std::size_t k = from + 1; k < i; ++k) {
+      const double t = static_cast<double>(k - from) / static_cast<double>(i - from);
+      p[k].x += from_delta.x + (to_delta.x - from_delta.x) * t;
+      p[k].y += from_delta.y + (to_delta.y - from_delta.y) * t;
+    }
+    p[i] = {p[i].x + to_delta.x, p[i].y + to_delta.y};
+    from = i;
+    from_delta = to_delta;
+  }
 }
 
 void Shape_Edges::Stroke_Current(const Line_Style& style, const Matrix& m, std::int32_t pass_style,
@@ -52,6 +80,7 @@ void Shape_Edges::Stroke_Current(const Line_Style& style, const Matrix& m, std::
   line_.closed = Same(first_, last_) && !style.no_close && line_.points.size() > 2;
   Stroke_Style s;
   s.half_width = Line_Width(style, m) / 2;
+  if (style.pixel_hinting || Hairline(style, m)) Snap_To_Pixels(line_, s.half_width * 2);
   s.start_cap = style.start_cap;
   s.end_cap = style.end_cap;
   s.join = style.join;

@@ -32,8 +32,13 @@ class Shape_Edges {
   // A line's width in device pixels: its twips under the matrix (only the vertical scale with
   // no_hscale, only the horizontal with no_vscale, none with both), never below one pixel.
   static double Line_Width(const Line_Style& line, const Matrix& m);
+  // Hairlines (one pixel or thinner) and lines with pixel hinting are drawn with their corners
+  // on whole pixels, as Adobe's player draws them crisp.
+  static bool Hairline(const Line_Style& line, const Matrix& m);
 
  private:
+  static double Scaled_Width(const Line_Style& line, const Matrix& m);
+  static void Snap_To_Pixels(Polyline& line, double width);
   void Stroke_Current(const Line_Style& style, const Matrix& m, std::int32_t pass_style, Scan_Converter& out,
                       double& pieces);
   std::vector<Point> points_;

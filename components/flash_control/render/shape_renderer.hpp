@@ -46,16 +46,32 @@ class Shape_Renderer {
   // The shape under `to_device` (twips to device pixels), its colours through `color`.
   void Draw(const Shape& shape, const Matrix& to_device, const Color_Transform& color, const Draw_Target& target,
             const Bitmap_Lookup& bitmaps);
+  // As Draw, and the coverage of the shape's passes is kept (with the shape) to draw them again
+  // from it while the shape, the matrix and the clip stay the same: the same pixels and the same
+  // work charged, without converting the edges again. At most kKeptBytes are kept; what was drawn
+  // longest ago goes first.
+  static constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+  void Draw_Kept(const std::shared_ptr<const Shape>& shape, const Matrix& to_device, const Color_Transform& color,
+                 const Draw_Target& target, const Bitmap_Lookup& bitmaps);
   // Every fill of the shape painted in one colour (glyphs of text); lines are not drawn.
   void Draw_Solid(const Shape& shape, const Matrix& to_device, Rgba color, const Draw_Target& target);
   // The area the shape covers, fills and lines, added (max) into the mask: for clipping layers.
   void Draw_Coverage(const Shape& shape, const Matrix& to_device, Coverage_Mask& mask, const Pixel_Rect& clip);
   // The device pixels the shape may touch (its bounds, lines included).
   static Pixel_Rect Device_Bounds(const Shape& shape, const Matrix& to_device);
+  // Every device pixel drawing the shape may touch, whatever its declared bounds say: `extent`
+  // holds all its points (Point_Extent), the lines reach out from them by their widths, joins
+  // and caps, and anti-aliasing one pixel further.
+  static Pixel_Rect Device_Reach(const Shape& shape, const Rect& extent, const Matrix& to_device);
+  static Rect Point_Extent(const Shape& shape);
 
  private:
   struct Scratch;
+  struct Kept;
+  void Draw_Passes(const Shape& shape, const std::shared_ptr<const Shape>* keep, const Matrix& to_device,
+                   const Color_Transform& color, const Draw_Target& target, const Bitmap_Lookup& bitmaps);
   std::unique_ptr<Scratch> scratch_;
+  std::unique_ptr<Kept> kept_;
   double budget_ = kFrameWork;
 };
 

@@ -41,24 +41,28 @@ void Fill(std::uint32_t* dst, int n, std::uint32_t argb) {
   if (n <= 0) return;
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
   // Long runs: the processor's string store writes whole cache lines.
-  if (n >= 256) {
+  if (n >= 1024) {
     __asm__ volatile("rep stosl" : "+D"(dst), "+c"(n) : "a"(argb) : "memory");
     return;
   }
 #endif
 #if defined(__SSE2__)
-  while (n > 0 && (reinterpret_cast<std::uintptr_t>(dst) & 15) != 0) {
-    *dst++ = argb;
-    --n;
+  if (n >= 8) {
+    // An unaligned store at each end and aligned ones between (they may overlap the ends).
+    const __m128i v = _mm_set1_epi32(static_cast<int>(argb));
+    std::uint32_t* const end = dst + n;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), v);
+    auto* p = reinterpret_cast<std::uint32_t*>((reinterpret_cast<std::uintptr_t>(dst) + 16) & ~std::uintptr_t{15});
+    for (; p + 16 <= end; p += 16) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+      _mm_store_si128(reinterpret_cast<__m128i*>(p + 4), v);
+      _mm_store_si128(reinterpret_cast<__m128i*>(p + 8), v);
+      _mm_store_si128(reinterpret_cast<__m128i*>(p + 12), v);
+    }
+    for (; p + 4 <= end; p += 4) _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+    return;
   }
-  const __m128i v = _mm_set1_epi32(static_cast<int>(argb));
-  for (; n >= 16; n -= 16, dst += 16) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(dst), v);
-    _mm_store_si128(reinterpret_cast<__m128i*>(dst + 4), v);
-    _mm_store_si128(reinterpret_cast<__m128i*>(dst + 8), v);
-    _mm_store_si128(reinterpret_cast<__m128i*>(dst + 12), v);
-  }
-  for (; n >= 4; n -= 4, dst += 4) _mm_store_si128(reinterpret_cast<__m128i*>(dst), v);
 #endif
   for (int i = 0; i < n; ++i) dst[i] = argb;
 }

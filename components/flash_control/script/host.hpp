@@ -132,6 +132,10 @@ class Script_Host {
                                     const Host_Rect&) {
     return 0;
   }
+  // A clip a script just made (attachMovie, duplicateMovieClip...): its
+  // construct event and class constructor run now, through
+  // Vm::Clip_Made. False: the host leaves that to the caller.
+  virtual bool Construct_Now(Clip_Id) { return false; }
   virtual void Remove(Clip_Id) {}
   virtual std::int32_t Depth(Clip_Id) { return 0; }
   virtual void Swap_Depth(Clip_Id, std::int32_t /*depth*/) {}
@@ -162,11 +166,12 @@ class Script_Host {
 
   // --- the drawing API (moveTo, lineTo, beginFill...) ---
   struct Draw_Command {
-    enum class Kind : std::uint8_t { Clear, Line_Style, Begin_Fill, End_Fill, Move_To, Line_To, Curve_To } kind;
+    enum class Kind : std::uint8_t { Clear, Line_Style, Line_Fill, Begin_Fill, End_Fill, Move_To, Line_To, Curve_To };
+    Kind kind = Kind::Clear;
     double x = 0, y = 0, control_x = 0, control_y = 0;  // pixels
-    double width = 0;                                    // Line_Style: thickness (pixels)
-    std::uint32_t rgb = 0;
-    double alpha = 100;  // 0..100
+    std::optional<Line_Style> line;  // Line_Style: the line (twips), none for no line
+    std::optional<Fill_Style> fill;  // Begin_Fill: the fill (gradient matrices in twips), none for no fill;
+                                     // Line_Fill: the current line painted with it
   };
   virtual void Draw(Clip_Id, const Draw_Command&) {}
 

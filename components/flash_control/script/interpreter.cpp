@@ -584,11 +584,12 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         const Text name = vm_.To_String(Pop());
         Object* source = Clip_At(Pop());
         if (const Clip_Id id = vm_.Live_Clip(source))
-          host.Duplicate(id, name, static_cast<std::int32_t>(To_Int32(depth - 16384)));
+          if (const Clip_Id made = host.Duplicate(id, name, static_cast<std::int32_t>(To_Int32(depth - 16384))))
+            if (!host.Construct_Now(made)) vm_.Clip_Made(made);
         break;
       }
       case Op::Remove_Sprite:
-        if (const Clip_Id id = vm_.Live_Clip(Clip_At(Pop()))) host.Remove(id);
+        if (const Clip_Id id = vm_.Live_Clip(Clip_At(Pop()))) vm_.Remove_Clip(id);
         break;
       case Op::Trace: {
         const Value v = Pop();
@@ -628,8 +629,19 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
       }
       case Op::Ascii_To_Char:
       case Op::MB_Ascii_To_Char: {
-        const auto code = static_cast<char16_t>(To_Uint32(Num(Pop())) & 0xFFFF);
-        Push_Value(Value::String(code ? Text(1, code) : Text()));
+        // Before version 6 texts are bytes: chr() gives the code's low byte,
+        // mbchr() a wide code's two bytes (a zero low byte ends it).
+        const bool multi_byte = static_cast<Op>(a->code) == Op::MB_Ascii_To_Char;
+        const std::uint32_t mask = !multi_byte && f_.version < 6 ? 0xFF : 0xFFFF;
+        const std::uint32_t value = To_Uint32(Num(Pop()));
+        const auto code = static_cast<char16_t>(value & mask);
+        Text text = code ? Text(1, code) : Text();
+        if (multi_byte && f_.version < 6 && value > 0xFF) {
+          text.clear();
+          if (code >> 8) text += static_cast<char16_t>(code >> 8);
+          if ((code >> 8) && (code & 0xFF)) text += static_cast<char16_t>(code & 0xFF);
+        }
+        Push_Value(Value::String(std::move(text)));
         break;
       }
       case Op::Get_Time: Push_Value(Value::Number(std::floor(host.Timer_Ms()))); break;
@@ -701,7 +713,9 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
           Push_Value(vm_.Add(x, b));
           break;
         }
-        Value r = vm_.Add(s[s.size() - 2], s[s.size() - 1]);
+        // Copies: valueOf may grow the stack and move what it holds.
+        const Value x = s[s.size() - 2], y = s[s.size() - 1];
+        Value r = vm_.Add(x, y);
         Pop();
         Pop();
         Push_Value(std::move(r));

@@ -814,7 +814,15 @@ Object* Vm::Clip_Object(Clip_Id id) {
   Object* proto = realm_.movieclip_proto;
   switch (host_.Kind(id)) {
     case Clip_Kind::Button: proto = realm_.button_proto; break;
-    case Clip_Kind::Text_Field: proto = realm_.textfield_proto; break;
+    case Clip_Kind::Text_Field: {
+      // TextField.prototype as it stands now, its properties put there.
+      const Value ctor = realm_.global->Find(u"TextField") ? realm_.global->Find(u"TextField")->value : Value{};
+      const Value now = ctor.is_object() && ctor.object()->Find(u"prototype") ? ctor.object()->Find(u"prototype")->value
+                                                                              : Value{};
+      proto = now.is_object() ? now.object() : realm_.textfield_proto;
+      if (realm_.text_field_made) realm_.text_field_made(*this, proto);
+      break;
+    }
     case Clip_Kind::Other: proto = realm_.object_proto; break;
     case Clip_Kind::Movie_Clip: break;
   }
@@ -862,8 +870,17 @@ Clip_Id Vm::Live_Clip(Object* o) {
 
 Clip_Id Vm::Clip_Of(const Value& v) { return v.is_object() ? Live_Clip(v.object()) : 0; }
 
+void Vm::Remove_Clip(Clip_Id id) {
+  const std::int32_t depth = host_.Depth(id);
+  if (depth >= 0 && depth < 1048576 && host_.Parent(id)) host_.Remove(id);
+}
+
 Clip_Id Vm::Root_Of(Clip_Id id) {
   for (int guard = 0; id && guard < 10000; ++guard) {
+    // From version 7 a clip with _lockroot set is the _root of everything inside it.
+    if (const Property* lock = version() >= 7 ? Clip_Object(id)->Find(u"_lockroot") : nullptr;
+        lock && !lock->accessor && To_Boolean(lock->value))
+      return id;
     const Clip_Id p = host_.Parent(id);
     if (!p) return id;
     id = p;
@@ -937,6 +954,16 @@ Value Vm::Clip_Property_Value(Clip_Id id, Clip_Property p) {
 Value Vm::Get_From_Clip(Object* clip_object, Clip_Id, Text_View name, bool& found) {
   found = true;
   const Clip_Id id = Live_Clip(clip_object);
+  if (id && !name.empty() && name[0] == '_') {
+    // A clip's own properties (addProperty) come before its children, and
+    // its children before the properties of the player of the same name.
+    Object* self = Clip_Object(id);
+    if (Property* own = self->Find(name); own && Visible_In(own->flags, version())) {
+      if (own->accessor) return own->getter ? Call_Getter(own->getter, Value::Of(self)) : Value{};
+      return own->value;
+    }
+    if (const Clip_Id child = host_.Child(id, name, case_sensitive())) return Value::Of(Clip_Object(child));
+  }
   if (id) {
     if (const auto p = Clip_Property_Named(name)) return Clip_Property_Value(id, *p);
     if (Equal_Folded(name, u"_parent")) {

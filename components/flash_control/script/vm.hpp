@@ -68,6 +68,9 @@ struct Realm {
   Object* array_ctor = nullptr;
   Object* registered_classes = nullptr;  // Object.registerClass: linkage name to class
   Object* natives = nullptr;             // ASnative: built-ins by number
+  // Called when a text field's object is made, with the prototype it takes
+  // (TextField.prototype as it stands): the class puts its properties there.
+  void (*text_field_made)(Vm& vm, Object* proto) = nullptr;
 };
 
 struct Frame;
@@ -223,6 +226,9 @@ class Vm {
   Value Clip_Property_Value(Clip_Id id, Clip_Property p);
   void Set_Clip_Property(Clip_Id id, Clip_Property p, const Value& v);
   Text Target_Of(Clip_Id id, bool slash = false);
+  // removeMovieClip and RemoveSprite: only clips at the depths scripts
+  // give (0..1048575) go, never a movie's root.
+  void Remove_Clip(Clip_Id id);
   Clip_Id Root_Of(Clip_Id id);
   // Resolves a target path (`_root.a.b`, `../x`, `/a/b`, `_level1`) from `base`.
   Value Resolve_Path(Frame* frame, Text_View path, Object* base);

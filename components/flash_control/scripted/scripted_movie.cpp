@@ -21,6 +21,12 @@ Scripted_Movie::Scripted_Movie(std::shared_ptr<const Movie> movie, Outside& outs
   o.max_recursion = movie_->max_recursion ? movie_->max_recursion : 256;
   o.time_limit_s = movie_->script_timeout_s ? movie_->script_timeout_s : 15;
   vm_ = std::make_unique<script::Vm>(*this, o);
+  // A movie with edit text has TextField's properties from the start.
+  for (const auto& [id, character] : movie_->characters)
+    if (std::holds_alternative<std::shared_ptr<const Edit_Text>>(character) && vm_->realm().text_field_made) {
+      vm_->realm().text_field_made(*vm_, vm_->realm().textfield_proto);
+      break;
+    }
 }
 
 Scripted_Movie::~Scripted_Movie() = default;
@@ -105,8 +111,15 @@ void Scripted_Movie::Placed(Instance& instance) {
   const Clip_Id id = Id_Of(instance);
   if (Has_Clip_Event(instance, Clip_Event::Initialize))
     init_queue_.push_back({Queued::Kind::Event, id, {}, Clip_Event::Initialize});
-  init_queue_.push_back({Queued::Kind::Construct, id, {}, Clip_Event::Construct});
+  if (instance.parent != making_parent_ || instance.depth != making_depth_)
+    init_queue_.push_back({Queued::Kind::Construct, id, {}, Clip_Event::Construct});
   queue_.push_back({Queued::Kind::Event, id, {}, Clip_Event::Load});
+}
+
+bool Scripted_Movie::Construct_Now(Clip_Id id) {
+  if (!Find(id)) return true;
+  vm_->Clip_Made(id, [&] { Run_Event(id, Clip_Event::Construct); });
+  return true;
 }
 
 void Scripted_Movie::Forget_One(Instance& instance) {
@@ -148,7 +161,9 @@ bool Scripted_Movie::Unload(Instance& instance, Clip_Id parent) {
 
 void Scripted_Movie::Removed(Instance& instance) {
   const Clip_Id parent = instance.parent ? Id_Of(*instance.parent) : 0;
-  Unload(instance, parent);
+  // A clip kept for its unload handlers goes below every depth scripts use.
+  if (Unload(instance, parent) && instance.kind() == Instance_Kind::Clip)
+    entries_[Id_Of(instance)].removed_depth = -32769 - (instance.depth - 16384);
 }
 
 void Scripted_Movie::Entering_Frame(Movie_Clip& clip) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -117,6 +118,7 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
   Clip_Id Duplicate(Clip_Id id, std::u16string_view name, std::int32_t depth) override;
   Clip_Id Attach(Clip_Id parent, std::u16string_view export_name, std::u16string_view name, std::int32_t depth) override;
   Clip_Id Create_Empty(Clip_Id parent, std::u16string_view name, std::int32_t depth) override;
+  bool Construct_Now(Clip_Id id) override;
   void Remove(Clip_Id id) override;
   std::int32_t Depth(Clip_Id id) override;
   void Swap_Depth(Clip_Id id, std::int32_t depth) override;
@@ -135,6 +137,7 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
   std::optional<script::Host_Rect> Bounds(Clip_Id id, Clip_Id space) override;
   void Local_To_Global(Clip_Id id, double& x, double& y) override;
   void Global_To_Local(Clip_Id id, double& x, double& y) override;
+  void Draw(Clip_Id id, const Draw_Command& c) override;  // clip_drawing.cpp
 
   // --- Script_Host: sound (sound_host.cpp) ---
   bool Has_Sound(std::u16string_view linkage) override;
@@ -192,6 +195,7 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
     std::weak_ptr<Instance> weak;
     std::shared_ptr<Instance> unloading;  // removed, kept until its unload handlers ran
     Clip_Id removed_parent = 0;
+    std::optional<std::int32_t> removed_depth;  // ActionScript's depth while it waits for its unload handlers
     double x_scale = 100, y_scale = 100, rotation = 0;  // as scripts set them (no drift)
     bool transform_known = false;
   };
@@ -202,6 +206,9 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
   Sound_Pointer Sound_Named(const Host_Sound& sound);
 
   Clip_Id Id_Of(Instance& instance);
+  // A clip a script makes at a depth (ActionScript's) of `parent`; its construct event waits.
+  Clip_Id Make_By_Script(Movie_Clip& parent, std::int32_t depth,
+                         const std::function<Instance*(Movie_Clip&, std::int32_t)>& make);
   Instance* Find(Clip_Id id);
   Movie_Clip* Clip(Clip_Id id) { return As<Movie_Clip>(Find(id)); }
   Matrix World(const Instance& i) const;
@@ -245,6 +252,9 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
   bool running_queue_ = false;
   bool ran_ = false;  // some script ran
   int unnamed_ = 0;
+  // Where a script is making a clip: its construct event waits for Construct_Now.
+  const Instance* making_parent_ = nullptr;
+  std::int32_t making_depth_ = 0;
   int last_key_ = 0;
   int last_ascii_ = 0;
   std::vector<int> keys_down_;

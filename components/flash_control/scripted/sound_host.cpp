@@ -3,7 +3,8 @@
 // sets what the clip's own sounds are mixed with; the movie's channel (0)
 // sets the whole mix, and what a Sound without a target starts plays as
 // the main timeline's. A loaded sound (loadSound) is MP3 data made into a
-// sound of its own, on a channel of its own; a few are kept at once.
+// sound of its own, on a channel of its own; a few are kept at once, the
+// oldest let go first (16 MiB of files at most, each and together).
 #include <algorithm>
 #include <cctype>
 
@@ -17,6 +18,7 @@ namespace tivolda::flash {
 namespace {
 
 constexpr std::size_t kMostLoadedSounds = 8;
+constexpr std::size_t kMostLoadedBytes = std::size_t{16} << 20;  // of one file, and of those kept together
 constexpr Sound_Owner kLoadedOwners = Sound_Owner{1} << 39;  // above every instance's serial in a layer
 constexpr script::Clip_Id kFirstLoadedChannel = script::Clip_Id{1} << 62;  // the machine numbers them so
 constexpr double kMostShare = 1000;                          // percent: beyond, settings are held there
@@ -133,10 +135,17 @@ std::vector<script::Script_Host::Ended_Voice> Scripted_Movie::Take_Ended_Voices(
 }
 
 bool Scripted_Movie::Load_Sound(std::uint64_t channel, std::string bytes) {
+  if (bytes.size() > kMostLoadedBytes) return false;
   Sound_Pointer sound = Mp3_Sound(std::move(bytes));
   if (!sound) return false;
   Unload_Sound(channel);
-  if (loaded_sounds_.size() >= kMostLoadedSounds) Unload_Sound(loaded_sounds_.front().first);
+  const auto kept_bytes = [&] {
+    std::size_t n = sound->data.size;
+    for (const auto& l : loaded_sounds_) n += l.second->data.size;
+    return n;
+  };
+  while (!loaded_sounds_.empty() && (loaded_sounds_.size() >= kMostLoadedSounds || kept_bytes() > kMostLoadedBytes))
+    Unload_Sound(loaded_sounds_.front().first);
   loaded_sounds_.emplace_back(channel, std::move(sound));
   return true;
 }

@@ -176,6 +176,11 @@ void Scripted_Movie::Text_Field_Set(Clip_Id id, std::u16string_view name, const 
     Write_Variable(id, Text_Of(v), false);
   } else if (name == u"htmlText") {
     f->Set_Text(Text_Of(v), o.html ? Text_Kind::Html : Text_Kind::Plain, o.condense_white);
+    // New text takes the format the HTML ended in.
+    if (o.html && !f->text().text().empty()) {
+      Styled_Text& t = f->Change_Text();
+      t.Set_Base(t.Format_At(t.text().size() - 1));
+    }
     Write_Variable(id, Text_Of(v), o.html);
   } else if (name == u"html") {
     o.html = Flag_Of(v);
@@ -482,10 +487,6 @@ Scripted_Movie::Clip_Id Scripted_Movie::Focus() {
 
 bool Scripted_Movie::Set_Focus(Clip_Id id) {
   if (id && !Find(id)) return false;
-  if (id) {
-    // Text fields take the focus when input or selectable; clips and buttons always.
-    if (Edit_Field* f = Live_Field(id); f && !f->options().input && !f->options().selectable) return false;
-  }
   focus_ = id;
   if (Edit_Field* f = Live_Field(id)) {
     const auto n = static_cast<std::int32_t>(f->text().text().size());

@@ -35,9 +35,22 @@ Scripted_Movie::Clip_Id Scripted_Movie::Child(Clip_Id parent, std::u16string_vie
   Instance* p = Find(parent);
   if (!p || !p->children()) return 0;
   const std::string n = Utf8(name);
+  const auto named = [&](const Instance& i) {
+    return !i.name.empty() && (case_sensitive ? i.name == n : script::Equal_Folded(Utf16(i.name), name));
+  };
+  // Inside a removed clip only what waits for its unload handlers is left.
+  const auto pe = entries_.find(parent);
+  const bool removed = parent != 1 && pe != entries_.end() && pe->second.unloading;
   for (auto& [depth, child] : *p->children()) {
-    if (child->name.empty()) continue;
-    if (case_sensitive ? child->name == n : script::Equal_Folded(Utf16(child->name), name)) return Id_Of(*child);
+    if (!named(*child)) continue;
+    if (!removed) return Id_Of(*child);
+    const auto id = ids_.find(child.get());
+    if (id != ids_.end() && entries_[id->second].unloading) return id->second;
+  }
+  // A removed clip waiting for its unload handlers is still found by its name.
+  for (const Clip_Id id : unloading_) {
+    const Entry& e = entries_[id];
+    if (e.unloading && e.removed_parent == parent && named(*e.unloading)) return id;
   }
   return 0;
 }
@@ -116,13 +129,22 @@ std::vector<Span> Scripted_Movie::Frame_Actions(Clip_Id id, std::uint32_t frame)
 Scripted_Movie::Clip_Id Scripted_Movie::Duplicate(Clip_Id id, std::u16string_view name, std::int32_t depth) {
   Instance* i = Find(id);
   Movie_Clip* parent = i ? As<Movie_Clip>(i->parent) : nullptr;
-  if (!i || !parent || !i->character_id) return 0;
-  Instance* made = tree_->Place(*parent, depth + kDepthOffset, i->character_id, Utf8(name));
-  if (!made) return 0;
-  made->matrix = i->matrix;
-  made->color = i->color;
-  made->clip_actions = i->clip_actions;
-  return Id_Of(*made);
+  const Movie_Clip* source = As<Movie_Clip>(i);
+  if (!i || !parent || (!i->character_id && !source)) return 0;
+  // The copy takes the original's place on the stage, colours, clip events and drawing.
+  const auto copy = [i, source](Instance& made) {
+    made.matrix = i->matrix;
+    made.color = i->color;
+    made.clip_actions = i->clip_actions;
+    if (auto* clip = As<Movie_Clip>(&made); clip && source && source->drawing)
+      clip->drawing = std::make_shared<Drawing>(*source->drawing);
+  };
+  return Make_By_Script(*parent, depth, [&](Movie_Clip& p, std::int32_t d) -> Instance* {
+    if (i->character_id) return tree_->Place(p, d, i->character_id, Utf8(name), copy);
+    auto clip = std::make_shared<Movie_Clip>(source->sprite);  // a clip a script made empty
+    copy(*clip);
+    return tree_->Place_Instance(p, d, std::move(clip), Utf8(name));
+  });
 }
 
 Scripted_Movie::Clip_Id Scripted_Movie::Attach(Clip_Id parent, std::u16string_view export_name, std::u16string_view name,
@@ -131,16 +153,30 @@ Scripted_Movie::Clip_Id Scripted_Movie::Attach(Clip_Id parent, std::u16string_vi
   if (!p) return 0;
   const auto it = movie_->exports.find(Utf8(export_name));
   if (it == movie_->exports.end()) return 0;
-  Instance* made = tree_->Place(*p, depth + kDepthOffset, it->second, Utf8(name));
-  return made ? Id_Of(*made) : 0;
+  return Make_By_Script(*p, depth, [&](Movie_Clip& into, std::int32_t d) {
+    return tree_->Place(into, d, it->second, Utf8(name));
+  });
 }
 
 Scripted_Movie::Clip_Id Scripted_Movie::Create_Empty(Clip_Id parent, std::u16string_view name, std::int32_t depth) {
   Movie_Clip* p = Clip(parent);
   if (!p) return 0;
-  auto sprite = std::make_shared<Sprite>();
-  sprite->frames.resize(1);
-  Instance* made = tree_->Place_Instance(*p, depth + kDepthOffset, std::make_shared<Movie_Clip>(sprite), Utf8(name));
+  return Make_By_Script(*p, depth, [&](Movie_Clip& into, std::int32_t d) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->frames.resize(1);
+    return tree_->Place_Instance(into, d, std::make_shared<Movie_Clip>(sprite), Utf8(name));
+  });
+}
+
+Scripted_Movie::Clip_Id Scripted_Movie::Make_By_Script(Movie_Clip& parent, std::int32_t depth,
+                                                       const std::function<Instance*(Movie_Clip&, std::int32_t)>& make) {
+  const Instance* outer_parent = making_parent_;
+  const std::int32_t outer_depth = making_depth_;
+  making_parent_ = &parent;
+  making_depth_ = depth + kDepthOffset;
+  Instance* made = make(parent, depth + kDepthOffset);
+  making_parent_ = outer_parent;
+  making_depth_ = outer_depth;
   return made ? Id_Of(*made) : 0;
 }
 
@@ -150,7 +186,10 @@ void Scripted_Movie::Remove(Clip_Id id) {
 
 std::int32_t Scripted_Movie::Depth(Clip_Id id) {
   Instance* i = Find(id);
-  return i ? i->depth - kDepthOffset : 0;
+  if (!i) return 0;
+  if (const auto e = entries_.find(id); e != entries_.end() && e->second.unloading && e->second.removed_depth)
+    return *e->second.removed_depth;
+  return i->depth - kDepthOffset;
 }
 
 void Scripted_Movie::Swap_Depth(Clip_Id id, std::int32_t depth) {

@@ -1,6 +1,8 @@
 // The stage's layers: loading, playing, drawing and input.
 #include "stage.hpp"
 
+#include <algorithm>
+
 #include "owned_bytes.hpp"
 #include "timeline_sounds.hpp"
 
@@ -34,6 +36,7 @@ struct Stage::Layer {
   std::unique_ptr<Timeline_Sounds> sounds;  // before the tree: its first frame's sounds (then the scripts)
   Display_Tree tree;
   Tree_Drawer drawer;
+  std::vector<Drawn_Record> shown;  // what was drawn last, when changes are tracked
 };
 
 namespace {
@@ -129,10 +132,67 @@ void Stage::Draw(Surface& surface, std::uint32_t empty_argb) {
   }
   const Rgba bg = shown_background();
   surface.Clear(Premultiplied(Rgba{bg.r, bg.g, bg.b, 255}));
+  cut_ = false;
   for (auto& [index, layer] : layers_) {
     const View view = Letterbox(layer->movie->stage, surface.width(), surface.height());
     layer->drawer.Draw(layer->tree, surface, view, surface.area());
+    cut_ = cut_ || !layer->drawer.complete();
   }
+  if (track_changes_) Survey_All(surface.width(), surface.height(), nullptr);
+}
+
+void Stage::Draw(Surface& surface, std::uint32_t empty_argb, const std::vector<Pixel_Rect>& rects) {
+  const Rgba bg = shown_background();
+  const std::uint32_t under = layers_.empty() ? empty_argb : Premultiplied(Rgba{bg.r, bg.g, bg.b, 255});
+  for (const Pixel_Rect& rect : rects) {
+    const Pixel_Rect r = rect.Intersect(surface.area());
+    if (r.empty()) continue;
+    for (int y = r.y0; y < r.y1; ++y) std::fill(surface.row(y) + r.x0, surface.row(y) + r.x1, under);
+    for (auto& [index, layer] : layers_) {
+      const View view = Letterbox(layer->movie->stage, surface.width(), surface.height());
+      layer->drawer.Draw(layer->tree, surface, view, r);
+      cut_ = cut_ || !layer->drawer.complete();
+    }
+  }
+}
+
+void Stage::set_track_changes(bool on) {
+  track_changes_ = on;
+  known_ = false;
+  if (!on)
+    for (auto& [index, layer] : layers_) layer->shown.clear();
+}
+
+void Stage::Survey_All(int width, int height, std::vector<Pixel_Rect>* changes) {
+  const Pixel_Rect all{0, 0, width, height};
+  const Rgba bg = shown_background();
+  const bool whole = !known_ || cut_ || width != known_width_ || height != known_height_ ||
+                     changes_ != known_changes_ || bg != known_background_;
+  for (auto& [index, layer] : layers_) {
+    const View view = Letterbox(layer->movie->stage, width, height);
+    std::vector<Drawn_Record> now = layer->drawer.Survey(layer->tree, view, all);
+    if (changes && !whole) {
+      const std::vector<Pixel_Rect> rects = Picture_Changes(layer->shown, now, all);
+      changes->insert(changes->end(), rects.begin(), rects.end());
+    }
+    layer->shown = std::move(now);
+  }
+  if (changes) {
+    if (whole) changes->assign(1, all);
+    Join_Rects(*changes, kMaxChangeRects);
+  }
+  known_ = true;
+  if (changes) cut_ = false;  // a whole picture cut short is told by the next Changes
+  known_width_ = width;
+  known_height_ = height;
+  known_changes_ = changes_;
+  known_background_ = bg;
+}
+
+std::vector<Pixel_Rect> Stage::Changes(int width, int height) {
+  std::vector<Pixel_Rect> rects;
+  Survey_All(width, height, &rects);
+  return rects;
 }
 
 std::uint64_t Stage::generation() const {
@@ -191,20 +251,13 @@ int Ascii_Of(int code, bool shift) {
 
 }  // namespace
 
-void Stage::Key_Down(int code, int ascii) {
-  if (code == 16) shift_ = true;
+void Stage::Key(bool down, int code, int ascii) {
+  if (code == 16) shift_ = down;
   const int typed = ascii >= 0 ? ascii : Ascii_Of(code, shift_);
   for (auto& [index, layer] : layers_) {
     layer->scripts->Set_Key_Ascii(typed);
-    layer->tree.Key_Down(code);
-  }
-}
-void Stage::Key_Up(int code, int ascii) {
-  if (code == 16) shift_ = false;
-  const int typed = ascii >= 0 ? ascii : Ascii_Of(code, shift_);
-  for (auto& [index, layer] : layers_) {
-    layer->scripts->Set_Key_Ascii(typed);
-    layer->tree.Key_Up(code);
+    if (down) layer->tree.Key_Down(code);
+    else layer->tree.Key_Up(code);
   }
 }
 

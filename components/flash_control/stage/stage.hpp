@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device_fonts.hpp"
 #include "display_tree.hpp"
@@ -73,6 +74,18 @@ class Stage {
   bool Still() const;
   // Draws every layer into the whole surface; an empty stage is all empty_argb.
   void Draw(Surface& surface, std::uint32_t empty_argb);
+  // Draws only inside `rects`; the rest of the surface keeps what it shows.
+  void Draw(Surface& surface, std::uint32_t empty_argb, const std::vector<Pixel_Rect>& rects);
+
+  // Redrawing only what changed: once on, every whole Draw remembers what
+  // it drew, and Changes tells the pixels of a picture `width` x `height`
+  // that would differ now from what was drawn or told last (and takes the
+  // present as drawn): a few rectangles, the whole picture when the size,
+  // the background, the movies or a cut picture make it so, none when
+  // nothing on display changed. Drawing those rectangles gives the pixels
+  // of a whole Draw.
+  void set_track_changes(bool on);
+  std::vector<Pixel_Rect> Changes(int width, int height);
 
   // Milliseconds a picture may take (see Tree_Drawer); 0, the default: no bound but the work's.
   void set_time_limit_ms(double ms);
@@ -87,8 +100,8 @@ class Stage {
   void Mouse_Wheel(int delta);
   // A key's code as Key.getCode gives it, and the character it types
   // (Key.getAscii; -1: the one a US keyboard gives, shift counted).
-  void Key_Down(int code, int ascii = -1);
-  void Key_Up(int code, int ascii = -1);
+  void Key_Down(int code, int ascii = -1) { Key(true, code, ascii); }
+  void Key_Up(int code, int ascii = -1) { Key(false, code, ascii); }
   // A character typed, the input method's included: for the focused text
   // field and the buttons that wait for the key.
   void Char(char32_t c);
@@ -97,6 +110,7 @@ class Stage {
 
  private:
   struct Layer;
+  void Key(bool down, int code, int ascii);
   template <class F>
   void To_Trees(double x, double y, int width, int height, F f);
 
@@ -108,7 +122,13 @@ class Stage {
   Scripted_Movie::Outside* outside_ = nullptr;
   std::u16string origin_url_;
   std::filesystem::path origin_folder_;
+  void Survey_All(int width, int height, std::vector<Pixel_Rect>* changes);
   bool playing_ = true, loop_ = true, shift_ = false;
+  // What the last whole picture or Changes took as drawn.
+  bool track_changes_ = false, known_ = false, cut_ = false;
+  int known_width_ = 0, known_height_ = 0;
+  std::uint64_t known_changes_ = 0;
+  Rgba known_background_;
   double time_limit_ms_ = 0;
   std::uint64_t changes_ = 0;
 };

@@ -98,6 +98,7 @@ void Tree_Drawer::Draw(const Display_Tree& tree, Surface& surface, const View& v
   const Movie_Clip& root = tree.root();
   if (!target.clip.empty())
     Draw_List(root.list, Matrix::Then(root.matrix, view.stage_to_device), root.color, target, 0);
+  complete_ = renderer_.budget() > 0 && !Out_Of_Time();
   frame_bitmaps_.clear();
   for (auto it = fields_.begin(); it != fields_.end();) it = it->second->used == picture_ ? std::next(it) : fields_.erase(it);
 }
@@ -170,9 +171,13 @@ void Tree_Drawer::Draw_Content(const Instance& instance, const Matrix& m, const 
                                const Target& target, int nesting) {
   const Draw_Target to{target.surface, target.clip, target.mask};
   switch (instance.kind()) {
-    case Instance_Kind::Shape:
-      renderer_.Draw(*static_cast<const Shape_Instance&>(instance).shape, m, cx, to, bitmap_lookup_);
+    case Instance_Kind::Shape: {
+      // Shapes outside the clip (a picture redrawn where it changed) cost nothing.
+      const std::shared_ptr<const Shape>& shape = static_cast<const Shape_Instance&>(instance).shape;
+      if (!Shape_Reach(*shape, m, true).Intersect(target.clip).empty())
+        renderer_.Draw_Kept(shape, m, cx, to, bitmap_lookup_);
       return;
+    }
     case Instance_Kind::Morph:
       renderer_.Draw(static_cast<const Morph_Instance&>(instance).Current(), m, cx, to, bitmap_lookup_);
       return;
@@ -184,8 +189,43 @@ void Tree_Drawer::Draw_Content(const Instance& instance, const Matrix& m, const 
       return;
     case Instance_Kind::Button:
     case Instance_Kind::Clip:
+      if (const std::optional<Grid_Map> grid = Grid_Of(instance, m)) {
+        Draw_Sliced(instance, *grid, m, cx, target, nesting + 1);
+        return;
+      }
+      // A clip's own drawing (the drawing API) lies under its children.
+      if (instance.kind() == Instance_Kind::Clip)
+        if (const auto drawn = static_cast<const Movie_Clip&>(instance).Drawn())
+          renderer_.Draw(*drawn, m, cx, to, bitmap_lookup_);
       Draw_List(*instance.children(), m, cx, target, nesting + 1);
       return;
+  }
+}
+
+std::optional<Grid_Map> Tree_Drawer::Grid_Of(const Instance& instance, const Matrix& m) const {
+  if (movie_.scaling_grids.empty()) return std::nullopt;
+  const auto found = movie_.scaling_grids.find(instance.character_id);
+  if (found == movie_.scaling_grids.end()) return std::nullopt;
+  for (const auto& [depth, child] : *instance.children())
+    if (child->clip_depth) return std::nullopt;  // masks inside: drawn as without the grid
+  const std::optional<Rect> bounds = Local_Bounds(instance);
+  if (!bounds) return std::nullopt;
+  return Grid_Map::Of(*bounds, found->second, m, instance.matrix);
+}
+
+void Tree_Drawer::Draw_Sliced(const Instance& instance, const Grid_Map& grid, const Matrix& m,
+                              const Color_Transform& color, const Target& target, int nesting) {
+  const Draw_Target to{target.surface, target.clip, target.mask};
+  for (const auto& [depth, child] : *instance.children()) {
+    if (!child->visible) continue;
+    if (child->kind() != Instance_Kind::Shape || child->blend != Blend_Mode::Normal || !child->filters.empty()) {
+      Draw_Instance(*child, m, color, target, nesting);
+      continue;
+    }
+    const Color_Transform cx = Color_Transform::Then(child->color, color);
+    if (Invisible(cx)) continue;
+    const Shape sliced = grid.Sliced(*static_cast<const Shape_Instance&>(*child).shape, child->matrix);
+    renderer_.Draw(sliced, grid.matrix(), cx, to, bitmap_lookup_);
   }
 }
 
@@ -259,8 +299,11 @@ void Tree_Drawer::Add_Coverage(const Instance& instance, const Matrix& m, Covera
     case Instance_Kind::Edit_Text:
       Add_Piece_Coverage(Field_Drawing(static_cast<const Edit_Text_Instance&>(instance)), m, mask, clip);
       return;
-    case Instance_Kind::Button:
     case Instance_Kind::Clip:
+      if (const auto drawn = static_cast<const Movie_Clip&>(instance).Drawn())
+        renderer_.Draw_Coverage(*drawn, m, mask, clip);
+      [[fallthrough]];
+    case Instance_Kind::Button:
       for (const auto& [depth, child] : *instance.children())
         if (!child->clip_depth) Add_Coverage(*child, Matrix::Then(child->matrix, m), mask, clip, nesting + 1);
       return;

@@ -30,6 +30,8 @@
 #include "font_lookup.hpp"
 #include "image_decoder.hpp"
 #include "letterbox.hpp"
+#include "picture_changes.hpp"
+#include "scaling_grid.hpp"
 #include "shape_renderer.hpp"
 #include "text_drawing.hpp"
 
@@ -50,6 +52,12 @@ class Tree_Drawer {
   // Draws the tree's root under the view, inside `clip` (device pixels); the
   // caller has filled what lies under it (the background).
   void Draw(const Display_Tree& tree, Surface& surface, const View& view, const Pixel_Rect& clip);
+  // What Draw would draw now inside `clip`: a record for every instance
+  // drawn, in drawing order (an instance drawn in a layer of its own, and a
+  // clipping layer's content, are one print over all they hold).
+  std::vector<Drawn_Record> Survey(const Display_Tree& tree, const View& view, const Pixel_Rect& clip);
+  // Whether the last Draw drew everything (no bound of work or time cut it).
+  bool complete() const { return complete_; }
   // Milliseconds a picture may take (0: no bound but the work's).
   void set_time_limit_ms(double ms) { time_limit_ms_ = ms; }
 
@@ -72,6 +80,11 @@ class Tree_Drawer {
                     int nesting);
   void Draw_In_Layer(const Instance& instance, const Matrix& m, const Color_Transform& color, const Target& target,
                      int nesting);
+  // The grid of a clip or button drawn under m, when it has one that applies.
+  std::optional<Grid_Map> Grid_Of(const Instance& instance, const Matrix& m) const;
+  // A clip's children through its grid: shapes sliced, the rest as without.
+  void Draw_Sliced(const Instance& instance, const Grid_Map& grid, const Matrix& m, const Color_Transform& color,
+                   const Target& target, int nesting);
   void Draw_Pieces(const Text_Drawing& drawing, const Matrix& m, const Color_Transform& color, const Target& target);
   void Add_Coverage(const Instance& instance, const Matrix& m, Coverage_Mask& mask, const Pixel_Rect& clip,
                     int nesting);
@@ -80,6 +93,16 @@ class Tree_Drawer {
   const Text_Drawing& Field_Drawing(const Edit_Text_Instance& field);
   std::unique_ptr<Coverage_Mask> Take_Mask(int width, int height);
   bool Charge(double work);
+
+  // tree_survey.cpp
+  struct Survey_State;
+  void Survey_List(const Display_List& list, const Matrix& to_device, const Color_Transform& color,
+                   std::uint64_t masks, Survey_State& state, int nesting);
+  void Survey_Instance(const Instance& instance, const Matrix& to_device, const Color_Transform& color,
+                       std::uint64_t masks, Survey_State& state, int nesting);
+  void Survey_Content(const Instance& instance, const Matrix& m, const Color_Transform& color, std::uint64_t masks,
+                      Survey_State& state, int nesting);
+  Pixel_Rect Shape_Reach(const Shape& shape, const Matrix& m, bool keep);
   bool Out_Of_Time() const;
 
   const Movie& movie_;
@@ -92,6 +115,8 @@ class Tree_Drawer {
   std::unordered_map<const Static_Text*, Text_Drawing> static_texts_;
   std::unordered_map<std::uint64_t, std::unique_ptr<Field_Entry>> fields_;
   std::vector<std::unique_ptr<Coverage_Mask>> spare_masks_;
+  std::unordered_map<const Shape*, Rect> extents_;  // Point_Extent of the movie's shapes
+  bool complete_ = true;
   double scale_ = 1, time_limit_ms_ = 0;
   std::chrono::steady_clock::time_point started_;
   int layers_left_ = 0, masks_left_ = 0;

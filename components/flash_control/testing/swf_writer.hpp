@@ -176,6 +176,13 @@ class Swf_Writer {
     return Tag(5, b.bytes());
   }
   Swf_Writer& Show_Frame() { return Tag(1, {}); }
+  // DefineScalingGrid: a clip's nine-slice grid, pixels.
+  Swf_Writer& Scaling_Grid(std::uint16_t id, int x, int y, int w, int h) {
+    Bit_Writer b;
+    b.U16(id);
+    Write_Rect(b, x * 20, (x + w) * 20, y * 20, (y + h) * 20);
+    return Tag(78, b.bytes());
+  }
   Swf_Writer& Label(const std::string& name) {
     Bit_Writer b;
     b.String(name);

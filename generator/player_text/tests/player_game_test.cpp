@@ -188,6 +188,7 @@ class Player_Game : public Player_Test {
 // away the balls fall past; game over with one point, kept as the best in
 // the game's shared object; MENU clicked shows the menu again.
 TEST_F(Player_Game, BounceIsPlayedWithRealClicksAndKeysAndKeepsItsBestScore) {
+  const auto test_start = std::filesystem::file_time_type::clock::now();
   const std::string program = Build(Variant::Plain, 500);
   const std::wstring output = From_Ansi(scratch.Path() + "game-output.txt");
   DeleteFileW(output.c_str());
@@ -208,28 +209,33 @@ TEST_F(Player_Game, BounceIsPlayedWithRealClicksAndKeysAndKeepsItsBestScore) {
   Tap_Key(VK_RETURN);
   ASSERT_TRUE(Within(10s, [&] { return Count_Of(lines(), "play") == 1; })) << "Enter started no game";
   const std::size_t started = Frames_Painted(p);
-  // The first ball falls to the right and comes down at x 295 after some 38 frames.
-  Move_To(On_Screen(stage, 296, 250));
-  ASSERT_TRUE(Within(20s, [&] { return Frames_Painted(p) >= started + 48; }));
+  // The first ball falls to the right and comes down near x 295 some 38
+  // frames on: the paddle a little right of it catches it and sends it up
+  // and to the left. Then the paddle waits at the right (the ball comes down
+  // left of it) and, from frame 125 on, in the middle, where the next balls,
+  // dropped to the left and to the right, fall past it.
+  Move_To(On_Screen(stage, 300, 250));
+  ASSERT_TRUE(Within(20s, [&] { return Frames_Painted(p) >= started + 42; }));
+  Move_To(On_Screen(stage, 355, 250));
   EXPECT_TRUE(Save_Screenshot(window, Screenshot("bounce-player-play")));
-  EXPECT_EQ(Count_Of(lines(), "over 0"), 0u) << "the game goes on";
-  // Away from where the balls come down: they fall past the paddle.
+  EXPECT_TRUE(Count_Of(lines(), "play") == 1 && lines().size() == 2) << "the game goes on";
+  ASSERT_TRUE(Within(30s, [&] { return Frames_Painted(p) >= started + 125; }));
   Move_To(On_Screen(stage, 200, 250));
   ASSERT_TRUE(Within(40s, [&] {
     const auto l = lines();
-    return Count_Of(l, "over 0") + Count_Of(l, "over 1") + Count_Of(l, "over 2") > 0;
-  })) << "no game over";
-  EXPECT_EQ(Count_Of(lines(), "over 1"), 1u) << "one ball caught";
+    return std::any_of(l.begin(), l.end(), [](const std::string& line) { return line.rfind("over ", 0) == 0; });
+  })) << "no game over: " << ::testing::PrintToString(lines()) << ", " << Frames_Painted(p) - started << " frames";
+  EXPECT_EQ(Count_Of(lines(), "over 1"), 1u) << "one ball caught: " << ::testing::PrintToString(lines());
   Within(1s, [] { return false; });
   EXPECT_TRUE(Save_Screenshot(window, Screenshot("bounce-player-over")));
 
   // The best score is kept in the game's shared object.
   bool kept = false;
   for (const std::filesystem::path& file : Files_Named(Shared_Objects(), L"bounce.tso")) {
-    const std::string path = file.string();
-    if (path.find(std::to_string(p.Process_Id())) != std::string::npos) kept = std::filesystem::file_size(file) > 0;
+    std::error_code ec;
+    kept = kept || (std::filesystem::last_write_time(file, ec) >= test_start && !ec);
   }
-  EXPECT_TRUE(kept) << "no shared object for this player's game";
+  EXPECT_TRUE(kept) << "no shared object written by this game";
 
   // MENU clicked: the menu again, with the best score.
   Click_At(On_Screen(stage, 270, 240));

@@ -72,14 +72,24 @@ const Matrix kPixels{1.0 / 20, 0, 0, 1.0 / 20, 0, 0};
 
 double g_work = 0;  // the budget the last scene drawn took
 
+// Drawn as a frame of a player draws them (kept: their coverage kept from the frame before, as for
+// shapes that did not change), or each converted anew.
 std::function<void()> Draw_Scene(Shape_Renderer& r, Surface& s, const std::vector<bench::Scene_Shape>& shapes,
-                                 bool& cut) {
+                                 bool& cut, bool kept = false) {
   // Timed without a limit; the frame budget is only asked whether it would have cut.
-  return [&r, &s, &shapes, &cut] {
+  return [&r, &s, &shapes, &cut, kept] {
     constexpr double kUnlimited = 1e15;
     r.Set_Budget(kUnlimited);
     const Bitmap_Lookup bitmaps = [](std::uint16_t id) { return id == 1 ? &bench::Scene_Bitmap() : nullptr; };
-    for (const auto& shape : shapes) r.Draw(shape.shape, kPixels, {}, {&s, s.area(), nullptr}, bitmaps);
+    for (const auto& shape : shapes) {
+      if (kept) {
+        // Not owned: the scene outlives the renderer's use of it.
+        const std::shared_ptr<const Shape> view(std::shared_ptr<const Shape>(), &shape.shape);
+        r.Draw_Kept(view, kPixels, {}, {&s, s.area(), nullptr}, bitmaps);
+      } else {
+        r.Draw(shape.shape, kPixels, {}, {&s, s.area(), nullptr}, bitmaps);
+      }
+    }
     g_work = kUnlimited - r.budget();
     cut = cut || g_work > Shape_Renderer::kFrameWork;
   };
@@ -147,16 +157,21 @@ int main(int argc, char** argv) {
         const std::string name = std::to_string(count) + " shapes: " + kinds[static_cast<int>(kind)];
         if (!Wanted(stage + " " + name)) continue;
         const auto shapes = bench::Scatter(count, size.w, size.h, kind, 20261220u);
-        std::vector<std::function<void()>> runs{Draw_Scene(renderer, surface, shapes, cut)};
+        Shape_Renderer keeping;  // its own, so the kept coverage is not shared with the other runs
+        std::vector<std::function<void()>> runs{Draw_Scene(renderer, surface, shapes, cut),
+                                                Draw_Scene(keeping, surface, shapes, cut, true)};
 #ifdef _WIN32
         if (kind == Paint_Kind::Solid && have_gdi) runs.push_back(Gdi_Scene(gdi, shapes));
 #endif
         const std::vector<double> t = Time_All(runs);
         row(name.c_str(), t[0], pixels, 0, "w");
-        if (t.size() > 1) {
-          row((std::to_string(count) + " shapes: GDI Polygon").c_str(), t[1], pixels, 0, "");
+        row((name + ", kept").c_str(), t[1], pixels, 0, "w");
+        if (t.size() > 2) {
+          row((std::to_string(count) + " shapes: GDI Polygon").c_str(), t[2], pixels, 0, "");
           std::printf("%-10s %-34s %28.2fx GDI\n", stage.c_str(), (std::to_string(count) + " shapes: ours / GDI").c_str(),
-                      t[0] / t[1]);
+                      t[0] / t[2]);
+          std::printf("%-10s %-34s %28.2fx GDI\n", stage.c_str(),
+                      (std::to_string(count) + " shapes: kept / GDI").c_str(), t[1] / t[2]);
         }
       }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "shape_builder.hpp"
 
@@ -129,6 +130,37 @@ TEST(Robustness, Bad_Numbers_And_Indices_Draw_Nothing_Harmful) {
   renderer.Draw(b.shape(), {0, 0, 0, 0, 3, 3}, {}, testing::Whole(surface), {});
   renderer.Draw(b.shape(), testing::kPixels, {}, {&surface, {-5, -5, 100, 100}, nullptr}, {});
   EXPECT_EQ(surface.at(2, 2), 0xFFFF0000u);
+}
+
+// Drawn again from the coverage kept: the same pixels and the same work as converted anew, for
+// fills and lines, a changed matrix and a changed clip, and a budget that cuts the pass short.
+TEST(Kept, Drawn_Again_As_Converted_Anew) {
+  Shape_Builder b;
+  const std::uint32_t line = b.Line(2.5, {10, 20, 200, 255});
+  b.Edges({4, 4}, {{{40, 20}, true, {30, 2}}, {{12, 36}}, {{4, 4}}}, b.Fill(Rgba{200, 40, 40, 255}), 0, line);
+  const auto shape = std::make_shared<const Shape>(b.shape());
+  const Matrix moved{1.3 / testing::kTwips, 0.2 / testing::kTwips, -0.1 / testing::kTwips, 1 / testing::kTwips, 3.25, 1.5};
+  struct Case {
+    Matrix m;
+    Pixel_Rect clip;
+    double budget;
+  };
+  const Case cases[] = {{testing::kPixels, {0, 0, 48, 48}, Shape_Renderer::kFrameWork},
+                        {moved, {0, 0, 48, 48}, Shape_Renderer::kFrameWork},
+                        {moved, {5, 7, 30, 25}, Shape_Renderer::kFrameWork},
+                        {testing::kPixels, {0, 0, 48, 48}, 3000}};
+  Shape_Renderer keeping;
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      Surface want(48, 48, 0xFFFFFFFFu), got(48, 48, 0xFFFFFFFFu);
+      Shape_Renderer fresh;
+      fresh.Set_Budget(c.budget);
+      fresh.Draw(*shape, c.m, {}, {&want, c.clip, nullptr}, {});
+      keeping.Set_Budget(c.budget);
+      keeping.Draw_Kept(shape, c.m, {}, {&got, c.clip, nullptr}, {});
+      EXPECT_EQ(want.pixels(), got.pixels()) << "round " << round << " budget " << c.budget;
+      EXPECT_DOUBLE_EQ(fresh.budget(), keeping.budget());
+    }
 }
 
 }  // namespace

@@ -60,6 +60,16 @@ const std::vector<Point> kCorner{{5, 5}, {15, 5}, {15, 15}};
 INSTANTIATE_TEST_SUITE_P(
     Cases, Stroke_Test,
     ::testing::Values(
+        // Hairlines, and lines with pixel hinting, lie on whole pixels: an odd width centred on a
+        // pixel's centre, an even one between pixels.
+        Stroke_Case{"hairline_on_pixel_centres", [] { return Style(0.5); }, kBar, false,
+                    {{{10, 10}, 255}, {{10, 9}, 0}, {{10, 11}, 0}}},
+        Stroke_Case{"hinted_odd_width", [] { auto l = Style(3, Cap::None); l.pixel_hinting = true; return l; },
+                    kBar, false, {{{10, 8}, 0}, {{10, 9}, 255}, {{10, 11}, 255}, {{10, 12}, 0}}},
+        Stroke_Case{"hinted_even_width", [] { auto l = Style(4, Cap::None); l.pixel_hinting = true; return l; },
+                    {{5, 10.4}, {15, 10.4}}, false, {{{10, 8}, 255}, {{10, 11}, 255}, {{10, 7}, 0}, {{10, 12}, 0}}},
+        Stroke_Case{"unhinted_odd_width_straddles", [] { return Style(3, Cap::None); }, kBar, false,
+                    {{{10, 8}, 128}, {{10, 11}, 128}, {{10, 9}, 255}}},
         Stroke_Case{"body", [] { return Style(4); }, kBar, false,
                     {{{10, 8}, 255}, {{10, 11}, 255}, {{10, 7}, 0}, {{10, 12}, 0}}},
         Stroke_Case{"round_cap", [] { return Style(4); }, kBar, false,

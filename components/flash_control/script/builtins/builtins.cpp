@@ -68,10 +68,10 @@ void Install_Builtins(Vm& vm) {
   Install_Broadcaster(vm);
   // Display objects: the classes the host's clips are made with.
   Install_Movie_Clip_Class(vm);
-  r.button_proto = vm.New_Object();
-  Make_Class(vm, [](Vm&, Call&) { return Value{}; }, r.button_proto, u"Button");
+  Install_Button_Class(vm);
   r.textfield_proto = vm.New_Object();
   Install_Text_Field_Class(vm);
+  Install_Style_Sheet_Class(vm);
   // The player's library.
   Install_Point_And_Rectangle(vm);
   Install_Matrix_Class(vm);

@@ -49,6 +49,8 @@ void Install_Error_Class(Vm& vm);
 void Install_Global_Functions(Vm& vm);
 void Install_Broadcaster(Vm& vm);
 void Install_Movie_Clip_Class(Vm& vm);
+void Install_Button_Class(Vm& vm);  // after MovieClip: it shares getDepth
+void Install_Drawing_Api(Vm& vm, Object* movieclip_proto);  // MovieClip's lineStyle, beginFill, lineTo...
 // The player's library (flash.geom, flash.filters, flash.display, XML, LoadVars...).
 void Install_Point_And_Rectangle(Vm& vm);
 void Install_Matrix_Class(Vm& vm);
@@ -63,7 +65,7 @@ void Install_Input_Objects(Vm& vm);  // Key, Mouse, Stage, Selection
 void Install_Color_Class(Vm& vm);
 void Install_Sound_Class(Vm& vm);
 void Install_System_Object(Vm& vm);
-// Camera, Microphone, Video, LocalConnection, NetConnection, PrintJob, Accessibility, ContextMenu.
+// Camera, Microphone, Video, LocalConnection, NetConnection, NetStream, PrintJob, Accessibility, ContextMenu.
 void Install_Quiet_Objects(Vm& vm);
 
 // Shared by classes: the text of an array joined (Array.join, toString).

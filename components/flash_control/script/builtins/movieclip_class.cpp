@@ -10,6 +10,7 @@ namespace tivolda::flash::script {
 namespace {
 
 constexpr std::int32_t kMaxDepth = 2130690045;
+constexpr double kMinDepth = -2147483648.0 + 16384;  // the file's depths are these less 16384
 
 Clip_Id Self(Vm& vm, const Call& call) { return vm.Live_Clip(call.this_object()); }
 
@@ -62,10 +63,14 @@ void Initialize(Vm& vm, Clip_Id id, const Value& init) {
   for (const auto& name : vm.Enumerable_Names(init.object())) vm.Set(clip, *name, vm.Get(init, *name));
 }
 
+void Construct(Vm& vm, Clip_Id made) {
+  if (!vm.host().Construct_Now(made)) vm.Clip_Made(made);
+}
+
 std::int32_t Depth_Arg(Vm& vm, const Call& call, std::size_t i) {
   const double d = vm.To_Number(call.arg(i));
   if (std::isnan(d)) return 0;
-  return static_cast<std::int32_t>(std::max(-16384.0, std::min(std::trunc(d), static_cast<double>(kMaxDepth))));
+  return static_cast<std::int32_t>(std::max(kMinDepth, std::min(std::trunc(d), static_cast<double>(kMaxDepth))));
 }
 
 Value Attach_Movie(Vm& vm, Call& call) {
@@ -77,7 +82,7 @@ Value Attach_Movie(Vm& vm, Call& call) {
   const Clip_Id made = vm.host().Attach(id, export_name, name, depth);
   if (!made) return {};
   Initialize(vm, made, call.arg(3));
-  vm.Clip_Made(made);
+  Construct(vm, made);
   return Clip_Value(vm, made);
 }
 
@@ -87,7 +92,7 @@ Value Duplicate(Vm& vm, Call& call) {
   const Clip_Id made = vm.host().Duplicate(id, Arg_String(vm, call, 0), Depth_Arg(vm, call, 1));
   if (!made) return {};
   Initialize(vm, made, call.arg(2));
-  vm.Clip_Made(made);
+  Construct(vm, made);
   return Clip_Value(vm, made);
 }
 
@@ -95,6 +100,7 @@ Value Create_Empty(Vm& vm, Call& call) {
   const Clip_Id id = Self(vm, call);
   if (!id || call.count() < 2) return {};
   const Clip_Id made = vm.host().Create_Empty(id, Arg_String(vm, call, 0), Depth_Arg(vm, call, 1));
+  if (made) Construct(vm, made);
   return Clip_Value(vm, made);
 }
 
@@ -107,14 +113,14 @@ Value Create_Text_Field(Vm& vm, Call& call) {
   r.x_max = r.x_min + Arg_Number(vm, call, 4);
   r.y_max = r.y_min + Arg_Number(vm, call, 5);
   const Clip_Id made = vm.host().Create_Text_Field(id, Arg_String(vm, call, 0), Depth_Arg(vm, call, 1), r);
+  vm.Clip_Object(made);  // the field's object is made with it (TextField's properties with it)
   return vm.version() >= 8 ? Clip_Value(vm, made) : Value{};
 }
 
 Value Remove_Movie_Clip(Vm& vm, Call& call) {
   const Clip_Id id = Self(vm, call);
   if (!id) return {};
-  const std::int32_t depth = vm.host().Depth(id);
-  if (depth >= 0 && depth < 1048576 && vm.host().Parent(id)) vm.host().Remove(id);
+  vm.Remove_Clip(id);
   return {};
 }
 
@@ -147,8 +153,8 @@ Value Next_Highest_Depth(Vm& vm, Call& call) {
 
 Value Instance_At_Depth(Vm& vm, Call& call) {
   const Clip_Id id = Self(vm, call);
-  if (!id || call.count() == 0) return {};
-  return Clip_Value(vm, vm.host().At_Depth(id, Depth_Arg(vm, call, 0)));
+  if (!id || call.arg(0).is_undefined()) return {};
+  return Clip_Value(vm, vm.host().At_Depth(id, To_Int32(vm.To_Number(call.arg(0)))));
 }
 
 Value Hit_Test(Vm& vm, Call& call) {
@@ -175,7 +181,7 @@ Value Get_Bounds(Vm& vm, Call& call) {
     if (!space) return {};
   }
   const auto b = vm.host().Bounds(id, space);
-  Object* o = vm.New_Object();
+  Object* o = vm.New_Object(nullptr);  // a bare object: Adobe's player gives it no prototype
   const Host_Rect r = b.value_or(Host_Rect{6710886.35, 6710886.35, 6710886.35, 6710886.35});
   vm.Set(o, u"xMin", Value::Number(r.x_min));
   vm.Set(o, u"xMax", Value::Number(r.x_max));
@@ -272,47 +278,6 @@ Value Set_Mask(Vm& vm, Call& call) {
   return Value::Boolean(true);
 }
 
-// The drawing API: each call one command for the host.
-using Kind = Script_Host::Draw_Command::Kind;
-
-template <Kind kind>
-Value Draw(Vm& vm, Call& call) {
-  const Clip_Id id = Self(vm, call);
-  if (!id) return {};
-  Script_Host::Draw_Command c{kind};
-  switch (kind) {
-    case Kind::Move_To:
-    case Kind::Line_To:
-      if (call.count() < 2) return {};
-      c.x = Arg_Number(vm, call, 0);
-      c.y = Arg_Number(vm, call, 1);
-      break;
-    case Kind::Curve_To:
-      if (call.count() < 4) return {};
-      c.control_x = Arg_Number(vm, call, 0);
-      c.control_y = Arg_Number(vm, call, 1);
-      c.x = Arg_Number(vm, call, 2);
-      c.y = Arg_Number(vm, call, 3);
-      break;
-    case Kind::Line_Style:
-      c.width = call.count() > 0 ? Arg_Number(vm, call, 0) : std::nan("");
-      c.rgb = To_Uint32(Arg_Number(vm, call, 1)) & 0xFFFFFF;
-      c.alpha = call.count() > 2 ? Arg_Number(vm, call, 2) : 100;
-      break;
-    case Kind::Begin_Fill:
-      if (call.count() == 0) return {};
-      c.rgb = To_Uint32(Arg_Number(vm, call, 0)) & 0xFFFFFF;
-      c.alpha = call.count() > 1 ? Arg_Number(vm, call, 1) : 100;
-      break;
-    case Kind::Clear:
-    case Kind::End_Fill: break;
-  }
-  vm.host().Draw(id, c);
-  return {};
-}
-
-Value Nothing(Vm&, Call&) { return {}; }
-
 }  // namespace
 
 void Install_Movie_Clip_Class(Vm& vm) {
@@ -322,14 +287,9 @@ void Install_Movie_Clip_Class(Vm& vm) {
   const std::uint16_t six = Dont_Enum | Dont_Delete | Only_From_6;
   Install(vm, r.movieclip_proto,
           {{u"attachMovie", Attach_Movie},
-           {u"beginFill", Draw<Kind::Begin_Fill>, six},
-           {u"beginGradientFill", Nothing, six},
-           {u"clear", Draw<Kind::Clear>, six},
            {u"createEmptyMovieClip", Create_Empty, six},
            {u"createTextField", Create_Text_Field, six, Native_Id(104, 200)},
-           {u"curveTo", Draw<Kind::Curve_To>, six},
            {u"duplicateMovieClip", Duplicate},
-           {u"endFill", Draw<Kind::End_Fill>, six},
            {u"getBounds", Get_Bounds},
            {u"getBytesLoaded", Bytes_Loaded},
            {u"getBytesTotal", Bytes_Total},
@@ -337,18 +297,15 @@ void Install_Movie_Clip_Class(Vm& vm) {
            {u"getInstanceAtDepth", Instance_At_Depth, Dont_Enum | Dont_Delete | Only_From_7},
            {u"getNextHighestDepth", Next_Highest_Depth, Dont_Enum | Dont_Delete | Only_From_7},
            {u"getRect", Get_Bounds, Dont_Enum | Dont_Delete | Only_From_8},
-           {u"getSWFVersion", Swf_Version, six},
+           {u"getSWFVersion", Swf_Version},
            {u"getURL", Get_Url},
            {u"globalToLocal", Convert_Point<false>},
            {u"gotoAndPlay", Goto<true>},
            {u"gotoAndStop", Goto<false>},
            {u"hitTest", Hit_Test},
-           {u"lineStyle", Draw<Kind::Line_Style>, six},
-           {u"lineTo", Draw<Kind::Line_To>, six},
            {u"loadMovie", Load_Movie},
            {u"loadVariables", Load_Variables},
            {u"localToGlobal", Convert_Point<true>},
-           {u"moveTo", Draw<Kind::Move_To>, six},
            {u"nextFrame", Step_Frame<1>},
            {u"play", Play},
            {u"prevFrame", Step_Frame<-1>},
@@ -359,6 +316,7 @@ void Install_Movie_Clip_Class(Vm& vm) {
            {u"stopDrag", Stop_Drag},
            {u"swapDepths", Swap_Depths},
            {u"unloadMovie", Unload_Movie}});
+  Install_Drawing_Api(vm, r.movieclip_proto);
 }
 
 }  // namespace tivolda::flash::script

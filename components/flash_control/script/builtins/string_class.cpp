@@ -178,7 +178,8 @@ Value Split(Vm& vm, Call& call) {
     if (s.empty()) limit = 4294967295.0;
   }
   if (call.count() == 0 || call.arg(0).is_undefined()) {
-    parts.push_back(Value::String(s));
+    // No separator: the whole text, whatever the limit.
+    return Value::Of(vm.New_Array({Value::String(s)}));
   } else {
     const Text sep = Arg_String(vm, call, 0);
     if (sep.empty()) {

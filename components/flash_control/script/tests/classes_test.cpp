@@ -2,6 +2,8 @@
 // Number, Math, Date, the global functions, ASSetPropFlags, AsBroadcaster.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "run_helpers.hpp"
 
 namespace tivolda::flash::script::testing {
@@ -178,6 +180,110 @@ TEST(Date_Class, ComponentsAndText) {
          a.Push({30, 5, 2, Reg{0}});
          Method(a, "setHours");
        }, "19800000"},
+  });
+}
+
+// The rules of Adobe's player where they differ from the plain reading.
+TEST(Number_And_Math, AsAdobesPlayer) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto global = [](std::initializer_list<Item> args, const char* fn) {
+    return [=](Asm& a) {
+      std::vector<Item> list(args);
+      for (auto it = list.rbegin(); it != list.rend(); ++it) a.Push({*it});
+      a.Push({static_cast<int>(list.size()), fn}).Op(Op::Call_Function);
+    };
+  };
+  const auto math = [](std::initializer_list<Item> args, const std::string& fn) {
+    return [=](Asm& a) {
+      std::vector<Item> list(args);
+      for (auto it = list.rbegin(); it != list.rend(); ++it) a.Push({*it});
+      a.Push({static_cast<int>(list.size())}).Get("Math");
+      Method(a, fn);
+    };
+  };
+  Run_Expressions({
+      {"min compares two only", math({3, 1, 0}, "min"), "1"},
+      {"max of one is NaN", math({5}, "max"), "NaN"},
+      {"pow of an infinite base, fractional power", math({inf, 0.5}, "pow"), "NaN"},
+      {"pow of an infinite base, whole power", math({inf, 2}, "pow"), "Infinity"},
+      {"a zero divisor's sign is not looked at before 8",
+       [](Asm& a) { a.Push({1, -0.0}).Op(Op::Divide); }, "Infinity", 7},
+      {"a zero divisor's sign counts from 8", [](Asm& a) { a.Push({1, -0.0}).Op(Op::Divide); }, "-Infinity", 8},
+      {"the largest number", [](Asm& a) { a.Get("Number").Push({"MAX_VALUE"}).Op(Op::Get_Member); },
+       "1.79769313486231e+308"},
+      {"Number.prototype has no number", [](Asm& a) {
+         a.Push({4}).Get("Number").Push({"prototype"}).Op(Op::Get_Member).Op(Op::Add2);
+       }, "NaN"},
+      {"Boolean() is undefined", global({}, "Boolean"), "undefined", 6},
+      {"parseFloat() is undefined", global({}, "parseFloat"), "undefined"},
+      {"unescape: a broken escape drops the % and what it covers", global({"a%zqb%4gc"}, "unescape"), "aqbc"},
+      {"unescape: + is a space", global({"a+b"}, "unescape"), "a b"},
+      {"unescape: a cut sequence ends the text", global({"ab%C3"}, "unescape"), "ab"},
+      {"unescape: a broken sequence is U+FFFD", global({"s%c1end"}, "unescape"), "s\xef\xbf\xbdnd"},
+      {"unescape: a NUL ends the text", global({"s%00end"}, "unescape"), "s"},
+      {"unescape of nothing is undefined before 6", global({"%"}, "unescape"), "undefined", 5},
+      {"fromCharCode of a wide code gives two bytes before 6", [](Asm& a) {
+         a.Push({0x141, 1, "String"}).Op(Op::Get_Variable);
+         Method(a, "fromCharCode");
+         a.Push({"length"}).Op(Op::Get_Member);
+       }, "2", 5},
+  });
+}
+
+TEST(String_Class, CutsAsAdobesPlayer) {
+  const auto call = [](const char* self, const std::string& method, std::initializer_list<Item> args) {
+    return [=](Asm& a) {
+      std::vector<Item> list(args);
+      for (auto it = list.rbegin(); it != list.rend(); ++it) a.Push({*it});
+      a.Push({static_cast<int>(list.size()), self});
+      Method(a, method);
+    };
+  };
+  Run_Expressions({
+      {"substr: a negative length counts from the end", call("ABCDEF", "substr", {-10, -5}), "A"},
+      {"substr: nothing when that reaches the end", call("ABCDEF", "substr", {-5, -1}), ""},
+      {"substr: from the start", call("ABCDEF", "substr", {0, -2}), "ABCD"},
+      {"substr: from inside, reaching the end", call("ABCDEF", "substr", {2, -1}), ""},
+      {"substring: a start at the end gives nothing", call("ABCDEF", "substring", {6, 0}), ""},
+      {"substring: swapped inside", call("ABCDEF", "substring", {5, 0}), "ABCDE"},
+  });
+}
+
+TEST(Date_Class, AsAdobesPlayer) {
+  const auto utc = [](std::initializer_list<Item> args) {
+    return [=](Asm& a) {
+      std::vector<Item> list(args);
+      for (auto it = list.rbegin(); it != list.rend(); ++it) a.Push({*it});
+      a.Push({static_cast<int>(list.size())}).Get("Date");
+      Method(a, "UTC");
+    };
+  };
+  // new Date(<time>) in register 0, then its method called with the arguments.
+  const auto on_date = [](Item time, const std::string& method, std::initializer_list<Item> args) {
+    return [=](Asm& a) {
+      a.Push({time, 1, "Date"}).Op(Op::New_Object).Store(0).Op(Op::Pop);
+      std::vector<Item> list(args);
+      for (auto it = list.rbegin(); it != list.rend(); ++it) a.Push({*it});
+      a.Push({static_cast<int>(list.size()), Reg{0}});
+      Method(a, method);
+    };
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Run_Expressions({
+      {"UTC of one component is undefined", utc({1983}), "undefined"},
+      {"UTC ends at an undefined component", utc({1983, Undef{}, 25}), "undefined"},
+      {"UTC: a year below 100 counts from 1900", utc({-100, 0}), "-5364662400000"},
+      {"UTC: a day cut toward zero", utc({1970, 0, 1.9}), "0"},
+      {"UTC: a year that is no number is 0", utc({nan, 0}), "-62167219200000"},
+      {"setYear takes the month and day", on_date(0, "setYear", {1, 2, 3}), "-2172182400000"},
+      {"a setter keeps an invalid date invalid", on_date(nan, "setFullYear", {1983}), "NaN"},
+      {"setFullYear of no number is year 0", on_date(0, "setFullYear", {nan}), "-62167219200000"},
+      {"setDate of undefined is NaN", on_date(0, "setDate", {Undef{}}), "NaN", 6},
+      {"setTime cuts toward zero", on_date(0, "setTime", {-1.7}), "-1"},
+      {"new Date of a time past the range keeps it", [](Asm& a) {
+         a.Push({9e15, 1, "Date"}).Op(Op::New_Object);
+         Method(a.Push({0}).Op(Op::Stack_Swap), "getTime");
+       }, "9e+15"},
   });
 }
 

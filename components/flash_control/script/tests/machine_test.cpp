@@ -299,6 +299,21 @@ TEST(Machine, PrototypesExtendsSuperAndInstanceOf) {
   EXPECT_EQ(s.Run(a), (Lines{"B>A10", "true", "false", "object", "null", "true"}));
 }
 
+TEST(Machine, AddKeepsItsOperandsWhileValueOfGrowsTheStack) {
+  // valueOf pushes far more than the stack holds yet: the left operand,
+  // read after the right one is made primitive, must still be the text.
+  Session s(7);
+  Asm a;
+  Asm value_of;
+  for (int i = 0; i < 600; ++i) value_of.Push({i});
+  for (int i = 0; i < 600; ++i) value_of.Op(Op::Pop);
+  value_of.Push({5}).Op(Op::Return);
+  a.Push({"o", 0, "Object"}).Op(Op::New_Object).Op(Op::Set_Variable);
+  a.Get("o").Push({"valueOf"}).Function("", {}, value_of).Op(Op::Set_Member);
+  a.Push({"left "}).Get("o").Ops({Op::Add2, Op::Trace});
+  EXPECT_EQ(s.Run(a), (Lines{"left 5"}));
+}
+
 TEST(Machine, AddPropertyAndWatch) {
   Session s(7);
   Asm a;

@@ -186,5 +186,42 @@ TEST(Text_Format, FieldsKeptByTheirKind) {
   });
 }
 
+TEST(Quiet_Objects, AsAPlayerWithoutDevices) {
+  Run_Library_Cases({
+      {"Camera.get finds none", [](Lib& l) { return l.Call(l.Path("Camera"), "get"); }, "null"},
+      {"Microphone.get finds none", [](Lib& l) { return l.Call(l.Path("Microphone"), "get"); }, "null"},
+      {"a print job does not start", [](Lib& l) { return l.Call(l.New("PrintJob"), "start"); }, "false"},
+      {"page sizes come with the first job", [](Lib& l) {
+         const Value proto = l.Path("PrintJob.prototype");
+         const bool before = l.vm().Has_Own(proto.object(), u"pageWidth");
+         l.New("PrintJob");
+         return S((std::string(before ? "t" : "f") + (l.vm().Has_Own(proto.object(), u"pageWidth") ? "t" : "f")).c_str());
+       }, "ft"},
+      {"no screen reader", [](Lib& l) { return l.Call(l.Path("Accessibility"), "isActive"); }, "false"},
+      {"the local connection opens", [](Lib& l) { return l.Call(l.New("NetConnection"), "connect", {Value::Null()}); },
+       "true"},
+      {"a server is not reached", [](Lib& l) { return l.Call(l.New("NetConnection"), "connect", {S("rtmp://x")}); },
+       "false"},
+      {"hideBuiltInItems", [](Lib& l) {
+         const Value menu = l.New("ContextMenu");
+         l.Call(menu, "hideBuiltInItems");
+         return l.Get(l.Get(menu, "builtInItems"), "zoom");
+       }, "false"},
+      {"a menu's copy shares its built-in items and copies its custom ones", [](Lib& l) {
+         const Value menu = l.New("ContextMenu");
+         l.Call(l.Get(menu, "customItems"), "push", {l.New("ContextMenuItem", {S("one")})});
+         const Value copy = l.Call(menu, "copy");
+         const bool shared = l.Get(copy, "builtInItems").object() == l.Get(menu, "builtInItems").object();
+         const Value item = l.Get(l.Get(copy, "customItems"), "0");
+         const bool copied = item.object() != l.Get(l.Get(menu, "customItems"), "0").object();
+         return S((std::string(shared ? "shared " : "") + (copied ? "copied " : "") + l.Str(l.Get(item, "caption"))).c_str());
+       }, "shared copied one"},
+      {"menu items' defaults", [](Lib& l) {
+         const Value item = l.New("ContextMenuItem", {S("x")});
+         return S((l.Str(l.Get(item, "enabled")) + l.Str(l.Get(item, "separatorBefore")) + l.Str(l.Get(item, "visible"))).c_str());
+       }, "truefalsetrue"},
+  });
+}
+
 }  // namespace
 }  // namespace tivolda::flash::script::testing

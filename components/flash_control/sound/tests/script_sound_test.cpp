@@ -207,11 +207,16 @@ TEST_F(Script_Sound, A_Timelines_Stream_Stops_With_It_And_Starts_Again_Where_It_
   }
 }
 
-// loadSound: an MP3 file beside the movie loads (onLoad(true), its size
-// and length) and, streamed, plays; a network address fails as a file that
+// loadSound: an MP3 file beside the movie loads (onLoad(true), its size,
+// length and ID3 tag) and, streamed, plays; a network address fails as a file that
 // cannot be read does.
 TEST_F(Script_Sound, Load_Sound_Reads_Files_Beside_The_Movie_Only) {
-  const Byte_String mp3 = Read_File(Sound_File("sweep_44100_stereo.mp3"));
+  // The MP3 file with an ID3 tag (version 1) at its end.
+  Byte_String mp3 = Read_File(Sound_File("sweep_44100_stereo.mp3"));
+  Byte_String tag(128, 0);
+  for (const auto& [at, text] : {std::pair<std::size_t, std::string>{0, "TAG"}, {3, "Sweep"}, {33, "Tivolda"}})
+    std::copy(text.begin(), text.end(), tag.begin() + static_cast<long>(at));
+  mp3.insert(mp3.end(), tag.begin(), tag.end());
   std::ofstream((dir_ / "music.mp3").string(), std::ios::binary)
       .write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
   const Wav reference = Read_Wav(Read_File(Sound_File("sweep_44100_stereo.wav")));
@@ -224,6 +229,7 @@ TEST_F(Script_Sound, Load_Sound_Reads_Files_Beside_The_Movie_Only) {
     on_load.Get("s").Push({"getBytesTotal"}).Op(Op::Get_Member).Push({0}).Get("s").Push({"getBytesTotal"})
         .Op(Op::Call_Method).Op(Op::Trace).Op(Op::Pop);
     on_load.Get("s").Push({"duration"}).Op(Op::Get_Member).Push({100}).Op(Op::Greater).Op(Op::Trace);
+    on_load.Get("s").Push({"id3"}).Op(Op::Get_Member).Push({"artist"}).Op(Op::Get_Member).Op(Op::Trace);
     Asm a;
     New_Sound(a, "s");
     a.Get("s").Push({"onLoad"}).Function("", {"ok"}, on_load).Op(Op::Set_Member);
@@ -231,7 +237,8 @@ TEST_F(Script_Sound, Load_Sound_Reads_Files_Beside_The_Movie_Only) {
     w.Do_Action(a.Bytes());
     Frames(w, 24);
     const auto [left, right] = Played(w, 24);
-    EXPECT_EQ(traced(), readable ? "true\n" + std::to_string(mp3.size()) + "\ntrue\n" : std::string("false\nundefined\nundefined\n"));
+    EXPECT_EQ(traced(), readable ? "true\n" + std::to_string(mp3.size()) + "\ntrue\nTivolda\n"
+                                 : std::string("false\nundefined\nundefined\nundefined\n"));
     if (readable) {
       const Match m = Best_Match(Channel_Of(reference.samples, 2, 0), left, 0, 6 * static_cast<long>(kFrame));
       EXPECT_GT(m.correlation, 0.95);

@@ -117,6 +117,41 @@ TEST(DrawShapes, GradientsAndBitmapFills) {
   EXPECT_EQ(Rgb(s, 65, 45), 0xFFFFFFu);
 }
 
+// A clip with a scaling grid, stretched: its corner column keeps its width,
+// the centre takes the rest; mirrored, it scales as without a grid.
+TEST(DrawShapes, ScalingGridKeepsCornersAndStretchesTheCentre) {
+  struct Case {
+    const char* name;
+    double sx;
+    bool grid;
+    std::vector<std::pair<int, std::uint32_t>> probes;  // x on row 50, colour
+  };
+  const std::uint32_t red = 0xFF0000, blue = 0x0000FF, white = 0xFFFFFF;
+  const Case cases[] = {
+      {"grid", 3, true, {{5, red}, {15, blue}, {25, blue}, {295, blue}, {305, white}}},
+      {"no grid", 3, false, {{5, red}, {25, red}, {35, blue}, {295, blue}, {305, white}}},
+      {"shrunk past the corners", 0.15, true, {{0, red}, {10, blue}, {20, white}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Swf_Writer w(400, 150, 12);
+    w.Background({255, 255, 255});
+    w.Rectangle(1, 1, 0, 0, 10, 100, Color{255, 0, 0});
+    w.Rectangle(2, 1, 10, 0, 90, 100, Color{0, 0, 255});
+    Swf_Writer clip(0, 0, 0);
+    clip.Place(1, 1, 0, 0).Place(2, 2, 0, 0).Show_Frame();
+    w.Sprite(3, clip);
+    if (c.grid) w.Scaling_Grid(3, 10, 10, 80, 80);
+    Place_Spec p;
+    p.depth = 1;
+    p.character = 3;
+    p.matrix = Matrix_Spec::Scale(c.sx, 1, 0, 0);
+    w.Place(p).Show_Frame();
+    const Surface s = Picture_Of(w.Fws(), 400, 150);
+    for (const auto& [x, want] : c.probes) EXPECT_TRUE(Near(Rgb(s, x, 50), want, 8)) << x << ": " << Hex(Rgb(s, x, 50));
+  }
+}
+
 TEST(DrawShapes, MorphsAtTheirRatio) {
   Morph_Spec m;
   m.fills.push_back({Fill_Spec::Solid({255, 0, 0, 255}), Fill_Spec::Solid({0, 0, 255, 255})});

@@ -191,7 +191,14 @@ void Full_Screen_Changed(Vm& vm, bool full) {
 void Focus_Moved(Vm& vm, Clip_Id from, Clip_Id to) {
   const Value old_object = from ? Value::Of(vm.Clip_Object(from)) : Value::Null();
   const Value new_object = to ? Value::Of(vm.Clip_Object(to)) : Value::Null();
-  if (from) vm.Call_Event(old_object, u"onKillFocus", {new_object});
+  if (from && vm.host().Focus() == to) {
+    // The old one hears onKillFocus while it still has the focus.
+    vm.host().Set_Focus(from);
+    vm.Call_Event(old_object, u"onKillFocus", {new_object});
+    if (vm.host().Focus() == from) vm.host().Set_Focus(to);
+  } else if (from) {
+    vm.Call_Event(old_object, u"onKillFocus", {new_object});
+  }
   if (to) vm.Call_Event(new_object, u"onSetFocus", {old_object});
   Broadcast(vm, Input(vm).selection, u"onSetFocus", {old_object, new_object});
 }

@@ -1,10 +1,13 @@
 // The player objects a stand-alone player without devices or a network
 // gives as Adobe's player gives them: Camera and Microphone (get finds no
 // device), Video, LocalConnection, NetConnection (only the local
-// connection, connect(null), succeeds), PrintJob (no printer: start
+// connection, connect(null), succeeds), NetStream (a file beside the movie
+// plays as if it ended at once; one that cannot be read is not found),
+// PrintJob (no printer: start
 // answers false), Accessibility (no screen reader), ContextMenu and
 // ContextMenuItem (kept as data; the host's menu is not changed). Their
 // classes, methods and flags are declared once in tables.
+#include "../data/file_loading.hpp"
 #include "../library.hpp"
 
 namespace tivolda::flash::script {
@@ -58,6 +61,36 @@ Value Connect(Vm& vm, Call& call) {
   info->Put(u"level", Str(local ? u"status" : u"error"));
   vm.Call_Event(call.this_value, u"onStatus", {Value::Of(info)});
   return Value::Boolean(local);
+}
+
+// --- NetStream ---
+
+// A stream's news: its onStatus, or System.onStatus when it has none.
+void Stream_Status(Vm& vm, const Value& stream, Text_View code, Text_View level) {
+  Object* info = vm.New_Object();
+  info->Put(u"code", Str(code));
+  info->Put(u"level", Str(level));
+  const Value handler = vm.Get(stream, u"onStatus");
+  if (handler.is_object() && handler.object()->callable()) {
+    vm.Call_Function(handler, stream, {Value::Of(info)});
+    return;
+  }
+  vm.Call_Event(vm.Get(Value::Of(vm.realm().global), u"System"), u"onStatus", {Value::Of(info)});
+}
+
+void Stream_Loaded(Vm& vm, const Value& stream, const Load_Result& result) {
+  if (!result.text) {
+    Stream_Status(vm, stream, u"NetStream.Play.StreamNotFound", u"error");
+    return;
+  }
+  for (Text_View code : {u"NetStream.Play.Start", u"NetStream.Buffer.Flush", u"NetStream.Play.Stop"})
+    Stream_Status(vm, stream, code, u"status");
+}
+
+Value Play(Vm& vm, Call& call) {
+  if (call.this_value.is_object() && call.count() > 0)
+    Start_Load(vm, call.this_value, Arg_String(vm, call, 0), Stream_Loaded);
+  return {};
 }
 
 // --- PrintJob ---
@@ -153,6 +186,12 @@ void Install_Quiet_Objects(Vm& vm) {
 
   const Class_Parts net = Library_Class(vm, global, u"NetConnection", Nothing, nullptr);
   Install(vm, net.proto, {{u"connect", Connect}, {u"close", Nothing}, {u"call", Nothing}, {u"addHeader", Nothing}});
+
+  const Class_Parts stream = Library_Class(vm, global, u"NetStream", Nothing, nullptr);
+  Install(vm, stream.proto,
+          {{u"play", Play}, {u"pause", Nothing}, {u"close", Nothing}, {u"seek", Nothing}, {u"setBufferTime", Nothing},
+           {u"attachAudio", Nothing}, {u"attachVideo", Nothing}, {u"send", Nothing}, {u"receiveAudio", Nothing},
+           {u"receiveVideo", Nothing}});
 
   const Class_Parts print = Library_Class(vm, global, u"PrintJob", Print_Job_Ctor, nullptr);
   Install(vm, print.proto, {{u"addPage", False}, {u"send", Nothing}, {u"start", False}});

@@ -29,6 +29,7 @@ constexpr std::uint16_t kLocked = Dont_Enum | Dont_Delete | Read_Only;
 constexpr int kTable = 500;  // ASnative's number of the class
 // Channels of loaded sounds, numbered above every clip's id.
 constexpr std::uint64_t kFirstLoadedChannel = std::uint64_t{1} << 62;
+constexpr int kMostId3Frames = 64;
 
 struct Mix {
   std::int32_t volume = 100;
@@ -290,7 +291,7 @@ Object* Read_Id3(Vm& vm, const std::string& bytes) {
     };
     const std::size_t end = std::min(bytes.size(), 10 + syncsafe(6));
     std::size_t at = 10;
-    while (at + 10 <= end && bytes[at] != 0) {
+    for (int frames = 0; frames < kMostId3Frames && at + 10 <= end && bytes[at] != 0; ++frames) {
       const std::string id = bytes.substr(at, 4);
       std::size_t size = 0;
       if (bytes[3] == 4) {

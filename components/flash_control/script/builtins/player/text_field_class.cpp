@@ -159,10 +159,14 @@ Value Get_Text_Format(Vm& vm, Call& call) {
   if (!id) return {};
   std::int32_t begin = 0, end = -1;
   if (call.count() >= 1) {
-    begin = std::max(0, Index_Arg(vm, call, 0));
+    begin = Index_Arg(vm, call, 0);
     end = begin + 1;
   }
-  if (call.count() >= 2) end = std::max(begin, Index_Arg(vm, call, 1));
+  if (call.count() >= 2) end = Index_Arg(vm, call, 1);
+  // A range outside the text, or empty, has every property null.
+  const auto length = vm.host().Text_Field_Get(id, u"length");
+  const double size = length && std::holds_alternative<double>(*length) ? std::get<double>(*length) : 0;
+  if (call.count() >= 1 && (begin < 0 || end <= begin || begin >= size)) return New_Text_Format(vm, {});
   const auto f = vm.host().Text_Format_Of(id, begin, end);
   return f ? New_Text_Format(vm, *f) : Value{};
 }
@@ -233,11 +237,10 @@ Value Get_Font_List(Vm& vm, Call&) {
                                  Str(u"Times New Roman"), Str(u"Courier New")}));
 }
 
-}  // namespace
-
-void Install_Text_Field_Class(Vm& vm) {
-  Object* proto = vm.realm().textfield_proto;
-  Object* ctor = Make_Class(vm, [](Vm&, Call&) { return Value{}; }, proto, u"TextField");
+// The properties go on the prototype when the first field is made (or a
+// TextField constructed), as in Adobe's player.
+void Install_Properties(Vm& vm, Object* proto) {
+  if (!proto || proto->Find(u"text")) return;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     Object* getter = vm.New_Function(Get_Field, static_cast<int>(i));
     Object* setter = kFields[i].kind == Kind::Read_Only ? nullptr : vm.New_Function(Set_Field, static_cast<int>(i));
@@ -246,6 +249,20 @@ void Install_Text_Field_Class(Vm& vm) {
     p.getter = getter;
     p.setter = setter;
   }
+}
+
+Value Ctor(Vm& vm, Call& call) {
+  const Value proto = vm.Get(Value::Of(call.callee), u"prototype");
+  Install_Properties(vm, proto.is_object() ? proto.object() : nullptr);
+  return {};
+}
+
+}  // namespace
+
+void Install_Text_Field_Class(Vm& vm) {
+  Object* proto = vm.realm().textfield_proto;
+  Object* ctor = Make_Class(vm, Ctor, proto, u"TextField");
+  vm.realm().text_field_made = Install_Properties;
   Install(vm, proto,
           {{u"getTextFormat", Get_Text_Format},
            {u"setTextFormat", Set_Text_Format},

@@ -13,5 +13,6 @@ std::optional<Script_Host::Host_Format> Host_Format_Of(Vm& vm, const Value& text
 Value New_Text_Format(Vm& vm, const Script_Host::Host_Format& format);
 
 void Install_Text_Field_Class(Vm& vm);
+void Install_Style_Sheet_Class(Vm& vm);  // TextField.StyleSheet
 
 }  // namespace tivolda::flash::script

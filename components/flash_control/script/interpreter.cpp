@@ -152,14 +152,31 @@ void Interpreter::Call_Method_Action() {
   } else {
     const Text name = vm_.To_String(name_value);
     if (object.is_object() && object.object()->kind() == Object::Kind::Super) {
+      // From version 7 the method's own super goes on from where it was found,
+      // and at least one step up; before, one step up.
       Object* s = object.object();
       fn = vm_.Get(object, name);
       self = Value::Of(s->super_this);
-      super_base = s->super_base ? vm_.Proto_Of(s->super_base) : nullptr;
+      Object* start = s->super_base ? vm_.Proto_Of(s->super_base) : nullptr;
+      Object* owner = nullptr;
+      if (start) vm_.Lookup(start, name, &owner);
+      super_base = start;
+      if (owner && owner != start && vm_.version() >= 7)
+        for (Object* at = start; at && at != owner; at = vm_.Proto_Of(at))
+          if (vm_.Proto_Of(at) == owner) {
+            super_base = at;
+            break;
+          }
     } else {
       fn = vm_.Get(object, name);
       self = object;
       if (!object.is_object() && !object.is_nullish()) self = Value::Of(vm_.To_Object(object));
+      // From version 7 a method found up the chain has the super above the object that holds it.
+      if (vm_.version() >= 7 && object.is_object() && object.object()->kind() != Object::Kind::Clip) {
+        Object* owner = nullptr;
+        vm_.Lookup(object.object(), name, &owner);
+        if (owner && owner != object.object()) super_base = owner;
+      }
     }
   }
   f_.held = {fn, self, object};

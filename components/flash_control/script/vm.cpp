@@ -143,8 +143,8 @@ void Vm::Define_Method(Object* o, Text_View name, Native_Function fn, int id, st
 
 // --- properties ---
 
-Property* Vm::Lookup(Object* o, Text_View name, Object** owner) {
-  for (int depth = 0; o && depth < kChainLimit; ++depth) {
+Property* Vm::Lookup(Object* o, Text_View name, Object** owner, int depth) {
+  for (; o && depth <= kChainLimit; ++depth) {
     Property* p = o->Find(name);
     if (p && Visible_In(p->flags, version())) {
       if (owner) *owner = o;
@@ -152,6 +152,8 @@ Property* Vm::Lookup(Object* o, Text_View name, Object** owner) {
     }
     o = Proto_Of(o);
   }
+  // A chain longer than the limit (or a cycle) stops the scripts, as Adobe's player does.
+  if (o && frame_) throw Script_Abort{};
   return nullptr;
 }
 
@@ -255,7 +257,7 @@ void Vm::Set(const Value& object, Text_View name, const Value& v) {
     if (own->flags & Read_Only) return;
   } else {
     Object* owner = nullptr;
-    Property* inherited = Lookup(Proto_Of(o), name, &owner);
+    Property* inherited = Lookup(Proto_Of(o), name, &owner, 1);
     if (inherited && inherited->accessor) {
       if (inherited->setter) Call_Function(Value::Of(inherited->setter), Value::Of(o), {v});
       return;
@@ -542,6 +544,14 @@ Value Vm::Call_Script(Object* fn, Call& call) {
 
 // --- conversions ---
 
+Value Vm::Call_Conversion(const Value& fn, const Value& v) {
+  // On super: the method above, for the object the method runs for.
+  Object* o = v.object();
+  if (o->kind() == Object::Kind::Super && o->super_this)
+    return Call_Function(fn, Value::Of(o->super_this), {}, o->super_base ? Proto_Of(o->super_base) : nullptr);
+  return Call_Function(fn, v, {});
+}
+
 Value Vm::To_Primitive(const Value& v, Hint hint) {
   if (!v.is_object()) return v;
   Object* o = v.object();
@@ -565,7 +575,7 @@ Value Vm::To_Primitive(const Value& v, Hint hint) {
     const Value fn = Get(v, order[k]);
     if (!fn.is_object() || !fn.object()->callable()) continue;
     any = true;
-    const Value r = Call_Function(fn, v, {});
+    const Value r = Call_Conversion(fn, v);
     // As text only a text counts; a clip given back stands for its path.
     if (hint == Hint::String && !r.is_string()) return failed;
     if (!r.is_object()) return r;
@@ -675,7 +685,7 @@ Value Vm::Add(const Value& a, const Value& b) {
     const Value fn = Get(v, date ? u"toString" : u"valueOf");
     if (!fn.is_object() || !fn.object()->callable()) return Value{};
     if (depth_ >= options_.max_recursion) return v;
-    const Value r = Call_Function(fn, v, {});
+    const Value r = Call_Conversion(fn, v);
     return r.is_object() && r.object()->kind() != Object::Kind::Clip ? v : r;
   };
   const Value pb = primitive(b);

@@ -174,8 +174,9 @@ class Vm {
   Value Get(const Value& object, Text_View name);
   Value Get(Object* o, Text_View name) { return Get(Value::Of(o), name); }
   // Finds a property through the prototype chain; nullptr when none. `owner`
-  // is where it was found.
-  Property* Lookup(Object* o, Text_View name, Object** owner = nullptr);
+  // is where it was found; `depth`, how far up `o` already is. A chain past
+  // the limit stops the scripts.
+  Property* Lookup(Object* o, Text_View name, Object** owner = nullptr, int depth = 0);
   void Set(const Value& object, Text_View name, const Value& v);
   void Set(Object* o, Text_View name, const Value& v) { Set(Value::Of(o), name, v); }
   bool Delete(Object* o, Text_View name);
@@ -287,6 +288,8 @@ class Vm {
   Value Get_From_Clip(Object* clip_object, Clip_Id id, Text_View name, bool& found);
   bool Set_On_Clip(Object* clip_object, Text_View name, const Value& v);
   Value Call_Getter(Object* getter, const Value& this_value);
+  // valueOf/toString of an object (of super: for the object its method runs for).
+  Value Call_Conversion(const Value& fn, const Value& v);
   template <class Body>
   void Top_Level(Body&& body);
 

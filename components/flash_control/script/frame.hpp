@@ -28,6 +28,7 @@ struct Frame {
   Object* arguments = nullptr;
   std::size_t stack_base = 0;
   bool function = false;
+  bool constructing = false;  // a function frame run by new
   std::vector<Value> held;  // values an action keeps while it calls out
 };
 

@@ -137,10 +137,11 @@ void Interpreter::Call_Method_Action() {
   Value object = Pop();
   const double count = Num(Pop());
   std::vector<Value> args = Pop_Args(count);
-  const bool no_name = name_value.is_undefined() || (name_value.is_string() && name_value.string().empty());
+  // A name that converts to no text (undefined, "", an object giving "") calls the object itself.
+  const Text name = name_value.is_undefined() ? Text() : vm_.To_String(name_value);
   Value fn, self;
   Object* super_base = nullptr;
-  if (no_name) {
+  if (name.empty()) {
     // The object itself is the function; on super, the constructor above.
     fn = object;
     if (object.is_object() && object.object()->kind() == Object::Kind::Super) {
@@ -150,7 +151,6 @@ void Interpreter::Call_Method_Action() {
       super_base = s->super_base ? vm_.Proto_Of(s->super_base) : nullptr;
     }
   } else {
-    const Text name = vm_.To_String(name_value);
     if (object.is_object() && object.object()->kind() == Object::Kind::Super) {
       // From version 7 the method's own super goes on from where it was found,
       // and at least one step up; before, one step up.
@@ -199,8 +199,9 @@ void Interpreter::New_Method_Action() {
   const Value object = Pop();
   const double count = Num(Pop());
   std::vector<Value> args = Pop_Args(count);
-  const bool no_name = name_value.is_undefined() || (name_value.is_string() && name_value.string().empty());
-  const Value ctor = no_name ? object : vm_.Get(object, vm_.To_String(name_value));
+  // A name that converts to no text (undefined, "", an object giving "") news the object itself.
+  const Text name = name_value.is_undefined() ? Text() : vm_.To_String(name_value);
+  const Value ctor = name.empty() ? object : vm_.Get(object, name);
   f_.held = {ctor, object};
   Push_Value(vm_.Construct(ctor, std::move(args)));
   f_.held.clear();

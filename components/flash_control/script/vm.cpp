@@ -451,6 +451,7 @@ Value Vm::Call_Script(Object* fn, Call& call) {
   f.version = code.version;
   f.pool = code.pool;
   f.function = true;
+  f.constructing = call.constructing;
   f.callee = fn;
   f.this_value = call.this_value;
   f.scope = data.scope;
@@ -563,7 +564,9 @@ Value Vm::To_Primitive(const Value& v, Hint hint) {
   if (hint == Hint::None && o->kind() == Object::Kind::Date && version() >= 6) hint = Hint::String;
   // A String object as text is its own text, whatever its toString says.
   if (hint == Hint::String && o->kind() == Object::Kind::String && o->primitive().is_string()) return o->primitive();
-  const Value failed = Value::String(o->callable() ? u"[type Function]" : u"[type Object]");
+  // super counts as a function here (it can be called: the constructor above).
+  const bool function_like = o->callable() || o->kind() == Object::Kind::Super;
+  const Value failed = Value::String(function_like ? u"[type Function]" : u"[type Object]");
   if (depth_ >= options_.max_recursion) return failed;
   // Numbers ask valueOf only, texts toString only, the rest valueOf then toString.
   Text_View order[2] = {u"valueOf", u"toString"};

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "builtins.hpp"
+#include "../frame.hpp"
+#include "library.hpp"
 
 namespace tivolda::flash::script {
 
@@ -238,6 +240,12 @@ Value As_Set_Prop_Flags(Vm& vm, Call& call) {
 
 Value Nothing(Vm&, Call&) { return {}; }
 
+// ASnative(2, 0): whether the function calling it runs as a constructor.
+Value As_New(Vm& vm, Call&) {
+  const Frame* f = vm.current_frame();
+  return Value::Boolean(f && f->function && f->constructing);
+}
+
 // ASnative(table, index): the built-in of that number, undefined for one this machine has not.
 Value As_Native(Vm& vm, Call& call) {
   if (call.count() < 2) return {};
@@ -274,6 +282,7 @@ void Install_Global_Functions(Vm& vm) {
   debug_console->Remove(u"__proto__");
   debug_console->Remove(u"constructor");
   g->Put(u"enableDebugConsole", Value::Of(debug_console), Dont_Enum | Dont_Delete);
+  Number_Native(vm, 2, 0, vm.New_Function(As_New));
   // clearTimeout is clearInterval itself.
   g->Put(u"clearTimeout", g->Find(u"clearInterval")->value, Dont_Enum | Dont_Delete);
   g->Put(u"o", Value::Null(), Dont_Enum);  // Adobe's player leaves this one in its globals

@@ -52,8 +52,10 @@ Value& Interpreter::Top() {
 std::vector<Value> Interpreter::Pop_Args(double count) {
   std::vector<Value> args;
   if (!(count > 0)) return args;
-  // Values the stack does not have are undefined.
-  const auto n = static_cast<std::size_t>(std::min<double>(count, static_cast<double>(kMaxArgs)));
+  // A count past what the stack holds takes only what it holds.
+  const auto& s = vm_.stack();
+  const std::size_t held = s.size() > f_.stack_base ? s.size() - f_.stack_base : 0;
+  const auto n = static_cast<std::size_t>(std::min<double>({count, static_cast<double>(kMaxArgs), static_cast<double>(held)}));
   args.reserve(n);
   for (std::size_t i = 0; i < n; ++i) args.push_back(Pop());
   return args;

@@ -481,9 +481,10 @@ Value Vm::Call_Script(Object* fn, Call& call) {
   if (want_arguments || (code.flags & Preload_Arguments)) {
     arguments = New_Array(call.args);
     arguments->set_kind(Object::Kind::Arguments);
-    arguments->Put(u"callee", Value::Of(fn), Dont_Enum);
+    arguments->Put(u"callee", Value::Of(fn), Dont_Enum | Dont_Delete);
     Object* caller_fn = frame_ && frame_->caller ? frame_->caller->callee : nullptr;
-    arguments->Put(u"caller", caller_fn ? Value::Of(caller_fn) : Value::Null(), Dont_Enum);
+    arguments->Put(u"caller", caller_fn ? Value::Of(caller_fn) : Value::Null(), Dont_Enum | Dont_Delete);
+    if (realm_.array_ctor) arguments->Put(u"constructor", Value::Of(realm_.array_ctor), Dont_Enum | Dont_Delete);
     f.arguments = arguments;
   }
   // super

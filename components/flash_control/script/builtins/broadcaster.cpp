@@ -73,11 +73,13 @@ Value Broadcast_Message(Vm& vm, Call& call) {
 void Install_Broadcaster(Vm& vm) {
   Object* proto = vm.New_Object();
   Object* ctor = Make_Class(vm, Broadcaster_Ctor, proto, u"AsBroadcaster");
+  // Movies before version 6 do not see the class's functions.
+  const std::uint16_t flags = Dont_Enum | Dont_Delete | Only_From_6;
   Install(vm, ctor,
-          {{u"addListener", Add_Listener},
-           {u"broadcastMessage", Broadcast_Message},
-           {u"initialize", Initialize},
-           {u"removeListener", Remove_Listener}});
+          {{u"addListener", Add_Listener, flags},
+           {u"broadcastMessage", Broadcast_Message, flags},
+           {u"initialize", Initialize, flags},
+           {u"removeListener", Remove_Listener, flags}});
 }
 
 }  // namespace tivolda::flash::script

@@ -49,13 +49,14 @@ Value& Interpreter::Top() {
   return s.back();
 }
 
-std::vector<Value> Interpreter::Pop_Args(double count) {
+std::vector<Value> Interpreter::Pop_Args(double count, bool pad) {
   std::vector<Value> args;
   if (!(count > 0)) return args;
-  // A count past what the stack holds takes only what it holds.
+  // A call's count past what the stack holds takes only what it holds.
   const auto& s = vm_.stack();
   const std::size_t held = s.size() > f_.stack_base ? s.size() - f_.stack_base : 0;
-  const auto n = static_cast<std::size_t>(std::min<double>({count, static_cast<double>(kMaxArgs), static_cast<double>(held)}));
+  const double most = pad ? static_cast<double>(kMaxArgs) : static_cast<double>(std::min(held, kMaxArgs));
+  const auto n = static_cast<std::size_t>(std::min<double>(count, most));
   args.reserve(n);
   for (std::size_t i = 0; i < n; ++i) args.push_back(Pop());
   return args;
@@ -109,7 +110,7 @@ bool Interpreter::Push(Span operands) {
 void Interpreter::Call_Function_Action() {
   const Value name_value = Pop();
   const double count = Num(Pop());
-  std::vector<Value> args = Pop_Args(count);
+  std::vector<Value> args = Pop_Args(count, false);
   Value fn;
   Value self;
   if (name_value.is_object()) {
@@ -138,7 +139,7 @@ void Interpreter::Call_Method_Action() {
   const Value name_value = Pop();
   Value object = Pop();
   const double count = Num(Pop());
-  std::vector<Value> args = Pop_Args(count);
+  std::vector<Value> args = Pop_Args(count, false);
   // A name that converts to no text (undefined, "", an object giving "") calls the object itself.
   const Text name = name_value.is_undefined() ? Text() : vm_.To_String(name_value);
   Value fn, self;
@@ -189,7 +190,7 @@ void Interpreter::Call_Method_Action() {
 void Interpreter::New_Object_Action() {
   const Text name = vm_.To_String(Pop());
   const double count = Num(Pop());
-  std::vector<Value> args = Pop_Args(count);
+  std::vector<Value> args = Pop_Args(count, false);
   const Value ctor = Get_Variable(vm_, f_, name);
   f_.held = {ctor};
   Push_Value(vm_.Construct(ctor, std::move(args)));
@@ -200,7 +201,7 @@ void Interpreter::New_Method_Action() {
   const Value name_value = Pop();
   const Value object = Pop();
   const double count = Num(Pop());
-  std::vector<Value> args = Pop_Args(count);
+  std::vector<Value> args = Pop_Args(count, false);
   // A name that converts to no text (undefined, "", an object giving "") news the object itself.
   const Text name = name_value.is_undefined() ? Text() : vm_.To_String(name_value);
   const Value ctor = name.empty() ? object : vm_.Get(object, name);

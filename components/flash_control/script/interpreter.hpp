@@ -41,7 +41,8 @@ class Interpreter {
   Value Pop();
   void Push_Value(Value v) { vm_.stack().push_back(vm_.Fresh(std::move(v))); }
   Value& Top();
-  std::vector<Value> Pop_Args(double count);
+  // count values off the stack; past what it holds undefined, or with pad false none.
+  std::vector<Value> Pop_Args(double count, bool pad = true);
   Text Text_Of(std::string_view bytes) const;
   Clip_Id Target_Clip();
   Object* Clip_At(const Value& target);

@@ -565,8 +565,8 @@ Value Vm::To_Primitive(const Value& v, Hint hint) {
   if (hint == Hint::None && o->kind() == Object::Kind::Date && version() >= 6) hint = Hint::String;
   // A String object as text is its own text, whatever its toString says.
   if (hint == Hint::String && o->kind() == Object::Kind::String && o->primitive().is_string()) return o->primitive();
-  // super counts as a function here (it can be called: the constructor above).
-  const bool function_like = o->callable() || o->kind() == Object::Kind::Super;
+  // super is of its object's type here, and a function for no object.
+  const bool function_like = o->kind() == Object::Kind::Super ? !o->super_this || o->super_this->callable() : o->callable();
   const Value failed = Value::String(function_like ? u"[type Function]" : u"[type Object]");
   if (depth_ >= options_.max_recursion) return failed;
   // Numbers ask valueOf only, texts toString only, the rest valueOf then toString.

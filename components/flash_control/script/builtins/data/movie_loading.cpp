@@ -238,9 +238,13 @@ void Unload_Movie(Vm& vm, Clip_Id target, int level) { Request(vm, target, level
 void Install_Movie_Clip_Loader_Class(Vm& vm) {
   const Class_Parts c = Library_Class(vm, vm.realm().global, u"MovieClipLoader", Ctor, nullptr, Dont_Enum);
   constexpr std::uint16_t kHidden = Dont_Enum | Dont_Delete | Only_From_7;
-  const Value broadcaster = vm.Get(Value::Of(vm.realm().global), u"AsBroadcaster");
-  for (const char16_t* name : {u"addListener", u"removeListener"})
-    c.proto->Put(name, vm.Get(broadcaster, name), kHidden);
+  // AsBroadcaster's own functions, whatever the movie's version sees of them.
+  const Property* caster_p = vm.realm().global->Find(u"AsBroadcaster");
+  Object* caster = caster_p && caster_p->value.is_object() ? caster_p->value.object() : nullptr;
+  for (const char16_t* name : {u"addListener", u"removeListener"}) {
+    const Property* p = caster ? caster->Find(name) : nullptr;
+    c.proto->Put(name, p ? p->value : Value{}, kHidden);
+  }
   Install_Flagged(vm, c.proto, kHidden,
                   {{u"broadcastMessage", Broadcast_Message, kHidden},
                    {u"getProgress", Get_Progress, kHidden},

@@ -36,9 +36,15 @@ Input_Service& Input(Vm& vm) { return vm.Service<Input_Service>(); }
 Object* Broadcaster(Vm& vm, Text_View name) {
   Object* o = vm.New_Object();
   o->Put(u"constructor", Value::Of(vm.realm().object_ctor), Dont_Enum);
-  const Value caster = vm.Get(Value::Of(vm.realm().global), u"AsBroadcaster");
-  for (const char16_t* n : {u"addListener", u"removeListener"}) o->Put(n, vm.Get(caster, n), Only_From_6);
-  const Value broadcast = vm.Get(caster, u"broadcastMessage");
+  // AsBroadcaster's own functions, whatever the movie's version sees of them.
+  const Property* caster_p = vm.realm().global->Find(u"AsBroadcaster");
+  Object* caster = caster_p && caster_p->value.is_object() ? caster_p->value.object() : nullptr;
+  const auto own = [&](Text_View n) {
+    const Property* p = caster ? caster->Find(n) : nullptr;
+    return p ? p->value : Value{};
+  };
+  for (const char16_t* n : {u"addListener", u"removeListener"}) o->Put(n, own(n), Only_From_6);
+  const Value broadcast = own(u"broadcastMessage");
   if (broadcast.is_object() && broadcast.object()->function())
     o->Put(u"broadcastMessage", Value::Of(vm.New_Function(broadcast.object()->function()->native)), Only_From_6);
   o->Put(u"_listeners", Value::Of(Player_Array(vm)), Only_From_6);

@@ -368,6 +368,17 @@ Value Vm::Call_Function(const Value& fn, const Value& this_value, std::vector<Va
     Object* s = fn.object();
     if (!s->super_base) return {};
     const Value ctor = Get(Value::Of(s->super_base), u"__constructor__");
+    // A built-in constructor makes the object its own, as new would.
+    if (ctor.is_object() && ctor.object()->callable() && !ctor.object()->function()->code &&
+        !ctor.object()->function()->construct) {
+      Call call;
+      call.callee = ctor.object();
+      call.this_value = Value::Of(s->super_this);
+      call.args = std::move(args);
+      call.super = Proto_Of(s->super_base);
+      call.constructing = true;
+      return Call_Native(ctor.object()->function()->native, call);
+    }
     return Call_Function(ctor, Value::Of(s->super_this), std::move(args), Proto_Of(s->super_base));
   }
   if (!fn.is_object() || !fn.object()->callable()) return {};

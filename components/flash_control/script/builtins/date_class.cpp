@@ -93,6 +93,12 @@ double Time_Of(const Call& call) {
   return o->primitive().number();
 }
 
+// Date methods on an object that is no date give undefined.
+bool Not_Date(const Call& call) {
+  Object* o = call.this_object();
+  return !o || o->kind() != Object::Kind::Date;
+}
+
 void Set_Time(const Call& call, double t) {
   if (Object* o = call.this_object(); o && o->kind() == Object::Kind::Date) o->set_primitive(Value::Number(Time_Clip(t)));
 }
@@ -195,6 +201,7 @@ Value Utc(Vm& vm, Call& call) {
 }
 
 Value Get_Component(Vm& vm, Call& call) {
+  if (Not_Date(call)) return {};
   const double t = Time_Of(call);
   if (std::isnan(t)) return Value::Number(kNaN);
   const int id = Id(call);
@@ -243,7 +250,10 @@ Value Set_Component(Vm& vm, Call& call) {
   return Value::Number(Time_Clip(out));
 }
 
-Value Get_Time(Vm&, Call& call) { return Value::Number(Time_Of(call)); }
+Value Get_Time(Vm&, Call& call) {
+  if (Not_Date(call)) return {};
+  return Value::Number(Time_Of(call));
+}
 
 // setTime: the time cut toward zero; nothing or undefined is NaN.
 Value Set_Time_Method(Vm& vm, Call& call) {
@@ -254,6 +264,7 @@ Value Set_Time_Method(Vm& vm, Call& call) {
 }
 
 Value Timezone_Offset(Vm& vm, Call& call) {
+  if (Not_Date(call)) return {};
   const double t = Time_Of(call);
   if (std::isnan(t)) return Value::Number(kNaN);
   return Value::Number(-vm.host().Local_Offset_Min(t));

@@ -174,6 +174,12 @@ Value Vm::Get(const Value& object, Text_View name) {
       Object* proto = object.is_string() ? realm_.string_proto
                       : object.is_number() ? realm_.number_proto
                                            : realm_.boolean_proto;
+      // A primitive's __proto__ is its class's prototype.
+      if (case_sensitive() ? name == u"__proto__" : Same_Text_Folded(name, u"__proto__")) return Value::Of(proto);
+      if (version() >= 6 && (case_sensitive() ? name == u"__constructor__" : Same_Text_Folded(name, u"__constructor__"))) {
+        const Property* c = proto->Find(u"constructor");
+        return c && !c->accessor ? c->value : Value{};
+      }
       Property* p = Lookup(proto, name);
       if (!p) return {};
       if (p->accessor) return p->getter ? Call_Getter(p->getter, object) : Value{};
@@ -431,7 +437,8 @@ Value Vm::Construct(const Value& fn, std::vector<Value> args) {
     return Call_Native(data->construct, call);
   }
   const Value proto = Get(fn, u"prototype");
-  Object* o = New_Object(proto.is_object() ? proto.object() : realm_.object_proto);
+  // A constructor without a prototype makes an object without one.
+  Object* o = New_Object(proto.is_object() ? proto.object() : nullptr);
   o->Put(u"__constructor__", fn, Dont_Enum | (version() < 6 ? Only_From_6 : 0));
   if (version() < 7) o->Put(u"constructor", fn, Dont_Enum);
   std::vector<Value> hold{Value::Of(o)};
@@ -632,6 +639,14 @@ Object* Vm::To_Object(const Value& v) {
       Object* o = New_Object(proto);
       o->set_kind(v.is_string() ? Object::Kind::String : v.is_number() ? Object::Kind::Number : Object::Kind::Boolean);
       o->set_primitive(v);
+      // From version 6 the object is as its class's new makes it.
+      if (version() >= 6) {
+        const Property* c = proto->Find(u"constructor");
+        if (c && !c->accessor && c->value.is_object()) {
+          o->Put(u"__constructor__", c->value, Dont_Enum);
+          if (version() < 7) o->Put(u"constructor", c->value, Dont_Enum);
+        }
+      }
       if (v.is_string()) o->Put(u"length", Value::Number(static_cast<double>(v.string().size())), Dont_Enum | Dont_Delete);
       return o;
     }

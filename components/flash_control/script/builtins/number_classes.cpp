@@ -49,6 +49,8 @@ Value Value_Of(Vm&, Call& call) { return This_Primitive(call); }
 Value Number_Value_Of(Vm&, Call& call) { return Not_A_Number_Object(call) ? Value{} : This_Primitive(call); }
 
 Value Boolean_To_String(Vm& vm, Call& call) {
+  // An object that is not a Boolean has no text to give.
+  if (Object* o = call.this_object(); o && o->kind() != Object::Kind::Boolean) return {};
   const Value p = This_Primitive(call);
   return Value::Ascii(vm.To_Boolean(p) ? "true" : "false");
 }

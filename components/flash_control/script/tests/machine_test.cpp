@@ -443,6 +443,46 @@ TEST(Collector, CollectsDuringLongScriptsWithoutLosingLiveValues) {
   EXPECT_LT(s.vm.heap().count(), 40000u);  // collected while it ran
 }
 
+TEST(Machine, CallsAndConstruction) {
+  Run_Cases({
+      // ASnative(2, 0): run by new or not.
+      {"ASnew", 6,
+       [](Asm& a) {
+         Asm body;
+         Call(body, "isnew", 0).Op(Op::Trace);
+         a.Push({"isnew", 0, 2, 2, "ASnative"}).Op(Op::Call_Function).Op(Op::Set_Variable);
+         a.Function("f", {}, body);
+         Call(a, "f", 0).Op(Op::Pop);
+         a.Push({0, "f"}).Op(Op::New_Object).Op(Op::Pop);
+       },
+       {"false", "true"}},
+      // A call's count past the stack takes what the stack holds; an array's does not.
+      {"count past the stack", 7,
+       [](Asm& a) {
+         Asm body;
+         body.Get("arguments").Push({"length"}).Op(Op::Get_Member).Op(Op::Trace);
+         a.Function("f", {}, body);
+         a.Push({1, 2, 5, "f"}).Op(Op::Call_Function).Op(Op::Pop);
+         a.Push({4}).Op(Op::Init_Array).Push({"length"}).Op(Op::Get_Member).Op(Op::Trace);
+       },
+       {"2", "4"}},
+      {"arguments' constructor", 7,
+       [](Asm& a) {
+         Asm body;
+         body.Get("arguments").Push({"constructor"}).Op(Op::Get_Member).Get("Array").Op(Op::Strict_Equals).Op(Op::Trace);
+         a.Function("f", {}, body);
+         Call(a, "f", 0).Op(Op::Pop);
+       },
+       {"true"}},
+      {"a primitive's __proto__", 7,
+       [](Asm& a) {
+         a.Push({42, "__proto__"}).Op(Op::Get_Member).Get("Number").Push({"prototype"}).Op(Op::Get_Member);
+         a.Ops({Op::Strict_Equals, Op::Trace});
+       },
+       {"true"}},
+  });
+}
+
 TEST(Timers, IntervalsAndTimeouts) {
   Session s(7);
   Asm a;

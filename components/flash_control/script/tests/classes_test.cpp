@@ -40,6 +40,49 @@ void Array_Call(Asm& a, std::initializer_list<Item> items, const std::string& me
   Method(a, method);
 }
 
+TEST(Array_Class, LongSortsOfPlainValuesGiveTheQuicksortsOrder) {
+  // Sorted and shuffled runs of distinct texts and numbers: the default and
+  // NUMERIC sorts give what a comparator's sort (the player's quicksort) gives.
+  std::vector<std::vector<Item>> runs(3);
+  for (int i = 0; i < 400; ++i) {
+    runs[0].push_back(Item{i});                      // already sorted
+    runs[1].push_back(Item{(i * 7919) % 401 - 200});  // shuffled, negative too
+    runs[2].push_back(Item{"k" + std::to_string((i * 389) % 400)});
+  }
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const bool numeric = r < 2;
+    Session s(7);
+    Asm a;
+    const auto push_run = [&](const std::string& name) {
+      a.Push({name});
+      for (auto it = runs[r].rbegin(); it != runs[r].rend(); ++it) a.Push({*it});
+      a.Push({static_cast<int>(runs[r].size())}).Op(Op::Init_Array).Op(Op::Set_Variable);
+    };
+    push_run("fast");
+    push_run("slow");
+    a.Push({numeric ? 16 : 0, 1}).Get("fast");
+    Method(a, "sort").Op(Op::Pop);
+    // The same order through a function: x - y, or for texts
+    // (y < x) - (x < y).
+    Asm cmp;
+    if (numeric) {
+      cmp.Get("x").Get("y").Op(Op::Subtract).Op(Op::Return);
+    } else {
+      cmp.Get("y").Get("x").Op(Op::Less2).Op(Op::To_Number).Get("x").Get("y").Op(Op::Less2).Op(Op::To_Number)
+          .Op(Op::Subtract).Op(Op::Return);
+    }
+    a.Function("", {"x", "y"}, cmp).Push({1}).Get("slow");
+    Method(a, "sort").Op(Op::Pop);
+    a.Push({0}).Get("fast");
+    Method(a, "join");
+    a.Push({0}).Get("slow");
+    Method(a, "join");
+    a.Ops({Op::Equals2, Op::Trace});
+    a.Push({"fast"}).Op(Op::Get_Variable).Push({0}).Op(Op::Get_Member).Op(Op::Trace);
+    EXPECT_EQ(s.Run(a), (Lines{"true", r == 0 ? "0" : (r == 1 ? "-200" : "k0")})) << "run " << r;
+  }
+}
+
 TEST(Array_Class, SortFlags) {
   Run_Expressions({
       {"default: as texts", [](Asm& a) { Array_Call(a, {10, 9, 1, "b", "B"}, "sort", {}); }, "1,10,9,B,b"},

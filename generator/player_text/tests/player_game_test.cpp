@@ -249,6 +249,14 @@ TEST_F(Player_Game, BounceIsPlayedWithRealClicksAndKeysAndKeepsItsBestScore) {
   Within(1s, [] { return false; });
   EXPECT_TRUE(Save_Screenshot(window, Screenshot("bounce-player-over")));
 
+  // The game's music and sounds reached the control's sound output (the
+  // bench's sound device).
+  const std::vector<std::string> traced = p.Flash_Trace();
+  EXPECT_EQ(std::count_if(traced.begin(), traced.end(),
+                          [](const std::string& line) { return line.find("\tSound\tdevice") != std::string::npos; }),
+            1)
+      << "the control's sound output took no samples";
+
   // The best score is kept in the game's shared object.
   EXPECT_EQ(Files_Named(Shared_Objects(), L"bounce.tso").size(), 1u) << "no shared object written by this game";
 

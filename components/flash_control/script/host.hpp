@@ -245,7 +245,7 @@ class Script_Host {
   virtual double Timer_Ms() { return 0; }          // since the movie started (getTimer)
   virtual double Now_Utc_Ms() { return 0; }        // Date: milliseconds since 1970 UTC
   virtual double Local_Offset_Min(double /*utc_ms*/) { return 0; }  // local time minus UTC
-  virtual std::uint32_t Random_Seed() { return 1; }
+  virtual std::uint32_t Random_Seed() { return 0; }
   virtual bool Key_Is_Down(int /*code*/) { return false; }
   virtual int Last_Key_Code() { return 0; }
   virtual int Last_Key_Ascii() { return 0; }

@@ -14,6 +14,20 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kMaxArgs = 65535;
 constexpr int kMaxBlocks = 64;  // With and Try blocks nested in one list
+// A return in a finally block that a throw entered leaves the throw pending, its value lost: the
+// next try block to finish then goes to its catch block with undefined.
+thread_local bool g_throw_left = false;
+
+// random(n): a draw of 32 bits taken modulo n, drawn again below the remainder that would favour
+// the low numbers.
+double Random_Below(Vm& vm, double max) {
+  if (max > 4294967295.0) return std::floor(max * vm.Next_Random_Fraction());
+  const auto n = static_cast<std::uint32_t>(max);
+  const std::uint32_t uneven = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
+  std::uint32_t x = vm.Next_Random();
+  while (x < uneven) x = vm.Next_Random();
+  return static_cast<double>(x % n);
+}
 
 // Keeps a frame's scope chain at its size across a block.
 struct Scope_Guard {
@@ -625,7 +639,7 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         if (!(max >= 1)) {
           Push_Value(Value::Number(0));
         } else {
-          Push_Value(Value::Number(std::floor(max * (vm_.Next_Random() / 4294967296.0))));
+          Push_Value(Value::Number(Random_Below(vm_, max)));
         }
         break;
       }
@@ -932,6 +946,10 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
         Value pending_value;
         try {
           result = Execute(try_start, catch_start);
+          if (g_throw_left && result.flow == Flow::End) {
+            g_throw_left = false;
+            vm_.Throw(Value{});
+          }
         } catch (Script_Exception& e) {
           vm_.stack().resize(std::min(vm_.stack().size(), std::max(height, f_.stack_base)));
           f_.scope.resize(std::min(f_.scope.size(), scope_size));
@@ -960,6 +978,7 @@ Interpreter::Outcome Interpreter::Execute(std::size_t start, std::size_t end) {
           const Outcome fin = Execute(finally_start, after);
           f_.held.clear();
           if (fin.flow != Flow::End) {
+            if (pending && fin.flow == Flow::Return) g_throw_left = true;
             result = fin;
             pending = false;
           }

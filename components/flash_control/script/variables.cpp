@@ -276,6 +276,9 @@ Value Get_Variable(Vm& vm, Frame& f, Text_View name) {
     const Value o = Variable_Owner(vm, f, path);
     return o.is_object() ? vm.Get(o, var) : Value{};
   }
+  // A function's own `this` (a parameter of that name overwrites it) comes first.
+  if (f.activation && vm.Same_Text_Folded(name, u"this") && vm.Has_Own(f.activation, name))
+    return vm.Get(Value::Of(f.activation), name);
   Value special;
   if (Special(vm, &f, name, special)) return special;
   if (Object* o = Find_In_Scope(vm, f, name)) return vm.Get(Value::Of(o), name);
@@ -318,7 +321,12 @@ void Define_Local(Vm& vm, Frame& f, Text_View name, const Value* v) {
 }
 
 bool Delete_Variable(Vm& vm, Frame& f, Text_View name) {
-  if (Object* o = Find_In_Scope(vm, f, name)) return vm.Delete(o, name);
+  // A scope object's prototypes keep theirs: the name goes from the innermost object that holds it.
+  if (Object* o = Find_Holder(vm, f, name)) return vm.Delete(o, name);
+  if (f.target && !f.function) {
+    Object* target = Frame_Target(vm, &f);
+    if (Has_Property(vm, target, name)) return vm.Delete(target, name);
+  }
   if (vm.Has_Own(vm.realm().global, name)) return vm.Delete(vm.realm().global, name);
   return false;
 }

@@ -109,7 +109,8 @@ Object* Vm::New_Script_Function(std::shared_ptr<const Script_Code> code, const F
   // A function's timeline is where its actions belong, whatever SetTarget says.
   data->target = definer.function ? definer.target : definer.original_target;
   if (!data->target) data->target = definer.target;
-  data->scope = definer.scope;
+  // Before version 6 a function keeps none of the With blocks it was defined in.
+  if (definer.function || data->code->version >= 6) data->scope = definer.scope;
   if (!definer.function && data->target) data->scope.insert(data->scope.begin(), data->target);
   f->set_function(std::move(data));
   // Its prototype, with the constructor link back.
@@ -481,7 +482,8 @@ Value Vm::Call_Script(Object* fn, Call& call) {
       if (caller->target) f.target = caller->target;
     }
   }
-  f.registers.resize(code.function2 ? std::max<std::size_t>(code.register_count, 1) : 4);
+  // A DefineFunction2 function with no register count has four, as other functions do.
+  f.registers.resize(code.function2 && code.register_count ? code.register_count : 4);
   Object* activation = heap_.Make(Object::Kind::Activation);
   f.activation = activation;
   f.scope.push_back(activation);
@@ -522,6 +524,8 @@ Value Vm::Call_Script(Object* fn, Call& call) {
     std::size_t r = 1;
     auto preload = [&](std::uint16_t flag, const Value& v) {
       if (!(code.flags & flag)) return;
+      // Suppressing `this` wins over preloading it (preloaded arguments stay).
+      if (flag == Preload_This && (code.flags & Suppress_This)) return;
       if (r < f.registers.size()) f.registers[r] = v;
       ++r;
     };
@@ -1208,17 +1212,36 @@ Value Vm::Fresh(Value v) {
 }
 
 std::uint32_t Vm::Next_Random() {
-  if (!random_seeded_) {
-    random_state_ = host_.Random_Seed() | 1u;
-    random_seeded_ = true;
+  constexpr std::size_t kWords = 624;
+  constexpr std::size_t kShift = 397;
+  auto& mt = random_state_;
+  if (mt.empty()) {
+    mt.resize(kWords);
+    mt[0] = host_.Random_Seed();
+    for (std::size_t i = 1; i < kWords; ++i)
+      mt[i] = 1812433253u * (mt[i - 1] ^ (mt[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
+    random_next_ = kWords;
   }
-  // xorshift32
-  std::uint32_t x = random_state_;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  random_state_ = x;
-  return x;
+  if (random_next_ >= kWords) {
+    for (std::size_t k = 0; k < kWords; ++k) {
+      const std::uint32_t y = (mt[k] & 0x80000000u) | (mt[(k + 1) % kWords] & 0x7FFFFFFFu);
+      mt[k] = mt[(k + kShift) % kWords] ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
+    }
+    random_next_ = 0;
+  }
+  std::uint32_t y = mt[random_next_++];
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9D2C5680u;
+  y ^= (y << 15) & 0xEFC60000u;
+  y ^= y >> 18;
+  return y;
+}
+
+double Vm::Next_Random_Fraction() {
+  // The first draw is the lower half.
+  const double low = Next_Random();
+  const double high = Next_Random();
+  return (high + low / 4294967296.0) / 4294967296.0;
 }
 
 void Vm::Trace_Line(const Text& line) { host_.Trace(To_Utf8(line)); }

@@ -268,8 +268,10 @@ class Vm {
   // A NaN made now is a value of its own: equal only to its copies.
   Value Fresh(Value v);
 
-  // Random numbers of Math.random/random(): a fixed sequence from the host's seed.
+  // Random numbers of Math.random/random(): a fixed sequence from the host's seed (a Mersenne
+  // twister). Next_Random draws 32 bits; Next_Random_Fraction draws two of them for a number in [0, 1).
   std::uint32_t Next_Random();
+  double Next_Random_Fraction();
 
   // --- used by the interpreter ---
   void Enter(Frame& f);
@@ -307,8 +309,8 @@ class Vm {
   std::unordered_map<Clip_Id, Object*> clips_;
   std::vector<Timer> timers_;
   int next_timer_ = 1;
-  std::uint32_t random_state_ = 0;
-  bool random_seeded_ = false;
+  std::vector<std::uint32_t> random_state_;  // the twister's 624 words, made at the first draw
+  std::size_t random_next_ = 0;
   std::vector<Value> pending_;  // exceptions held while finally blocks run
   std::uint64_t nan_serial_ = 0;
   std::vector<std::unique_ptr<Vm_Service>> services_;  // after heap_: gone before the objects

@@ -66,7 +66,7 @@ Value Extreme(Vm& vm, Call& call) {
 
 Value Random(Vm& vm, Call& call) {
   Convert(vm, call);
-  return Value::Number(vm.Next_Random() / 4294967296.0);
+  return Value::Number(vm.Next_Random_Fraction());
 }
 
 }  // namespace

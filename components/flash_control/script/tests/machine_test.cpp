@@ -266,6 +266,39 @@ TEST(Machine, ReturnFromFinallyAndJumpOutOfTry) {
   EXPECT_EQ(s.Run(a), (Lines{"from finally"}));
 }
 
+TEST(Machine, ReturnFromFinallyLeavesTheThrowForTheCallersTry) {
+  Session s(7);
+  Asm a;
+  // function f() { try { throw "lost"; } finally { return "from finally"; } }
+  // try { trace(f()); } catch (e) { trace(e); }  -- the catch block runs, with undefined
+  Asm t;
+  t.Push({"lost"}).Op(Op::Throw);
+  Asm fin;
+  fin.Push({"from finally"}).Op(Op::Return);
+  Asm body;
+  body.Try(t, nullptr, &fin, "e");
+  a.Function("f", {}, body);
+  Asm outer;
+  Call(outer, "f", 0).Op(Op::Trace);
+  Asm handler;
+  handler.Get("e").Op(Op::Trace);
+  a.Try(outer, &handler, nullptr, "e");
+  EXPECT_EQ(s.Run(a), (Lines{"from finally", "undefined"}));
+}
+
+TEST(Machine, DeleteInWithLeavesPrototypesAlone) {
+  Session s(7);
+  Asm a;
+  // x = "timeline"; o = {}; o.__proto__ = {x: "proto"}; with (o) { delete x; } trace(x); trace(o.x)
+  a.Set("x", "timeline");
+  a.Push({"o", 0}).Op(Op::Init_Object).Op(Op::Set_Variable);
+  a.Get("o").Push({"__proto__", "x", "proto", 1}).Op(Op::Init_Object).Op(Op::Set_Member);
+  a.Get("o").With(Asm().Push({"x"}).Op(Op::Delete2).Op(Op::Pop));
+  a.Get("x").Op(Op::Trace);
+  a.Get("o").Push({"x"}).Ops({Op::Get_Member, Op::Trace});
+  EXPECT_EQ(s.Run(a), (Lines{"undefined", "proto"}));
+}
+
 TEST(Machine, PrototypesExtendsSuperAndInstanceOf) {
   Session s(7);
   Asm a;

@@ -778,6 +778,18 @@ Value Vm::Equality_Primitive(const Value& v) {
   return r;
 }
 
+namespace {
+// Two objects are equal when they are one; in version 5 also two function objects of one
+// numbered native (ASnative gives a new object at each call).
+bool Same_Object(const Object* a, const Object* b, int version) {
+  if (a == b) return true;
+  if (version > 5) return false;
+  const Function_Data* fa = a->function();
+  const Function_Data* fb = b->function();
+  return fa && fb && !fa->code && !fb->code && fa->native_id >= 1000 && fa->native_id == fb->native_id;
+}
+}  // namespace
+
 bool Vm::Loose_Equals(const Value& a, const Value& b) {
   const bool clip_a = a.is_object() && a.object()->kind() == Object::Kind::Clip;
   const bool clip_b = b.is_object() && b.object()->kind() == Object::Kind::Clip;
@@ -801,7 +813,7 @@ bool Vm::Loose_Equals(const Value& a, const Value& b) {
         pb = Value_Of_Once(b);
         if (pb.is_object()) {
           Value_Of_Once(a);
-          return a.object() == b.object();
+          return Same_Object(a.object(), b.object(), version());
         }
       } else {
         pb = Equality_Primitive(b);
@@ -811,7 +823,7 @@ bool Vm::Loose_Equals(const Value& a, const Value& b) {
     if (pa.is_object() || pb.is_object()) return false;
     return Loose_Equals(pa, pb);
   }
-  if (a.is_object() && b.is_object()) return a.object() == b.object();
+  if (a.is_object() && b.is_object()) return Same_Object(a.object(), b.object(), version());
   if (a.type() == b.type()) return Strict_Equals(a, b);
   if (a.is_nullish() && b.is_nullish()) return true;
   if (a.is_object() || b.is_object()) {
@@ -973,6 +985,15 @@ Value Vm::Clip_Property_Value(Clip_Id id, Clip_Property p) {
   switch (p) {
     case Clip_Property::Target: return Value::String(Target_Of(id, true));
     case Clip_Property::Name: return Value::String(host_.Name(id));
+    case Clip_Property::Focus_Rect: {
+      // A root's is the player's (a number in version 5); another clip's has one from version 6, null unset.
+      const bool root = host_.Parent(id) == 0;
+      if (!root && version() <= 5) return {};
+      const Host_Value hv = host_.Get_Property(id, p);
+      const bool* b = std::get_if<bool>(&hv);
+      if (!b) return root ? Value{} : Value::Null();
+      return root && version() <= 5 ? Value::Number(*b ? 1 : 0) : Value::Boolean(*b);
+    }
     default: break;
   }
   const Host_Value hv = host_.Get_Property(id, p);
@@ -1069,6 +1090,17 @@ void Vm::Set_Clip_Property(Clip_Id id, Clip_Property p, const Value& v) {
     case Clip_Property::X_Mouse:
     case Clip_Property::Y_Mouse: return;  // read-only
     case Clip_Property::Visible: host_.Set_Property(id, p, Host_Value(To_Boolean(v))); return;
+    case Clip_Property::Focus_Rect: {
+      // The player's takes a number (nothing, null and NaN leave it); a clip's a boolean, or null.
+      if (host_.Parent(id) == 0) {
+        if (v.is_nullish()) return;
+        const double d = To_Number(v);
+        if (!std::isnan(d)) host_.Set_Property(id, p, Host_Value(d != 0));
+      } else if (version() >= 6) {
+        host_.Set_Property(id, p, v.is_nullish() ? Host_Value() : Host_Value(To_Boolean(v)));
+      }
+      return;
+    }
     default: break;
   }
   const double d = To_Number(v);

@@ -77,7 +77,11 @@ Host_Value Scripted_Movie::Get_Property(Clip_Id id, Clip_Property p) {
     case Clip_Property::Drop_Target: return std::u16string();
     case Clip_Property::Url: return Url_Of(id);
     case Clip_Property::High_Quality: return 1.0;
-    case Clip_Property::Focus_Rect: return true;
+    case Clip_Property::Focus_Rect:
+      // A root's is the player's; another clip's its own, unset at first.
+      if (!i->parent) return focus_rect_;
+      if (e.focus_rect) return *e.focus_rect;
+      return {};
     case Clip_Property::Sound_Buf_Time: return 5.0;
     case Clip_Property::Quality: return std::u16string(u"HIGH");
     case Clip_Property::X_Mouse:
@@ -127,6 +131,15 @@ void Scripted_Movie::Set_Property(Clip_Id id, Clip_Property p, const Host_Value&
       i->script_transformed = true;
       break;
     case Clip_Property::Visible: i->visible = d != 0; break;
+    case Clip_Property::Focus_Rect: {
+      const bool* b = std::get_if<bool>(&v);
+      if (!i->parent) {
+        if (b) focus_rect_ = *b;
+      } else {
+        e.focus_rect = b ? std::optional<bool>(*b) : std::nullopt;
+      }
+      break;
+    }
     case Clip_Property::Width:
     case Clip_Property::Height: {
       const auto b = Local_Bounds(*i);

@@ -219,6 +219,7 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
     std::optional<std::int32_t> removed_depth;  // ActionScript's depth while it waits for its unload handlers
     double x_scale = 100, y_scale = 100, rotation = 0;  // as scripts set them (no drift)
     bool transform_known = false;
+    std::optional<bool> focus_rect;  // _focusrect as a script set it (none: unset)
     std::string placed_name;  // the name it was placed with (a loaded or unloaded movie's clip takes it again)
   };
 
@@ -276,6 +277,7 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
   Display_Tree* tree_ = nullptr;
   Instance* root_ = nullptr;
   std::unordered_map<Clip_Id, Entry> entries_;
+  bool focus_rect_ = true;  // the player's _focusrect: focus shown with a rectangle
   std::unordered_map<const Instance*, Clip_Id> ids_;
   Clip_Id next_id_ = 2;
   std::deque<Queued> queue_;       // frame actions, load, unload, enterFrame, buttons

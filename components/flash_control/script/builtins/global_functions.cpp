@@ -246,14 +246,77 @@ Value As_New(Vm& vm, Call&) {
   return Value::Boolean(f && f->function && f->constructing);
 }
 
-// ASnative(table, index): the built-in of that number, undefined for one this machine has not.
+// A fresh function object for the native numbered (table, index), a new one at each call. One
+// this machine has not does nothing.
+Object* Native_Function_Object(Vm& vm, double table, double index) {
+  Native_Function fn = Nothing;
+  int id = 0;
+  if (table >= 0 && index >= 0 && table < 100000 && index < 1000) {
+    id = Native_Id(static_cast<int>(table), static_cast<int>(index));
+    if (const Property* p = vm.realm().natives->Find(Number_To_String(id)))
+      if (p->value.is_object() && p->value.object()->callable() && p->value.object()->function()->native)
+        fn = p->value.object()->function()->native;
+  }
+  return vm.New_Function(fn, id);
+}
+
+// ASnative(table, index): the built-in of that number.
 Value As_Native(Vm& vm, Call& call) {
   if (call.count() < 2) return {};
-  const double table = Arg_Number(vm, call, 0), index = Arg_Number(vm, call, 1);
-  if (!(table >= 0 && index >= 0 && table < 100000 && index < 1000)) return {};
-  const Property* p = vm.realm().natives->Find(Number_To_String(Native_Id(static_cast<int>(table), static_cast<int>(index))));
-  return p ? p->value : Value{};
+  return Value::Of(Native_Function_Object(vm, Arg_Number(vm, call, 0), Arg_Number(vm, call, 1)));
 }
+
+// ASconstructor(table, index): the same, made a class with a prototype.
+Value As_Constructor(Vm& vm, Call& call) {
+  if (call.count() < 2) return {};
+  Object* f = Native_Function_Object(vm, Arg_Number(vm, call, 0), Arg_Number(vm, call, 1));
+  Give_Prototype(vm, f);
+  return Value::Of(f);
+}
+
+// ASSetNative(object, table, names, first): each name of the comma-separated list a native,
+// numbered on from first. A leading digit 6 to 9 makes the name one of that version on.
+// ASSetNativeAccessor: each name a property whose getter is the native and setter the next.
+std::uint16_t Version_Prefix(Text& name) {
+  if (name.size() < 2) return 0;
+  static constexpr std::uint16_t flags[] = {Only_From_6, Only_From_7, Only_From_8, Only_From_9};
+  if (name[0] < u'6' || name[0] > u'9') return 0;
+  const std::uint16_t f = flags[name[0] - u'6'];
+  name.erase(0, 1);
+  return f;
+}
+
+Value Set_Natives(Vm& vm, Call& call, bool accessors) {
+  Object* o = call.arg(0).is_object() ? call.arg(0).object() : nullptr;
+  if (!o || call.count() < 3) return {};
+  if (o->kind() == Object::Kind::Clip)
+    if (const Clip_Id id = vm.Live_Clip(o)) o = vm.Clip_Object(id);
+  const double table = Arg_Number(vm, call, 1);
+  double index = call.count() > 3 ? Arg_Number(vm, call, 3) : 0;
+  const Text names = Arg_String(vm, call, 2);
+  std::size_t start = 0;
+  while (start <= names.size()) {
+    const std::size_t comma = names.find(u',', start);
+    Text name = names.substr(start, comma == Text::npos ? Text::npos : comma - start);
+    start = comma == Text::npos ? names.size() + 1 : comma + 1;
+    if (name.empty()) continue;
+    const std::uint16_t flags = Version_Prefix(name);
+    if (accessors) {
+      Property& p = o->Put(name, Value{}, flags);
+      p.accessor = true;
+      p.getter = Native_Function_Object(vm, table, index);
+      p.setter = Native_Function_Object(vm, table, index + 1);
+      index += 2;
+    } else {
+      o->Put(name, Value::Of(Native_Function_Object(vm, table, index)), flags);
+      index += 1;
+    }
+  }
+  return {};
+}
+
+Value As_Set_Native(Vm& vm, Call& call) { return Set_Natives(vm, call, false); }
+Value As_Set_Native_Accessor(Vm& vm, Call& call) { return Set_Natives(vm, call, true); }
 
 }  // namespace
 
@@ -261,7 +324,8 @@ void Install_Global_Functions(Vm& vm) {
   Object* g = vm.realm().global;
   Install(vm, g,
           {{u"ASSetPropFlags", As_Set_Prop_Flags},
-           {u"ASnative", As_Native},
+           {u"ASSetNative", As_Set_Native},
+           {u"ASSetNativeAccessor", As_Set_Native_Accessor},
            {u"clearInterval", Clear_Interval},
            {u"escape", Escape, Dont_Enum | Dont_Delete, Native_Id(100, 0)},
            {u"isFinite", Is_Finite},
@@ -282,7 +346,18 @@ void Install_Global_Functions(Vm& vm) {
   debug_console->Remove(u"__proto__");
   debug_console->Remove(u"constructor");
   g->Put(u"enableDebugConsole", Value::Of(debug_console), Dont_Enum | Dont_Delete);
+<<<<<<< HEAD
   Number_Native(vm, 2, 0, vm.New_Function(As_New));
+=======
+  // ASnative and ASconstructor are bare functions.
+  for (auto [name, fn] : {std::pair<const char16_t*, Native_Function>{u"ASconstructor", As_Constructor},
+                          std::pair<const char16_t*, Native_Function>{u"ASnative", As_Native}}) {
+    Object* f = vm.New_Function(fn);
+    f->Remove(u"__proto__");
+    f->Remove(u"constructor");
+    g->Put(name, Value::Of(f), Dont_Enum | Dont_Delete);
+  }
+>>>>>>> clips
   // clearTimeout is clearInterval itself.
   g->Put(u"clearTimeout", g->Find(u"clearInterval")->value, Dont_Enum | Dont_Delete);
   g->Put(u"o", Value::Null(), Dont_Enum);  // Adobe's player leaves this one in its globals

@@ -354,6 +354,28 @@ TEST(Global_Functions, VersionFlagsHideBuiltins) {
   }
 }
 
+TEST(Global_Functions, AsNativeMakesFreshFunctions) {
+  for (const int version : {5, 6}) {
+    Session s(version);
+    Asm a;
+    // f = ASnative(5, 0); g = ASnative(5, 0): two objects, equal in version 5 only.
+    a.Push({"f", 0, 5, 2, "ASnative"}).Op(Op::Call_Function).Op(Op::Set_Variable);
+    a.Push({"g", 0, 5, 2, "ASnative"}).Op(Op::Call_Function).Op(Op::Set_Variable);
+    a.Get("f").Push({"k", 1}).Op(Op::Set_Member);
+    a.Get("g").Push({"k"}).Op(Op::Get_Member).Op(Op::Trace);
+    a.Get("f").Get("g").Op(Op::Equals2).Op(Op::Trace);
+    // ASSetNative(o, 5, "a,7b", 0): a, and b from version 7.
+    a.Push({"o", 0}).Op(Op::Init_Object).Op(Op::Set_Variable);
+    a.Push({0, "a,7b", 5}).Get("o").Push({4, "ASSetNative"}).Op(Op::Call_Function).Op(Op::Pop);
+    a.Get("o").Push({"a"}).Op(Op::Get_Member).Op(Op::Type_Of).Op(Op::Trace);
+    a.Get("o").Push({"b"}).Op(Op::Get_Member).Op(Op::Type_Of).Op(Op::Trace);
+    // ASconstructor's functions have a prototype.
+    a.Push({0, 5, 2, "ASconstructor"}).Op(Op::Call_Function).Push({"prototype"}).Op(Op::Get_Member);
+    a.Op(Op::Type_Of).Op(Op::Trace);
+    EXPECT_EQ(s.Run(a), (Lines{"undefined", version == 5 ? "true" : "false", "function", "undefined", "object"}));
+  }
+}
+
 TEST(Broadcaster, ListenersGetMessages) {
   Session s(7);
   Asm a;

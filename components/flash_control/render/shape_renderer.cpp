@@ -326,6 +326,25 @@ void Shape_Renderer::Draw_Coverage(const Shape& shape, const Matrix& to_device, 
   budget_ = work.left;
 }
 
+namespace {
+
+// A box of twips through the matrix: the device pixels that hold it, `pad`
+// more on each side (nothing if the matrix sends it out of reach).
+Pixel_Rect Padded_Device_Box(const Rect& box, const Matrix& to_device, double pad) {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const Point& q : {Point{1.0 * box.x_min, 1.0 * box.y_min}, Point{1.0 * box.x_max, 1.0 * box.y_min},
+                         Point{1.0 * box.x_min, 1.0 * box.y_max}, Point{1.0 * box.x_max, 1.0 * box.y_max}}) {
+    const Point d = to_device.Apply(q);
+    x0 = std::min(x0, d.x), y0 = std::min(y0, d.y), x1 = std::max(x1, d.x), y1 = std::max(y1, d.y);
+  }
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return {};
+  const auto to_int = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+  return {to_int(std::floor(x0 - pad)), to_int(std::floor(y0 - pad)), to_int(std::ceil(x1 + pad)),
+          to_int(std::ceil(y1 + pad))};
+}
+
+}  // namespace
+
 Pixel_Rect Shape_Renderer::Device_Bounds(const Shape& shape, const Matrix& to_device) {
   Rect r = shape.bounds;
   const Rect& e = shape.edge_bounds;
@@ -351,16 +370,7 @@ Pixel_Rect Shape_Renderer::Device_Bounds(const Shape& shape, const Matrix& to_de
   for (const Line_Style& l : shape.lines)
     wider = std::max(wider, (raster::Shape_Edges::Line_Width(l, to_device) - l.width * scale) / 2);
   const double pad = 1 + wider;
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  for (const Point& q : {Point{1.0 * r.x_min, 1.0 * r.y_min}, Point{1.0 * r.x_max, 1.0 * r.y_min},
-                         Point{1.0 * r.x_min, 1.0 * r.y_max}, Point{1.0 * r.x_max, 1.0 * r.y_max}}) {
-    const Point d = to_device.Apply(q);
-    x0 = std::min(x0, d.x), y0 = std::min(y0, d.y), x1 = std::max(x1, d.x), y1 = std::max(y1, d.y);
-  }
-  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return {};
-  const auto to_int = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
-  return {to_int(std::floor(x0 - pad)), to_int(std::floor(y0 - pad)), to_int(std::ceil(x1 + pad)),
-          to_int(std::ceil(y1 + pad))};
+  return Padded_Device_Box(r, to_device, pad);
 }
 
 Rect Shape_Renderer::Point_Extent(const Shape& shape) {
@@ -385,16 +395,7 @@ Pixel_Rect Shape_Renderer::Device_Reach(const Shape& shape, const Rect& extent, 
   for (const Line_Style& l : shape.lines)
     reach = std::max(reach, raster::Shape_Edges::Line_Width(l, to_device) / 2 * std::max(1.5, l.miter_limit));
   const double pad = 2 + reach;
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  for (const Point& q : {Point{1.0 * extent.x_min, 1.0 * extent.y_min}, Point{1.0 * extent.x_max, 1.0 * extent.y_min},
-                         Point{1.0 * extent.x_min, 1.0 * extent.y_max}, Point{1.0 * extent.x_max, 1.0 * extent.y_max}}) {
-    const Point d = to_device.Apply(q);
-    x0 = std::min(x0, d.x), y0 = std::min(y0, d.y), x1 = std::max(x1, d.x), y1 = std::max(y1, d.y);
-  }
-  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return {};
-  const auto to_int = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
-  return {to_int(std::floor(x0 - pad)), to_int(std::floor(y0 - pad)), to_int(std::ceil(x1 + pad)),
-          to_int(std::ceil(y1 + pad))};
+  return Padded_Device_Box(extent, to_device, pad);
 }
 
 }  // namespace tivolda::flash

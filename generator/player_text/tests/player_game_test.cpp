@@ -91,6 +91,13 @@ void Tap_Key(WORD key) {
   SendInput(1, &keys[1], sizeof(INPUT));
 }
 
+// Whether the keyboard's input goes to `window` (in its own process).
+bool Has_Focus(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus == window;
+}
+
 // The window as the screen shows it, written as a PNG (through WIC).
 bool Save_Screenshot(HWND window, const std::wstring& path) {
   RECT r{};
@@ -208,10 +215,19 @@ TEST_F(Player_Game, BounceIsPlayedWithRealClicksAndKeysAndKeepsItsBestScore) {
   Within(1s, [] { return false; });
   EXPECT_TRUE(Save_Screenshot(window, Screenshot("bounce-player-menu")));
 
-  // A click on the sky gives the control focus; Enter presses START.
-  Click_At(On_Screen(stage, 100, 40));
-  Tap_Key(VK_RETURN);
-  ASSERT_TRUE(Within(10s, [&] { return Count_Of(lines(), "play") == 1; })) << "Enter started no game";
+  // A click on the sky gives the control focus; Enter presses START. On a
+  // busy machine an input can come before the player reads its queue: the
+  // user's hand tries again, as a person would.
+  bool focused = false;
+  for (int attempt = 0; attempt < 3 && Count_Of(lines(), "play") == 0; ++attempt) {
+    Click_At(On_Screen(stage, 100, 40));
+    if (!Within(5s, [&] { return Has_Focus(stage); })) continue;
+    focused = true;
+    Tap_Key(VK_RETURN);
+    Within(10s, [&] { return Count_Of(lines(), "play") == 1; });
+  }
+  ASSERT_TRUE(focused) << "a click gave the control no focus";
+  ASSERT_EQ(Count_Of(lines(), "play"), 1u) << "Enter started no game";
   const std::size_t started = Frames_Painted(p);
   // The first ball falls to the right and comes down near x 295 some 38
   // frames on: the paddle a little right of it catches it and sends it up
@@ -232,6 +248,14 @@ TEST_F(Player_Game, BounceIsPlayedWithRealClicksAndKeysAndKeepsItsBestScore) {
   EXPECT_EQ(Count_Of(lines(), "over 1"), 1u) << "one ball caught: " << ::testing::PrintToString(lines());
   Within(1s, [] { return false; });
   EXPECT_TRUE(Save_Screenshot(window, Screenshot("bounce-player-over")));
+
+  // The game's music and sounds reached the control's sound output (the
+  // bench's sound device).
+  const std::vector<std::string> traced = p.Flash_Trace();
+  EXPECT_EQ(std::count_if(traced.begin(), traced.end(),
+                          [](const std::string& line) { return line.find("\tSound\tdevice") != std::string::npos; }),
+            1)
+      << "the control's sound output took no samples";
 
   // The best score is kept in the game's shared object.
   EXPECT_EQ(Files_Named(Shared_Objects(), L"bounce.tso").size(), 1u) << "no shared object written by this game";

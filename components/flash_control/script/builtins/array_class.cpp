@@ -3,6 +3,7 @@
 // NUMERIC). Elements are the properties "0".."length-1".
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "builtins.hpp"
 
@@ -267,6 +268,22 @@ void Flash_Sort(std::vector<std::uint32_t>& a, Compare&& cmp) {
   }
 }
 
+// The flags applied to a sorted order: written back (or the index array).
+Value Sorted(Vm& vm, Object* a, const std::vector<Value>& items, std::uint32_t flags,
+             std::vector<std::uint32_t>& order, bool equal_seen) {
+  if (flags & Descending) std::reverse(order.begin(), order.end());
+  if ((flags & Unique_Sort) && equal_seen) return Value::Number(0);
+  if (flags & Return_Indexed_Array) {
+    std::vector<Value> indices;
+    for (std::uint32_t i : order) indices.push_back(Value::Number(i));
+    return Value::Of(vm.New_Array(indices));
+  }
+  // Only what moved is written back (what a comparator did to the rest stands).
+  for (std::uint32_t i = 0; i < order.size(); ++i)
+    if (order[i] != i) Set_Element(vm, a, i, items[order[i]]);
+  return Value::Of(a);
+}
+
 // Sorts `keys` (one per element) with a three-way comparison; applies the
 // flags; writes back or returns the index array.
 template <class Compare>
@@ -286,17 +303,33 @@ Value Sort_With(Vm& vm, Object* a, std::vector<Value>& items, std::uint32_t flag
     for (std::size_t k = 1; k < order.size() && !equal_seen; ++k)
       equal_seen = Compare_Default(vm, items[order[k - 1]], items[order[k]], flags) == 0;
   }
-  if (flags & Descending) std::reverse(order.begin(), order.end());
-  if ((flags & Unique_Sort) && equal_seen) return Value::Number(0);
-  if (flags & Return_Indexed_Array) {
-    std::vector<Value> indices;
-    for (std::uint32_t i : order) indices.push_back(Value::Number(i));
-    return Value::Of(vm.New_Array(indices));
-  }
-  // Only what moved is written back (what a comparator did to the rest stands).
-  for (std::uint32_t i = 0; i < order.size(); ++i)
-    if (order[i] != i) Set_Element(vm, a, i, items[order[i]]);
-  return Value::Of(a);
+  return Sorted(vm, a, items, flags, order, equal_seen);
+}
+
+// Elements that are all texts, numbers, booleans, undefined or null (all
+// numbers, with NUMERIC) compare without running a script, and their
+// comparison is an order: when no two are equal, every sort gives the order
+// Adobe's quicksort gives, so a fast one stands in for it (sorted input
+// would cost the quicksort n² comparisons). Nothing when that does not hold.
+std::optional<Value> Sort_Primitives(Vm& vm, Object* a, std::vector<Value>& items, std::uint32_t flags) {
+  const bool numeric = flags & Numeric;
+  for (const Value& v : items)
+    if (v.is_object() || (numeric && !v.is_number())) return std::nullopt;
+  std::vector<Text> texts;
+  if (!numeric)
+    for (const Value& v : items) texts.push_back(vm.To_String(v));
+  const auto compare = [&](std::uint32_t x, std::uint32_t y) {
+    if (!numeric) return Compare_Texts(texts[x], texts[y], flags & Case_Insensitive);
+    const double p = items[x].number(), q = items[y].number();
+    if (std::isnan(p) || std::isnan(q)) return std::isnan(p) ? (std::isnan(q) ? 0 : 1) : -1;
+    return p < q ? -1 : (p > q ? 1 : 0);
+  };
+  std::vector<std::uint32_t> order(items.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return compare(x, y) < 0; });
+  for (std::size_t k = 1; k < order.size(); ++k)
+    if (compare(order[k - 1], order[k]) == 0) return std::nullopt;
+  return Sorted(vm, a, items, flags, order, false);
 }
 
 Value Sort(Vm& vm, Call& call) {
@@ -320,6 +353,7 @@ Value Sort(Vm& vm, Call& call) {
       return std::isnan(r) ? 0 : (r < 0 ? -1 : (r > 0 ? 1 : 0));
     }, true);
   }
+  if (std::optional<Value> fast = Sort_Primitives(vm, a, items, flags)) return *fast;
   return Sort_With(vm, a, items, flags,
                    [&](const Value& x, const Value& y) { return Compare_Default(vm, x, y, flags); });
 }

@@ -2,6 +2,7 @@
 // Number, Math, Date, the global functions, ASSetPropFlags, AsBroadcaster.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "run_helpers.hpp"
@@ -38,6 +39,49 @@ void Array_Call(Asm& a, std::initializer_list<Item> items, const std::string& me
   for (auto it = list.rbegin(); it != list.rend(); ++it) a.Push({*it});
   a.Push({static_cast<int>(list.size())}).Op(Op::Init_Array);
   Method(a, method);
+}
+
+TEST(Array_Class, LongSortsOfPlainValuesGiveTheQuicksortsOrder) {
+  // Sorted and shuffled runs of distinct texts and numbers: the default and
+  // NUMERIC sorts give what a comparator's sort (the player's quicksort) gives.
+  std::vector<std::vector<Item>> runs(3);
+  for (int i = 0; i < 400; ++i) {
+    runs[0].push_back(Item{i});                      // already sorted
+    runs[1].push_back(Item{(i * 7919) % 401 - 200});  // shuffled, negative too
+    runs[2].push_back(Item{"k" + std::to_string((i * 389) % 400)});
+  }
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const bool numeric = r < 2;
+    Session s(7);
+    Asm a;
+    const auto push_run = [&](const std::string& name) {
+      a.Push({name});
+      for (auto it = runs[r].rbegin(); it != runs[r].rend(); ++it) a.Push({*it});
+      a.Push({static_cast<int>(runs[r].size())}).Op(Op::Init_Array).Op(Op::Set_Variable);
+    };
+    push_run("fast");
+    push_run("slow");
+    a.Push({numeric ? 16 : 0, 1}).Get("fast");
+    Method(a, "sort").Op(Op::Pop);
+    // The same order through a function: x - y, or for texts
+    // (y < x) - (x < y).
+    Asm cmp;
+    if (numeric) {
+      cmp.Get("x").Get("y").Op(Op::Subtract).Op(Op::Return);
+    } else {
+      cmp.Get("y").Get("x").Op(Op::Less2).Op(Op::To_Number).Get("x").Get("y").Op(Op::Less2).Op(Op::To_Number)
+          .Op(Op::Subtract).Op(Op::Return);
+    }
+    a.Function("", {"x", "y"}, cmp).Push({1}).Get("slow");
+    Method(a, "sort").Op(Op::Pop);
+    a.Push({0}).Get("fast");
+    Method(a, "join");
+    a.Push({0}).Get("slow");
+    Method(a, "join");
+    a.Ops({Op::Equals2, Op::Trace});
+    a.Push({"fast"}).Op(Op::Get_Variable).Push({0}).Op(Op::Get_Member).Op(Op::Trace);
+    EXPECT_EQ(s.Run(a), (Lines{"true", r == 0 ? "0" : (r == 1 ? "-200" : "k0")})) << "run " << r;
+  }
 }
 
 TEST(Array_Class, SortFlags) {
@@ -112,26 +156,27 @@ TEST(Array_Class, Methods) {
   });
 }
 
-TEST(String_Class, Methods) {
-  const auto call = [](const char* self, const std::string& method, std::initializer_list<Item> args) {
-    return [=](Asm& a) {
-      std::vector<Item> list(args);
-      for (auto it = list.rbegin(); it != list.rend(); ++it) a.Push({*it});
-      a.Push({static_cast<int>(list.size()), self});
-      Method(a, method);
-    };
+// Calls a method of a text with the given arguments (pushed last first).
+std::function<void(Asm&)> String_Call(const char* self, const std::string& method, std::initializer_list<Item> args) {
+  return [self, method, list = std::vector<Item>(args)](Asm& a) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) a.Push({*it});
+    a.Push({static_cast<int>(list.size()), self});
+    Method(a, method);
   };
+}
+
+TEST(String_Class, Methods) {
   Run_Expressions({
-      {"charAt", call("hello", "charAt", {1}), "e"},
-      {"charCodeAt past the end", call("hello", "charCodeAt", {9}), "NaN"},
-      {"indexOf", call("hello", "indexOf", {"l"}), "2"},
-      {"lastIndexOf", call("hello", "lastIndexOf", {"l"}), "3"},
-      {"substr negative start", call("hello", "substr", {-3, 2}), "ll"},
-      {"substring swaps", call("hello", "substring", {4, 1}), "ell"},
-      {"slice", call("hello", "slice", {1, -1}), "ell"},
-      {"split", call("a,b,,c", "split", {","}), "a,b,,c"},
-      {"split count", [call](Asm& a) { call("a,b,c", "split", {","})(a); a.Push({"length"}).Op(Op::Get_Member); }, "3"},
-      {"toUpperCase", call("abc\xc3\xa4", "toUpperCase", {}), "ABC\xc3\x84"},
+      {"charAt", String_Call("hello", "charAt", {1}), "e"},
+      {"charCodeAt past the end", String_Call("hello", "charCodeAt", {9}), "NaN"},
+      {"indexOf", String_Call("hello", "indexOf", {"l"}), "2"},
+      {"lastIndexOf", String_Call("hello", "lastIndexOf", {"l"}), "3"},
+      {"substr negative start", String_Call("hello", "substr", {-3, 2}), "ll"},
+      {"substring swaps", String_Call("hello", "substring", {4, 1}), "ell"},
+      {"slice", String_Call("hello", "slice", {1, -1}), "ell"},
+      {"split", String_Call("a,b,,c", "split", {","}), "a,b,,c"},
+      {"split count", [](Asm& a) { String_Call("a,b,c", "split", {","})(a); a.Push({"length"}).Op(Op::Get_Member); }, "3"},
+      {"toUpperCase", String_Call("abc\xc3\xa4", "toUpperCase", {}), "ABC\xc3\x84"},
       {"length", [](Asm& a) { a.Push({"h\xe4\xb8\xad"}).Push({"length"}).Op(Op::Get_Member); }, "2"},
       {"fromCharCode", [](Asm& a) {
          a.Push({66, 65, 2, "String"}).Op(Op::Get_Variable);
@@ -231,21 +276,13 @@ TEST(Number_And_Math, AsAdobesPlayer) {
 }
 
 TEST(String_Class, CutsAsAdobesPlayer) {
-  const auto call = [](const char* self, const std::string& method, std::initializer_list<Item> args) {
-    return [=](Asm& a) {
-      std::vector<Item> list(args);
-      for (auto it = list.rbegin(); it != list.rend(); ++it) a.Push({*it});
-      a.Push({static_cast<int>(list.size()), self});
-      Method(a, method);
-    };
-  };
   Run_Expressions({
-      {"substr: a negative length counts from the end", call("ABCDEF", "substr", {-10, -5}), "A"},
-      {"substr: nothing when that reaches the end", call("ABCDEF", "substr", {-5, -1}), ""},
-      {"substr: from the start", call("ABCDEF", "substr", {0, -2}), "ABCD"},
-      {"substr: from inside, reaching the end", call("ABCDEF", "substr", {2, -1}), ""},
-      {"substring: a start at the end gives nothing", call("ABCDEF", "substring", {6, 0}), ""},
-      {"substring: swapped inside", call("ABCDEF", "substring", {5, 0}), "ABCDE"},
+      {"substr: a negative length counts from the end", String_Call("ABCDEF", "substr", {-10, -5}), "A"},
+      {"substr: nothing when that reaches the end", String_Call("ABCDEF", "substr", {-5, -1}), ""},
+      {"substr: from the start", String_Call("ABCDEF", "substr", {0, -2}), "ABCD"},
+      {"substr: from inside, reaching the end", String_Call("ABCDEF", "substr", {2, -1}), ""},
+      {"substring: a start at the end gives nothing", String_Call("ABCDEF", "substring", {6, 0}), ""},
+      {"substring: swapped inside", String_Call("ABCDEF", "substring", {5, 0}), "ABCDE"},
   });
 }
 

@@ -175,11 +175,18 @@ void Scripted_Movie::Text_Field_Set(Clip_Id id, std::u16string_view name, const 
     f->Set_Text(Text_Of(v), Text_Kind::Plain);
     Write_Variable(id, Text_Of(v), false);
   } else if (name == u"htmlText") {
+    // Movies of version 8 read on from the format the last HTML ended in.
+    if (o.html && o.before_html && o.after_html && f->text().base() == *o.after_html && Swf_Version(id) < 8)
+      f->Change_Text().Set_Base(*o.before_html);
+    o.before_html.reset();
+    o.after_html.reset();
     f->Set_Text(Text_Of(v), o.html ? Text_Kind::Html : Text_Kind::Plain, o.condense_white);
     // New text takes the format the HTML ended in.
     if (o.html && !f->text().text().empty()) {
       Styled_Text& t = f->Change_Text();
+      o.before_html = t.base();
       t.Set_Base(t.Format_At(t.text().size() - 1));
+      o.after_html = t.base();
     }
     Write_Variable(id, Text_Of(v), o.html);
   } else if (name == u"html") {

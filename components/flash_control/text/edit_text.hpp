@@ -42,6 +42,9 @@ struct Field_Options {
   // The text the field keeps of its own: shown when its variable is not set.
   std::u16string own_text;
   bool own_html = false;
+  // After htmlText the new text format is the one the HTML ended in; before version 8
+  // the next htmlText is read from the format before (when nothing changed it since).
+  std::optional<Text_Format> before_html, after_html;
 };
 Field_Options Field_Options_Of(const Edit_Text& definition);
 

@@ -183,6 +183,7 @@ class Reader {
 
   void Text(std::u16string_view raw) {
     std::u16string text = Decoded_Entities(raw);
+    for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", at)) text.erase(at, 1);
     if (std::all_of(text.begin(), text.end(), Is_White)) return;
     if (options_.condense_white) {
       std::u16string condensed;

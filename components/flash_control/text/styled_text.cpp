@@ -7,11 +7,11 @@
 namespace tivolda::flash {
 namespace {
 
+// Every '\n' becomes '\r'; "\r\n" stays two units (two breaks), as the player keeps it.
 std::u16string Normalized_Breaks(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
     out.push_back(text[i] == u'\n' ? u'\r' : text[i]);
   }
   return out;

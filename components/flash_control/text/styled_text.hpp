@@ -36,7 +36,7 @@ class Styled_Text {
   // The properties the whole range shares (TextField.getTextFormat).
   Format_Change Format_Of(std::size_t begin, std::size_t end) const;
 
-  // Line breaks ("\r\n", "\n") become '\r'.
+  // Each '\n' becomes '\r' (so "\r\n" is two breaks).
   void Append(std::u16string_view text, const Text_Format& format);
   // Units [begin, end) replaced by `text` in `format` (ranges are clamped).
   void Replace(std::size_t begin, std::size_t end, std::u16string_view text, const Text_Format& format);

@@ -134,6 +134,20 @@ TEST(Text_Fields, TextFormatRangesAndTheNewTextFormat) {
   EXPECT_EQ(m.out.lines, (std::vector<std::string>{"true", "null", "12", "aXYdef", "Times New Roman"}));
 }
 
+TEST(Text_Fields, NegativeFormatIndexesAndTwoUnitLineBreaks) {
+  Asm a;
+  a.Get("t").Push({"text", "ab\r\ncd"}).Op(Op::Set_Member);
+  a.Get("t").Push({"length"}).Op(Op::Get_Member).Op(Op::Trace);
+  a.Push({"f", 0, "TextFormat"}).Op(Op::New_Object).Op(Op::Set_Variable);
+  a.Get("f").Push({"bold", true}).Op(Op::Set_Member);
+  // setTextFormat(-3, f) sets nothing; getTextFormat(-1, 1) reads from the start.
+  a.Get("f").Push({-3, 2, "t"}).Op(Op::Get_Variable).Push({"setTextFormat"}).Op(Op::Call_Method).Op(Op::Pop);
+  a.Push({1, -1, 2, "t"}).Op(Op::Get_Variable).Push({"getTextFormat"}).Op(Op::Call_Method).Push({"bold"}).Op(Op::Get_Member).Op(Op::Trace);
+  a.Push({1, -1, 2, "t"}).Op(Op::Get_Variable).Push({"getTextFormat"}).Op(Op::Call_Method).Push({"size"}).Op(Op::Get_Member).Op(Op::Trace);
+  Field_Movie m(a);
+  EXPECT_EQ(m.out.lines, (std::vector<std::string>{"6", "false", "12"}));
+}
+
 TEST(Text_Fields, TheBoundVariableShowsInTheFieldAndFollowsItsText) {
   Asm a;
   a.Set("score", 5);

@@ -12,7 +12,7 @@ using testing::Runs_Match;
 
 TEST(Styled_Text, PlainTextNormalisesLineBreaks) {
   const Styled_Text s = Plain_Text(u"a\r\nb\nc\rd", Text_Format{});
-  EXPECT_EQ(s.text(), u"a\rb\rc\rd");
+  EXPECT_EQ(s.text(), u"a\r\rb\rc\rd");
   EXPECT_EQ(s.runs().size(), 1u);
 }
 

@@ -162,7 +162,10 @@ Value Get_Text_Format(Vm& vm, Call& call) {
     begin = Index_Arg(vm, call, 0);
     end = begin + 1;
   }
-  if (call.count() >= 2) end = Index_Arg(vm, call, 1);
+  if (call.count() >= 2) {
+    end = Index_Arg(vm, call, 1);
+    begin = std::max(0, begin);  // a range starts at the text's start at the earliest
+  }
   // A range outside the text, or empty, has every property null.
   const auto length = vm.host().Text_Field_Get(id, u"length");
   const double size = length && std::holds_alternative<double>(*length) ? std::get<double>(*length) : 0;
@@ -179,7 +182,10 @@ Value Set_Text_Format(Vm& vm, Call& call) {
   if (!format) return {};
   std::int32_t begin = 0, end = -1;
   if (call.count() >= 2) {
-    begin = std::max(0, Index_Arg(vm, call, 0));
+    begin = Index_Arg(vm, call, 0);
+    // One index before the text changes nothing; a range starts at the text's start at the earliest.
+    if (begin < 0 && call.count() == 2) return {};
+    begin = std::max(0, begin);
     end = begin + 1;
   }
   if (call.count() >= 3) end = std::max(begin, Index_Arg(vm, call, 1));

@@ -346,9 +346,7 @@ void Install_Global_Functions(Vm& vm) {
   debug_console->Remove(u"__proto__");
   debug_console->Remove(u"constructor");
   g->Put(u"enableDebugConsole", Value::Of(debug_console), Dont_Enum | Dont_Delete);
-<<<<<<< HEAD
   Number_Native(vm, 2, 0, vm.New_Function(As_New));
-=======
   // ASnative and ASconstructor are bare functions.
   for (auto [name, fn] : {std::pair<const char16_t*, Native_Function>{u"ASconstructor", As_Constructor},
                           std::pair<const char16_t*, Native_Function>{u"ASnative", As_Native}}) {
@@ -357,7 +355,6 @@ void Install_Global_Functions(Vm& vm) {
     f->Remove(u"constructor");
     g->Put(name, Value::Of(f), Dont_Enum | Dont_Delete);
   }
->>>>>>> clips
   // clearTimeout is clearInterval itself.
   g->Put(u"clearTimeout", g->Find(u"clearInterval")->value, Dont_Enum | Dont_Delete);
   g->Put(u"o", Value::Null(), Dont_Enum);  // Adobe's player leaves this one in its globals

@@ -91,4 +91,10 @@ double Script_Outside::Local_Offset_Min(double utc_ms) {
   return (static_cast<double>(Ticks(local_file)) - static_cast<double>(ticks)) / 600000000.0;
 }
 
+std::optional<std::uint32_t> Script_Outside::Random_Seed() {
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  return static_cast<std::uint32_t>(counter.QuadPart ^ (counter.QuadPart >> 32) ^ GetCurrentProcessId());
+}
+
 }  // namespace tivolda::flash

@@ -5,7 +5,7 @@
 // browser through the shell only for the target "_blank" (every other
 // scheme and target is not followed), Mouse.hide/show, and the folder the
 // shared objects are kept in under the user's application data; the
-// system's clock and time zone for Date.
+// system's clock and time zone for Date, random numbers not the same twice.
 #pragma once
 
 #include <functional>
@@ -32,6 +32,8 @@ class Script_Outside final : public Scripted_Movie::Outside {
   // The system's clock and time zone: a player's Date is today's.
   std::optional<double> Wall_Clock_Utc_Ms() override;
   double Local_Offset_Min(double utc_ms) override;
+  // A new start of random() each time a movie loads: a game is not the same twice.
+  std::optional<std::uint32_t> Random_Seed() override;
 
  private:
   const flash::Trace& trace_;

@@ -53,6 +53,9 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
     // movie gives the same output (the headless runner).
     virtual std::optional<double> Wall_Clock_Utc_Ms() { return std::nullopt; }
     virtual double Local_Offset_Min(double /*utc_ms*/) { return 0; }
+    // Where random() starts; without one, where the recorded movies' starts
+    // (the same numbers every run).
+    virtual std::optional<std::uint32_t> Random_Seed() { return std::nullopt; }
   };
 
   // `url` is the movie's address as _url gives it; `folder` the folder its
@@ -191,6 +194,7 @@ class Scripted_Movie final : public Display_Events, public Clip_Buttons, public 
   double Timer_Ms() override { return time_ms_; }
   double Now_Utc_Ms() override { return outside_.Wall_Clock_Utc_Ms().value_or(kEpochMs + time_ms_); }
   double Local_Offset_Min(double utc_ms) override { return outside_.Local_Offset_Min(utc_ms); }
+  std::uint32_t Random_Seed() override { return outside_.Random_Seed().value_or(0); }
   int Last_Key_Code() override { return last_key_; }
   int Last_Key_Ascii() override { return last_ascii_; }
   void Show_Mouse(bool show) override { outside_.Show_Mouse(show); }

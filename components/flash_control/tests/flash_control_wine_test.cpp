@@ -832,6 +832,36 @@ TEST_F(FlashControl, ScriptsReachTheOutsideAndTheKeyboardOnceAClickGaveFocus) {
   EXPECT_EQ(point->Unadvise(cookie), CONNECT_E_NOCONNECTION);
 }
 
+// A movie loaded twice: its random numbers start anew each time, its Date is today's.
+TEST_F(FlashControl, EachLoadDrawsOtherRandomNumbersAndDateIsTheSystemsClock) {
+  using script::Op;
+  script::testing::Asm a;
+  a.Push({1000000000}).Op(Op::Random_Number).Op(Op::Trace);
+  a.Push({0}).Push({0, "Date"}).Op(Op::New_Object).Push({"getFullYear"}).Op(Op::Call_Method).Op(Op::Trace);
+  a.Op(Op::Stop);
+  Swf_Writer w(200, 150, 24);
+  w.Do_Action(a.Bytes()).Show_Frame();
+  const std::wstring output = Temp_Folder() + L"random.txt";
+  DeleteFileW(output.c_str());
+  SetEnvironmentVariableW(L"TIVOLDA_FLASH_OUTPUT", output.c_str());
+  Create_Control();
+  SetEnvironmentVariableW(L"TIVOLDA_FLASH_OUTPUT", nullptr);
+  const std::wstring movie = Write_File(L"random.swf", w.Fws());
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(Load(0, movie), 4);
+    Pump(100);
+  }
+  std::vector<std::string> lines;
+  std::istringstream in(tivolda::flash::testing::Read_Trace(output));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[0], lines[2]) << "the same random numbers twice";
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  EXPECT_EQ(lines[1], std::to_string(now.wYear));
+  EXPECT_EQ(lines[3], std::to_string(now.wYear));
+}
+
 // The frames the control drew, from its trace.
 std::size_t Lines_With(const std::string& text, const std::string& what) {
   std::size_t n = 0;

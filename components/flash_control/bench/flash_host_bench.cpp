@@ -33,8 +33,8 @@ using tivolda::Bstr;
 using tivolda::Com_Ptr;
 using tivolda::flash::IShockwaveFlash;
 using tivolda::swf::testing::Color;
-using tivolda::swf::testing::Fill_Spec;
-using tivolda::swf::testing::Shape_Spec;
+using tivolda::swf::testing::Fill_Desc;
+using tivolda::swf::testing::Shape_Desc;
 using tivolda::swf::testing::Swf_Writer;
 
 double Now_Ms() {
@@ -98,8 +98,8 @@ std::vector<std::uint8_t> Moving_Movie() {
 
 // Tall zigzags of 65,536 edges, eight of them, on two frames.
 std::vector<std::uint8_t> Heavy_Movie() {
-  Shape_Spec zigzag;
-  zigzag.Style(0, zigzag.Add_Fill(Fill_Spec::Solid({0, 0, 0, 255})), 0, std::make_pair(0.0, 0.0));
+  Shape_Desc zigzag;
+  zigzag.Style(0, zigzag.Add_Fill(Fill_Desc::Solid({0, 0, 0, 255})), 0, std::make_pair(0.0, 0.0));
   for (int i = 0; i < 65536; ++i) zigzag.Line_To(550.0 * (i + 1) / 65536, i % 2 ? 0 : 400);
   Swf_Writer w(550, 400, 24);
   w.Shape(1, 3, zigzag);

@@ -64,7 +64,7 @@ std::vector<std::uint8_t> Script_Movie(const Asm& script) {
   clip.Place(1, 1, 0, 0).Show_Frame();
   Swf_Writer w(100, 100, 24);
   w.Rectangle(1, 1, 0, 0, 10, 10, Color{255, 0, 0}).Sprite(2, clip);
-  tivolda::swf::testing::Place_Spec p;
+  tivolda::swf::testing::Place_Desc p;
   p.depth = 1;
   p.character = 2;
   p.name = "c";
@@ -178,7 +178,7 @@ std::vector<std::uint8_t> Moving_Clips_Movie() {
   for (const auto& [name, value] : props) body.Get("m").Push({name}).Raw(value.Bytes(false)).Op(Op::Set_Member);
   a.Raw(Loop(100, body, per_turn).Bytes(false));
   a.Get("c").Push({"_visible", false}).Op(Op::Set_Member).Op(Op::Stop);
-  tivolda::swf::testing::Place_Spec p;
+  tivolda::swf::testing::Place_Desc p;
   p.depth = 1;
   p.character = 2;
   p.name = "c";

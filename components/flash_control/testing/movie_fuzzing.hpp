@@ -18,49 +18,49 @@ using Bytes = std::vector<std::uint8_t>;
 // A movie with one of nearly every tag the reader knows.
 inline std::vector<std::uint8_t> Rich_Movie() {
   Swf_Writer w(100, 80, 12);
-  Shape_Spec s;
-  const unsigned g = s.Add_Fill(Fill_Spec::Gradient(0x13, Matrix_Spec::Gradient_Box(0, 0, 40, 40),
+  Shape_Desc s;
+  const unsigned g = s.Add_Fill(Fill_Desc::Gradient(0x13, Matrix_Desc::Gradient_Box(0, 0, 40, 40),
                                                     {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 128}}}, 1, 1, 0.3));
-  Line_Spec l;
+  Line_Desc l;
   l.width = 2;
   l.join = 2;
-  l.fill = Fill_Spec::Bitmap(4, Matrix_Spec{});
+  l.fill = Fill_Desc::Bitmap(4, Matrix_Desc{});
   s.Circle(20, 20, 15, g, s.Add_Line(l));
-  s.New_Styles({Fill_Spec::Solid({1, 2, 3, 4})}, {}, 0, 1, 0);
+  s.New_Styles({Fill_Desc::Solid({1, 2, 3, 4})}, {}, 0, 1, 0);
   s.Rect(50, 50, 10, 10, 1);
-  Morph_Spec m;
-  m.fills.push_back({Fill_Spec::Solid({255, 0, 0, 255}), Fill_Spec::Solid({0, 255, 0, 255})});
+  Morph_Desc m;
+  m.fills.push_back({Fill_Desc::Solid({255, 0, 0, 255}), Fill_Desc::Solid({0, 255, 0, 255})});
   m.start.Rect(0, 0, 10, 10, 1);
   m.end.Move_To(0, 0).Line_To(20, 0).Line_To(20, 20).Line_To(0, 20).Line_To(0, 0);
-  Font_Spec f;
-  Glyph_Spec glyph;
+  Font_Desc f;
+  Glyph_Desc glyph;
   glyph.code = 'x';
   glyph.outline.Rect(0, -30, 20, 30, 1);
   f.glyphs = {glyph, glyph};
-  Text_Spec t;
-  Text_Record_Spec r;
+  Text_Desc t;
+  Text_Record_Desc r;
   r.font = 5;
   r.color = Color{1, 1, 1, 255};
   r.x = 10;
   r.glyphs = {{0, 100}, {1, 120}};
   t.records = {r};
-  Edit_Text_Spec e;
+  Edit_Text_Desc e;
   e.text = "hello";
   e.font = 5;
   e.layout = true;
-  swf::testing::Button_Spec b;
-  b.records = {{1 | 8, 1, 1, {}, {}, {Filter_Spec::Blur(2, 2, 1)}, 3}};
+  swf::testing::Button_Desc b;
+  b.records = {{1 | 8, 1, 1, {}, {}, {Filter_Desc::Blur(2, 2, 1)}, 3}};
   b.actions = {{8, 0, {0x07, 0}}};
   Swf_Writer clip(10, 10, 12);
   clip.Place(1, 1, 0, 0).Label("in").Show_Frame().Remove(1).Show_Frame();
   w.Shape(1, 4, s).Morph(2, 2, m).Bitmap_Argb(4, 2, 2, {1, 2, 3, 4}).Jpeg(6, 3, {0xFF, 0xD8, 0xFF, 0xD9}, {1});
   w.Font(5, 3, f).Font1(9, f, 2).Text(7, 2, t).Edit_Text(8, e).Button(10, b).Sprite(11, clip);
-  Place_Spec p;
+  Place_Desc p;
   p.version = 3;
   p.character = 11;
   p.name = "clip";
-  p.filters = std::vector<Filter_Spec>{Filter_Spec::Convolution(2, 2, 1, 0, {1, 2, 3, 4}, {0, 0, 0, 0}, true, false),
-                                       Filter_Spec::Gradient(4, {{0, {0, 0, 0, 0}}}, 2, 1)};
+  p.filters = std::vector<Filter_Desc>{Filter_Desc::Convolution(2, 2, 1, 0, {1, 2, 3, 4}, {0, 0, 0, 0}, true, false),
+                                       Filter_Desc::Gradient(4, {{0, {0, 0, 0, 0}}}, 2, 1)};
   p.blend = 3;
   p.clip_actions = std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0};
   w.Place(p).Place(2, 1, 0, 0).Place_Mask(3, 2, 4).Label("one").Do_Action({0x07, 0}).Show_Frame();

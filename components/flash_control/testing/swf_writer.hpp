@@ -1,5 +1,5 @@
 // Writes small movies for tests, benchmarks and the fuzz corpus: a stage, a
-// background, shapes (rectangles and circles, or any Shape_Spec with
+// background, shapes (rectangles and circles, or any Shape_Desc with
 // gradients, bitmap fills and LINESTYLE2), morph shapes, bitmaps, fonts,
 // texts, edit texts, buttons, movie clips, placements 1-3 and frames.
 // Lengths are given in pixels and written in twips.
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "swf_specs.hpp"
+#include "swf_descriptions.hpp"
 
 namespace tivolda::swf::testing {
 
@@ -35,11 +35,11 @@ class Swf_Writer {
   // version (1 to 4), filled and optionally outlined.
   Swf_Writer& Rectangle(std::uint16_t id, int version, int x, int y, int w, int h, std::optional<Color> fill,
                         std::optional<Color> line = std::nullopt, int line_twips = 20) {
-    Shape_Spec s;
-    const unsigned f = fill ? s.Add_Fill(Fill_Spec::Solid(*fill)) : 0;
+    Shape_Desc s;
+    const unsigned f = fill ? s.Add_Fill(Fill_Desc::Solid(*fill)) : 0;
     unsigned l = 0;
     if (line) {
-      Line_Spec ls;
+      Line_Desc ls;
       ls.width = line_twips / 20.0;
       ls.color = *line;
       ls.join = 2;  // miter joins
@@ -51,13 +51,13 @@ class Swf_Writer {
 
   // A circle around (cx, cy) of radius r pixels, from eight curves.
   Swf_Writer& Circle(std::uint16_t id, int version, int cx, int cy, int r, Color fill) {
-    Shape_Spec s;
-    s.Circle(cx, cy, r, s.Add_Fill(Fill_Spec::Solid(fill)));
+    Shape_Desc s;
+    s.Circle(cx, cy, r, s.Add_Fill(Fill_Desc::Solid(fill)));
     return Shape(id, version, s);
   }
 
   // Any shape, as DefineShape `version` (1 to 4); DefineShape4 may ask for the non-zero rule.
-  Swf_Writer& Shape(std::uint16_t id, int version, const Shape_Spec& shape, bool nonzero = false) {
+  Swf_Writer& Shape(std::uint16_t id, int version, const Shape_Desc& shape, bool nonzero = false) {
     Bit_Writer b;
     b.U16(id);
     std::int32_t x0, x1, y0, y1;
@@ -72,16 +72,16 @@ class Swf_Writer {
   }
 
   // DefineMorphShape (1) or DefineMorphShape2 (2).
-  Swf_Writer& Morph(std::uint16_t id, int version, const Morph_Spec& m) {
+  Swf_Writer& Morph(std::uint16_t id, int version, const Morph_Desc& m) {
     Bit_Writer b;
     b.U16(id);
-    for (const Shape_Spec* s : {&m.start, &m.end}) {
+    for (const Shape_Desc* s : {&m.start, &m.end}) {
       std::int32_t x0, x1, y0, y1;
       s->Bounds(x0, x1, y0, y1);
       Write_Rect(b, x0, x1, y0, y1);
     }
     if (version >= 2) {
-      for (const Shape_Spec* s : {&m.start, &m.end}) {
+      for (const Shape_Desc* s : {&m.start, &m.end}) {
         std::int32_t x0, x1, y0, y1;
         s->Bounds(x0, x1, y0, y1);
         Write_Rect(b, x0, x1, y0, y1);
@@ -118,22 +118,22 @@ class Swf_Writer {
 
   // PlaceObject2: a character at a depth, translated, optionally scaled.
   Swf_Writer& Place(std::uint16_t depth, std::uint16_t id, int tx, int ty, double scale = 1) {
-    Place_Spec p;
+    Place_Desc p;
     p.depth = depth;
     p.character = id;
-    p.matrix = Matrix_Spec::Scale(scale, scale, tx, ty);
+    p.matrix = Matrix_Desc::Scale(scale, scale, tx, ty);
     return Place(p);
   }
   // PlaceObject2 that moves what is at a depth.
   Swf_Writer& Move(std::uint16_t depth, int tx, int ty, double scale = 1) {
-    Place_Spec p;
+    Place_Desc p;
     p.depth = depth;
     p.move = true;
-    p.matrix = Matrix_Spec::Scale(scale, scale, tx, ty);
+    p.matrix = Matrix_Desc::Scale(scale, scale, tx, ty);
     return Place(p);
   }
   // PlaceObject2 or 3 with any of its fields.
-  Swf_Writer& Place(const Place_Spec& p) {
+  Swf_Writer& Place(const Place_Desc& p) {
     Bit_Writer b;
     const bool three = p.version >= 3;
     const std::uint8_t flags = static_cast<std::uint8_t>(
@@ -156,11 +156,11 @@ class Swf_Writer {
   }
   // The first PlaceObject form.
   Swf_Writer& Place_Object(std::uint16_t depth, std::uint16_t id, int tx, int ty,
-                           std::optional<Cxform_Spec> color = std::nullopt) {
+                           std::optional<Cxform_Desc> color = std::nullopt) {
     Bit_Writer b;
     b.U16(id);
     b.U16(depth);
-    Write_Matrix(b, Matrix_Spec::Translate(tx, ty));
+    Write_Matrix(b, Matrix_Desc::Translate(tx, ty));
     if (color) Write_Cxform(b, *color, false);
     return Tag(4, b.bytes());
   }
@@ -192,10 +192,10 @@ class Swf_Writer {
 
   // PlaceObject2 of a clipping layer over the depths up to clip_depth.
   Swf_Writer& Place_Mask(std::uint16_t depth, std::uint16_t id, std::uint16_t clip_depth, int tx = 0, int ty = 0) {
-    Place_Spec p;
+    Place_Desc p;
     p.depth = depth;
     p.character = id;
-    p.matrix = Matrix_Spec::Translate(tx, ty);
+    p.matrix = Matrix_Desc::Translate(tx, ty);
     p.clip_depth = clip_depth;
     return Place(p);
   }
@@ -246,7 +246,7 @@ class Swf_Writer {
   Swf_Writer& Jpeg_Tables(const std::vector<std::uint8_t>& tables) { return Tag(8, tables, true); }
 
   // DefineFont2 (version 2) or DefineFont3 (3), with wide offsets and codes.
-  Swf_Writer& Font(std::uint16_t id, int version, const Font_Spec& f) {
+  Swf_Writer& Font(std::uint16_t id, int version, const Font_Desc& f) {
     Bit_Writer b;
     b.U16(id);
     b.U8((f.layout ? 0x80 : 0) | 0x08 | 0x04 | (f.italic ? 0x02 : 0) | (f.bold ? 0x01 : 0));
@@ -255,7 +255,7 @@ class Swf_Writer {
     for (char c : f.name) b.U8(static_cast<std::uint8_t>(c));
     b.U16(static_cast<std::uint32_t>(f.glyphs.size()));
     std::vector<std::vector<std::uint8_t>> shapes;
-    for (const Glyph_Spec& g : f.glyphs) {
+    for (const Glyph_Desc& g : f.glyphs) {
       Bit_Writer s;
       g.outline.Write(s, 0, 1, 0);
       shapes.push_back(s.bytes());
@@ -267,13 +267,13 @@ class Swf_Writer {
     }
     b.U32(offset);  // the code table
     for (const auto& s : shapes) b.Raw(s);
-    for (const Glyph_Spec& g : f.glyphs) b.U16(g.code);
+    for (const Glyph_Desc& g : f.glyphs) b.U16(g.code);
     if (f.layout) {
       b.U16(f.ascent);
       b.U16(f.descent);
       b.U16(static_cast<std::uint16_t>(f.leading));
-      for (const Glyph_Spec& g : f.glyphs) b.U16(static_cast<std::uint16_t>(g.advance));
-      for (const Glyph_Spec& g : f.glyphs) {
+      for (const Glyph_Desc& g : f.glyphs) b.U16(static_cast<std::uint16_t>(g.advance));
+      for (const Glyph_Desc& g : f.glyphs) {
         std::int32_t x0, x1, y0, y1;
         g.outline.Bounds(x0, x1, y0, y1);
         Write_Rect(b, x0, x1, y0, y1);
@@ -288,11 +288,11 @@ class Swf_Writer {
     return Tag(version >= 3 ? 75 : 48, b.bytes(), true);
   }
   // DefineFont (1) and its DefineFontInfo (1, 8-bit codes) or DefineFontInfo2 (2).
-  Swf_Writer& Font1(std::uint16_t id, const Font_Spec& f, int info_version = 1) {
+  Swf_Writer& Font1(std::uint16_t id, const Font_Desc& f, int info_version = 1) {
     Bit_Writer b;
     b.U16(id);
     std::vector<std::vector<std::uint8_t>> shapes;
-    for (const Glyph_Spec& g : f.glyphs) {
+    for (const Glyph_Desc& g : f.glyphs) {
       Bit_Writer s;
       g.outline.Write(s, 0, 1, 0);
       shapes.push_back(s.bytes());
@@ -311,18 +311,18 @@ class Swf_Writer {
     const bool wide = info_version >= 2;
     info.U8((f.italic ? 0x04 : 0) | (f.bold ? 0x02 : 0) | (wide ? 0x01 : 0));
     if (info_version >= 2) info.U8(1);
-    for (const Glyph_Spec& g : f.glyphs) wide ? info.U16(g.code) : info.U8(g.code);
+    for (const Glyph_Desc& g : f.glyphs) wide ? info.U16(g.code) : info.U8(g.code);
     return Tag(info_version >= 2 ? 62 : 13, info.bytes());
   }
 
   // DefineText (1) or DefineText2 (2).
-  Swf_Writer& Text(std::uint16_t id, int version, const Text_Spec& t) {
+  Swf_Writer& Text(std::uint16_t id, int version, const Text_Desc& t) {
     Bit_Writer b;
     b.U16(id);
     Write_Rect(b, t.x0, t.x1, t.y0, t.y1);
     Write_Matrix(b, t.matrix);
     unsigned glyph_bits = 1, advance_bits = 1;
-    for (const Text_Record_Spec& r : t.records) {
+    for (const Text_Record_Desc& r : t.records) {
       for (const auto& [index, advance] : r.glyphs) {
         while ((std::uint64_t{1} << glyph_bits) <= index) ++glyph_bits;
         advance_bits = std::max(advance_bits, Bit_Writer::Width({advance}));
@@ -330,7 +330,7 @@ class Swf_Writer {
     }
     b.U8(glyph_bits);
     b.U8(advance_bits);
-    for (const Text_Record_Spec& r : t.records) {
+    for (const Text_Record_Desc& r : t.records) {
       b.U8(0x80 | (r.font ? 0x08 : 0) | (r.color ? 0x04 : 0) | (r.y ? 0x02 : 0) | (r.x ? 0x01 : 0));
       if (r.font) b.U16(*r.font);
       if (r.color) b.Color_Of(*r.color, version >= 2);
@@ -348,7 +348,7 @@ class Swf_Writer {
     return Tag(version >= 2 ? 33 : 11, b.bytes());
   }
 
-  Swf_Writer& Edit_Text(std::uint16_t id, const Edit_Text_Spec& e) {
+  Swf_Writer& Edit_Text(std::uint16_t id, const Edit_Text_Desc& e) {
     Bit_Writer b;
     b.U16(id);
     Write_Rect(b, e.x0, e.x1, e.y0, e.y1);
@@ -376,11 +376,11 @@ class Swf_Writer {
 
   // DefineButton2, or DefineButton (version 1: records without colour
   // transforms, the first action's bytes as its one action).
-  Swf_Writer& Button(std::uint16_t id, const Button_Spec& s, int version = 2) {
+  Swf_Writer& Button(std::uint16_t id, const Button_Desc& s, int version = 2) {
     Bit_Writer b;
     b.U16(id);
     Bit_Writer records;
-    for (const Button_Record_Spec& r : s.records) {
+    for (const Button_Record_Desc& r : s.records) {
       const bool filters = version >= 2 && !r.filters.empty(), blend = version >= 2 && r.blend.has_value();
       records.U8((blend ? 0x20 : 0) | (filters ? 0x10 : 0) | (r.states & 0x0F));
       records.U16(r.character);

@@ -30,7 +30,7 @@
 #include "shockwave_members.hpp"
 #include "swf_writer.hpp"
 #include "sample_movies.hpp"
-#include "swf_specs.hpp"
+#include "swf_descriptions.hpp"
 #include "whole_file.hpp"
 
 namespace tivolda::flash {
@@ -664,7 +664,7 @@ TEST_F(FlashControl, TracesItsCallsOnlyWhenAskedTo) {
 
 // A button on a 200 x 150 stage: up red, over blue, down white; at 50..100.
 std::vector<std::uint8_t> Button_Movie() {
-  swf::testing::Button_Movie_Spec s;
+  swf::testing::Button_Movie_Desc s;
   s.stage_width = 200;
   s.stage_height = 150;
   s.background = {0x20, 0x40, 0x60};
@@ -961,8 +961,8 @@ TEST_F(FlashControl, LargeMoviesPlayWithoutBeingCopiedIntoMemory) {
 // Tall zigzags of 65,536 edges, eight of them: each frame's drawing stops
 // at its bound, so the window goes on answering.
 TEST_F(FlashControl, AMovieTooHeavyToDrawLeavesTheWindowAnswering) {
-  swf::testing::Shape_Spec zigzag;
-  zigzag.Style(0, zigzag.Add_Fill(swf::testing::Fill_Spec::Solid({0, 0, 0, 255})), 0, std::make_pair(0.0, 0.0));
+  swf::testing::Shape_Desc zigzag;
+  zigzag.Style(0, zigzag.Add_Fill(swf::testing::Fill_Desc::Solid({0, 0, 0, 255})), 0, std::make_pair(0.0, 0.0));
   for (int i = 0; i < 65536; ++i) zigzag.Line_To(200.0 * (i + 1) / 65536, i % 2 ? 0 : 150);
   Swf_Writer w(200, 150, 24);
   w.Shape(1, 3, zigzag);

@@ -17,14 +17,14 @@ using namespace swf::testing;
 Point Px(double x, double y) { return {x * 20, y * 20}; }
 
 TEST(Geometry, EachFillByItsRuleAndLinesByTheirWidth) {
-  Shape_Spec overlap;
-  const unsigned fill = overlap.Add_Fill(Fill_Spec::Solid({255, 0, 0, 255}));
+  Shape_Desc overlap;
+  const unsigned fill = overlap.Add_Fill(Fill_Desc::Solid({255, 0, 0, 255}));
   overlap.Rect(0, 0, 20, 20, fill).Rect(10, 10, 20, 20, fill);
-  Shape_Spec left;  // the fill on the edges' left: fill style 0, run anticlockwise
-  left.Add_Fill(Fill_Spec::Solid({0, 255, 0, 255}));
+  Shape_Desc left;  // the fill on the edges' left: fill style 0, run anticlockwise
+  left.Add_Fill(Fill_Desc::Solid({0, 255, 0, 255}));
   left.Style(1, 0, 0, std::make_pair(0.0, 0.0)).Line_To(0, 20).Line_To(20, 20).Line_To(20, 0).Line_To(0, 0);
-  Shape_Spec outline;
-  Line_Spec thick;
+  Shape_Desc outline;
+  Line_Desc thick;
   thick.width = 6;
   outline.Rect(0, 0, 20, 20, 0, outline.Add_Line(thick));
   Swf_Writer w(100, 100, 12);

@@ -28,9 +28,9 @@ std::shared_ptr<const Movie> Two_Buttons() {
   Swf_Writer w(200, 100, 12);
   w.Rectangle(1, 1, 0, 0, 40, 40, Color{255, 0, 0}).Rectangle(2, 1, 0, 0, 40, 40, Color{0, 255, 0});
   w.Rectangle(3, 1, 0, 0, 40, 40, Color{0, 0, 255}).Rectangle(4, 1, 0, 0, 40, 40, Color{0, 0, 0});
-  Button_Spec b;
+  Button_Desc b;
   b.records = {{1, 1, 1, {}, {}, {}, {}}, {2, 2, 1, {}, {}, {}, {}}, {4, 3, 1, {}, {}, {}, {}}, {8, 4, 2, {}, {}, {}, {}}};
-  Button_Spec menu = b;
+  Button_Desc menu = b;
   menu.track_as_menu = true;
   w.Button(10, b).Button(11, menu);
   w.Place(1, 10, 10, 10).Place(2, 11, 110, 10).Show_Frame();
@@ -87,7 +87,7 @@ TEST(Buttons, StatesAndTransitionsFollowTheMouse) {
 TEST(Buttons, ARemovedButtonLetsTheMouseGo) {
   Swf_Writer w(200, 100, 12);
   w.Rectangle(1, 1, 0, 0, 40, 40, Color{255, 0, 0});
-  Button_Spec b;
+  Button_Desc b;
   b.records = {{1 | 2 | 4 | 8, 1, 1, {}, {}, {}, {}}};
   w.Button(10, b).Place(1, 10, 0, 0).Show_Frame().Remove(1).Show_Frame();
   Display_Tree t(Movie_Of(w.Fws()));
@@ -105,8 +105,8 @@ TEST(Buttons, TheHitAreaFollowsMatricesAndClipsInsideIt) {
   clip.Place(1, 4, 50, 0).Show_Frame();  // the hit square, 50 px right inside a clip
   Swf_Writer w(200, 100, 12);
   w.Rectangle(4, 1, 0, 0, 20, 20, Color{}).Sprite(5, clip);
-  Button_Spec b;
-  b.records = {{8, 5, 1, Matrix_Spec::Scale(2, 1), {}, {}, {}}};
+  Button_Desc b;
+  b.records = {{8, 5, 1, Matrix_Desc::Scale(2, 1), {}, {}, {}}};
   w.Button(10, b).Place(1, 10, 10, 10).Show_Frame();
   Display_Tree t(Movie_Of(w.Fws()));
   // The square covers x = 10 + 2 * (50 .. 70) = 110 .. 150, y = 10 .. 30.

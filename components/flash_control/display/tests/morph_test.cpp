@@ -13,12 +13,12 @@ using display_testing::Movie_Of;
 using display_testing::Swf_Writer;
 using namespace swf::testing;
 
-Morph_Spec Square_To_Wide() {
-  Morph_Spec m;
-  m.fills.push_back({Fill_Spec::Solid({255, 0, 0, 255}), Fill_Spec::Solid({0, 0, 255, 55})});
-  m.fills.push_back({Fill_Spec::Gradient(0x10, Matrix_Spec{}, {{0, {0, 0, 0, 255}}, {100, {255, 255, 255, 255}}}),
-                     Fill_Spec::Gradient(0x10, Matrix_Spec::Scale(3, 1), {{50, {255, 255, 255, 255}}, {200, {0, 0, 0, 255}}})});
-  Line_Spec thin, thick;
+Morph_Desc Square_To_Wide() {
+  Morph_Desc m;
+  m.fills.push_back({Fill_Desc::Solid({255, 0, 0, 255}), Fill_Desc::Solid({0, 0, 255, 55})});
+  m.fills.push_back({Fill_Desc::Gradient(0x10, Matrix_Desc{}, {{0, {0, 0, 0, 255}}, {100, {255, 255, 255, 255}}}),
+                     Fill_Desc::Gradient(0x10, Matrix_Desc::Scale(3, 1), {{50, {255, 255, 255, 255}}, {200, {0, 0, 0, 255}}})});
+  Line_Desc thin, thick;
   thin.width = 1;
   thin.color = {0, 0, 0, 255};
   thick.width = 11;
@@ -65,11 +65,11 @@ TEST(Morph, StylesAndEdgesInBetween) {
 TEST(Morph, TheInstanceFollowsItsRatio) {
   Swf_Writer w(100, 100, 12);
   w.Morph(1, 2, Square_To_Wide());
-  Place_Spec p;
+  Place_Desc p;
   p.character = 1;
   p.ratio = 0;
   w.Place(p).Show_Frame();
-  Place_Spec half;
+  Place_Desc half;
   half.move = true;
   half.ratio = 65535;
   w.Place(half).Show_Frame();

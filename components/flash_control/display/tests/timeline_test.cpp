@@ -81,24 +81,24 @@ TEST(Timeline, AMoveToAnotherCharacterFollowsItsKind) {
   clip_b.Place(1, 2, 0, 0).Show_Frame();
   Swf_Writer w(100, 100, 12);
   w.Rectangle(1, 1, 0, 0, 10, 10, kRed).Rectangle(2, 1, 0, 0, 10, 10, kBlue).Sprite(3, clip_a).Sprite(4, clip_b);
-  Place_Spec named;
+  Place_Desc named;
   named.depth = 2;
   named.character = 3;
   named.name = "hero";
-  named.matrix = swf::testing::Matrix_Spec::Translate(7, 0);
+  named.matrix = swf::testing::Matrix_Desc::Translate(7, 0);
   w.Place(1, 1, 0, 0).Place(named).Show_Frame();
-  Place_Spec to_sprite;  // a shape asked to become a clip: another kind
+  Place_Desc to_sprite;  // a shape asked to become a clip: another kind
   to_sprite.depth = 1;
   to_sprite.move = true;
   to_sprite.character = 3;
-  to_sprite.matrix = swf::testing::Matrix_Spec::Translate(30, 0);
-  Place_Spec to_shape = to_sprite;  // a clip asked to become a shape
+  to_sprite.matrix = swf::testing::Matrix_Desc::Translate(30, 0);
+  Place_Desc to_shape = to_sprite;  // a clip asked to become a shape
   to_shape.depth = 2;
   to_shape.character = 1;
   w.Place(to_sprite).Place(to_shape).Show_Frame();
-  Place_Spec shape_to_shape = to_sprite;
+  Place_Desc shape_to_shape = to_sprite;
   shape_to_shape.character = 2;
-  Place_Spec clip_to_clip = to_shape;
+  Place_Desc clip_to_clip = to_shape;
   clip_to_clip.character = 4;
   w.Place(shape_to_shape).Place(clip_to_clip).Show_Frame();
   Display_Tree t(Movie_Of(w.Fws()));

@@ -126,9 +126,9 @@ TEST(ReaderBounds, MillionsOfTimelineTagsStopAtTheBudget) {
 }
 
 TEST(ReaderBounds, ShapesOfTooManyEdgesAreLeftOut) {
-  Shape_Spec big;
+  Shape_Desc big;
   big.Style(0, 1, 0, std::make_pair(0.0, 0.0));
-  big.Add_Fill(Fill_Spec::Solid({1, 2, 3, 255}));
+  big.Add_Fill(Fill_Desc::Solid({1, 2, 3, 255}));
   for (int i = 0; i < 5000; ++i) big.Line_To(i % 2 ? 0 : 50, i * 0.01);
   Swf_Writer w(10, 10, 12);
   w.Shape(1, 3, big).Shape(2, 3, big).Show_Frame();

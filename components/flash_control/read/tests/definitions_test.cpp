@@ -71,33 +71,33 @@ TEST(ShapeTags, GradientsAndBitmapFills) {
   const std::vector<std::pair<std::uint8_t, Color>> stops = {{0, {255, 0, 0, 255}}, {128, {0, 255, 0, 128}},
                                                               {255, {0, 0, 255, 255}}};
   struct Case {
-    Fill_Spec fill;
+    Fill_Desc fill;
     Fill_Style::Kind kind;
     Spread spread;
     Interpolation interpolation;
     double focal;
     bool repeat, smooth;
   } cases[] = {
-      {Fill_Spec::Gradient(0x10, Matrix_Spec::Gradient_Box(0, 0, 100, 50), stops), Fill_Style::Kind::Linear,
+      {Fill_Desc::Gradient(0x10, Matrix_Desc::Gradient_Box(0, 0, 100, 50), stops), Fill_Style::Kind::Linear,
        Spread::Pad, Interpolation::Rgb, 0, true, true},
-      {Fill_Spec::Gradient(0x12, Matrix_Spec::Gradient_Box(0, 0, 100, 50), stops, 1, 1), Fill_Style::Kind::Radial,
+      {Fill_Desc::Gradient(0x12, Matrix_Desc::Gradient_Box(0, 0, 100, 50), stops, 1, 1), Fill_Style::Kind::Radial,
        Spread::Reflect, Interpolation::Linear_Rgb, 0, true, true},
-      {Fill_Spec::Gradient(0x13, Matrix_Spec::Gradient_Box(0, 0, 100, 50), stops, 2, 0, -0.75),
+      {Fill_Desc::Gradient(0x13, Matrix_Desc::Gradient_Box(0, 0, 100, 50), stops, 2, 0, -0.75),
        Fill_Style::Kind::Focal, Spread::Repeat, Interpolation::Rgb, -0.75, true, true},
-      {Fill_Spec::Gradient(0x10, Matrix_Spec::Gradient_Box(0, 0, 100, 50), stops, 3, 3), Fill_Style::Kind::Linear,
+      {Fill_Desc::Gradient(0x10, Matrix_Desc::Gradient_Box(0, 0, 100, 50), stops, 3, 3), Fill_Style::Kind::Linear,
        Spread::Pad, Interpolation::Rgb, 0, true, true},  // reserved values
-      {Fill_Spec::Bitmap(9, Matrix_Spec::Bitmap_At(10, 5, 2), 0x40), Fill_Style::Kind::Bitmap, Spread::Pad,
+      {Fill_Desc::Bitmap(9, Matrix_Desc::Bitmap_At(10, 5, 2), 0x40), Fill_Style::Kind::Bitmap, Spread::Pad,
        Interpolation::Rgb, 0, true, true},
-      {Fill_Spec::Bitmap(9, Matrix_Spec::Bitmap_At(10, 5, 2), 0x41), Fill_Style::Kind::Bitmap, Spread::Pad,
+      {Fill_Desc::Bitmap(9, Matrix_Desc::Bitmap_At(10, 5, 2), 0x41), Fill_Style::Kind::Bitmap, Spread::Pad,
        Interpolation::Rgb, 0, false, true},
-      {Fill_Spec::Bitmap(9, Matrix_Spec::Bitmap_At(10, 5, 2), 0x42), Fill_Style::Kind::Bitmap, Spread::Pad,
+      {Fill_Desc::Bitmap(9, Matrix_Desc::Bitmap_At(10, 5, 2), 0x42), Fill_Style::Kind::Bitmap, Spread::Pad,
        Interpolation::Rgb, 0, true, false},
-      {Fill_Spec::Bitmap(9, Matrix_Spec::Bitmap_At(10, 5, 2), 0x43), Fill_Style::Kind::Bitmap, Spread::Pad,
+      {Fill_Desc::Bitmap(9, Matrix_Desc::Bitmap_At(10, 5, 2), 0x43), Fill_Style::Kind::Bitmap, Spread::Pad,
        Interpolation::Rgb, 0, false, false},
   };
   for (const Case& c : cases) {
     for (int version : {3, 4}) {
-      Shape_Spec s;
+      Shape_Desc s;
       s.Rect(0, 0, 100, 50, s.Add_Fill(c.fill));
       Swf_Writer w(100, 100, 12);
       w.Shape(1, version, s);
@@ -127,14 +127,14 @@ TEST(ShapeTags, GradientsAndBitmapFills) {
     }
   }
   // Shapes 1 and 2 give gradient colours without alpha.
-  Shape_Spec s;
-  s.Rect(0, 0, 10, 10, s.Add_Fill(Fill_Spec::Gradient(0x10, Matrix_Spec{}, {{0, {9, 8, 7, 6}}})));
+  Shape_Desc s;
+  s.Rect(0, 0, 10, 10, s.Add_Fill(Fill_Desc::Gradient(0x10, Matrix_Desc{}, {{0, {9, 8, 7, 6}}})));
   Swf_Writer w(100, 100, 12);
   w.Shape(1, 2, s);
   EXPECT_EQ(Only<Shape>(*Read_Ok(w.Fws()), 1).fills[0].gradient.stops[0].color, (Rgba{9, 8, 7, 255}));
   // A gradient without a single colour paints nothing.
-  Shape_Spec none;
-  none.Rect(0, 0, 10, 10, none.Add_Fill(Fill_Spec::Gradient(0x12, Matrix_Spec{}, {})));
+  Shape_Desc none;
+  none.Rect(0, 0, 10, 10, none.Add_Fill(Fill_Desc::Gradient(0x12, Matrix_Desc{}, {})));
   Swf_Writer w2(100, 100, 12);
   w2.Shape(1, 3, none);
   const auto empty_movie = Read_Ok(w2.Fws());
@@ -145,30 +145,30 @@ TEST(ShapeTags, GradientsAndBitmapFills) {
 
 TEST(ShapeTags, LineStyleTwoCapsJoinsFlagsAndFills) {
   struct Case {
-    Line_Spec line;
+    Line_Desc line;
     Cap start, end;
     Join join;
     double miter;
     bool has_fill;
   };
-  Line_Spec round;
+  Line_Desc round;
   round.width = 4;
   round.color = {1, 2, 3, 4};
-  Line_Spec square = round;
+  Line_Desc square = round;
   square.start_cap = 2;
   square.end_cap = 1;
   square.join = 1;
   square.no_hscale = true;
   square.no_close = true;
-  Line_Spec miter = round;
+  Line_Desc miter = round;
   miter.join = 2;
   miter.miter = 2.5;
   miter.no_vscale = true;
   miter.pixel_hinting = true;
-  Line_Spec filled = round;
-  filled.fill = Fill_Spec::Gradient(0x10, Matrix_Spec{}, {{0, kRed}, {255, kBlue}});
-  Line_Spec solid_fill = round;
-  solid_fill.fill = Fill_Spec::Solid({5, 6, 7, 8});
+  Line_Desc filled = round;
+  filled.fill = Fill_Desc::Gradient(0x10, Matrix_Desc{}, {{0, kRed}, {255, kBlue}});
+  Line_Desc solid_fill = round;
+  solid_fill.fill = Fill_Desc::Solid({5, 6, 7, 8});
   const Case cases[] = {
       {round, Cap::Round, Cap::Round, Join::Round, 3, false},
       {square, Cap::Square, Cap::None, Join::Bevel, 3, false},
@@ -177,7 +177,7 @@ TEST(ShapeTags, LineStyleTwoCapsJoinsFlagsAndFills) {
       {solid_fill, Cap::Round, Cap::Round, Join::Round, 3, false},
   };
   for (const Case& c : cases) {
-    Shape_Spec s;
+    Shape_Desc s;
     s.Rect(0, 0, 10, 10, 0, s.Add_Line(c.line));
     Swf_Writer w(100, 100, 12);
     w.Shape(1, 4, s);
@@ -202,15 +202,15 @@ TEST(ShapeTags, LineStyleTwoCapsJoinsFlagsAndFills) {
 }
 
 TEST(ShapeTags, NewStylesMidwayStartAGroupWithItsOwnTables) {
-  Shape_Spec s;
-  const unsigned red = s.Add_Fill(Fill_Spec::Solid(kRed));
-  s.Add_Fill(Fill_Spec::Solid(kBlue));
-  Line_Spec thin;
+  Shape_Desc s;
+  const unsigned red = s.Add_Fill(Fill_Desc::Solid(kRed));
+  s.Add_Fill(Fill_Desc::Solid(kBlue));
+  Line_Desc thin;
   thin.color = kBlue;
   s.Add_Line(thin);
   s.Rect(0, 0, 10, 10, red, 1);
   // A second group: one fill and no line; its fill 1 is the shape's third.
-  s.New_Styles({Fill_Spec::Solid({0, 255, 0, 255})}, {}, 0, 1, 0);
+  s.New_Styles({Fill_Desc::Solid({0, 255, 0, 255})}, {}, 0, 1, 0);
   s.Move_To(20, 0).Line_To(30, 0).Line_To(30, 10).Line_To(20, 0);
   s.Style(1, 0, std::nullopt);  // the group's fill on the other side
   s.Line_To(20, 20);
@@ -238,15 +238,15 @@ TEST(ShapeTags, NewStylesMidwayStartAGroupWithItsOwnTables) {
 
 TEST(ShapeTags, MorphShapesPairTheirStylesAndEdges) {
   for (int version : {1, 2}) {
-    Morph_Spec m;
-    Line_Spec from, to;
+    Morph_Desc m;
+    Line_Desc from, to;
     from.width = 1;
     from.color = kRed;
     to.width = 5;
     to.color = kBlue;
-    m.fills.push_back({Fill_Spec::Solid(kRed), Fill_Spec::Solid(kBlue)});
-    m.fills.push_back({Fill_Spec::Gradient(version == 2 ? 0x13 : 0x12, Matrix_Spec{}, {{0, kRed}, {255, kBlue}}, 0, 0, 0.5),
-                       Fill_Spec::Gradient(version == 2 ? 0x13 : 0x12, Matrix_Spec::Scale(2, 2),
+    m.fills.push_back({Fill_Desc::Solid(kRed), Fill_Desc::Solid(kBlue)});
+    m.fills.push_back({Fill_Desc::Gradient(version == 2 ? 0x13 : 0x12, Matrix_Desc{}, {{0, kRed}, {255, kBlue}}, 0, 0, 0.5),
+                       Fill_Desc::Gradient(version == 2 ? 0x13 : 0x12, Matrix_Desc::Scale(2, 2),
                                            {{10, kBlue}, {200, kRed}}, 0, 0, -0.5)});
     m.lines.push_back({from, to});
     m.start.Rect(0, 0, 10, 10, 1, 1);
@@ -341,15 +341,15 @@ TEST(MediaTags, BitmapsAndSoundsStayAsSpansOfTheMovie) {
   EXPECT_TRUE(Inside(*m, s.data));
 }
 
-Font_Spec Two_Glyph_Font() {
-  Font_Spec f;
+Font_Desc Two_Glyph_Font() {
+  Font_Desc f;
   f.name = "Blocky";
   f.bold = true;
-  Glyph_Spec a;
+  Glyph_Desc a;
   a.code = 'A';
   a.outline.Rect(0, -40, 25, 40, 1);  // "pixels" of 20 units: 0..500 by -800..0
   a.advance = 600;
-  Glyph_Spec b;
+  Glyph_Desc b;
   b.code = 0x4E2D;  // 中
   b.outline.Rect(0, -40, 40, 40, 1);
   b.advance = 900;
@@ -363,13 +363,13 @@ TEST(FontTags, FontsOfEveryVersionWithCodesLayoutAndKerning) {
     int version, info;  // DefineFont version; for 1, the DefineFontInfo version
   } cases[] = {{1, 1}, {1, 2}, {2, 0}, {3, 0}};
   for (const Case& c : cases) {
-    Font_Spec spec = Two_Glyph_Font();
-    if (c.version == 1 && c.info == 1) spec.glyphs[1].code = 'B';  // 8-bit codes
+    Font_Desc desc = Two_Glyph_Font();
+    if (c.version == 1 && c.info == 1) desc.glyphs[1].code = 'B';  // 8-bit codes
     Swf_Writer w(10, 10, 12);
     if (c.version == 1) {
-      w.Font1(1, spec, c.info);
+      w.Font1(1, desc, c.info);
     } else {
-      w.Font(1, c.version, spec);
+      w.Font(1, c.version, desc);
     }
     const auto m = Read_Ok(w.Fws());
     const Font& f = Only<Font>(*m, 1);
@@ -403,16 +403,16 @@ TEST(FontTags, FontsOfEveryVersionWithCodesLayoutAndKerning) {
 
 TEST(FontTags, StaticTextRecords) {
   for (int version : {1, 2}) {
-    Text_Spec t;
-    t.matrix = Matrix_Spec::Translate(10, 20);
-    Text_Record_Spec first;
+    Text_Desc t;
+    t.matrix = Matrix_Desc::Translate(10, 20);
+    Text_Record_Desc first;
     first.font = 1;
     first.color = Color{1, 2, 3, 4};
     first.x = 100;
     first.y = -40;
     first.height = 360;
     first.glyphs = {{0, 200}, {1, 300}, {0, -20}};
-    Text_Record_Spec second;
+    Text_Record_Desc second;
     second.y = 400;
     second.glyphs = {{1, 250}};
     t.records = {first, second};
@@ -441,7 +441,7 @@ TEST(FontTags, StaticTextRecords) {
 }
 
 TEST(FontTags, EditTextFlagsLayoutAndText) {
-  Edit_Text_Spec e;
+  Edit_Text_Desc e;
   e.text = "<p align=\"center\"><b>\xE4\xB8\xAD</b></p>";
   e.html = e.word_wrap = e.multiline = e.border = e.use_outlines = e.auto_size = true;
   e.read_only = false;
@@ -456,7 +456,7 @@ TEST(FontTags, EditTextFlagsLayoutAndText) {
   e.indent = 60;
   e.leading = -20;
   e.variable = "_root.score";
-  Edit_Text_Spec plain;
+  Edit_Text_Desc plain;
   plain.variable = "v";
   Swf_Writer w(10, 10, 12);
   w.Edit_Text(3, e).Edit_Text(4, plain);
@@ -485,27 +485,27 @@ TEST(FontTags, EditTextFlagsLayoutAndText) {
 }
 
 TEST(ButtonTags, ButtonsOfBothVersionsWithStatesActionsColoursAndSounds) {
-  Button_Spec spec;
-  Button_Record_Spec up;
+  Button_Desc desc;
+  Button_Record_Desc up;
   up.states = 1 | 8;
   up.character = 5;
   up.depth = 2;
-  up.matrix = Matrix_Spec::Translate(3, 4);
+  up.matrix = Matrix_Desc::Translate(3, 4);
   up.color.mult[3] = 128;
-  Button_Record_Spec over;
+  Button_Record_Desc over;
   over.character = 5;
   over.matrix = up.matrix;
   over.color = up.color;
   over.states = 2 | 4;
   over.depth = 3;
-  over.filters.push_back(Filter_Spec::Blur(4, 4, 1));
+  over.filters.push_back(Filter_Desc::Blur(4, 4, 1));
   over.blend = 3;
-  spec.records = {up, over};
-  spec.track_as_menu = true;
-  spec.actions = {{1u << 3, 0, {0x07, 0x00}}, {1u << 8 | 1u, 0x0D, {0x06, 0x00}}};
+  desc.records = {up, over};
+  desc.track_as_menu = true;
+  desc.actions = {{1u << 3, 0, {0x07, 0x00}}, {1u << 8 | 1u, 0x0D, {0x06, 0x00}}};
   for (int version : {1, 2}) {
     Swf_Writer w(10, 10, 12);
-    w.Rectangle(5, 1, 0, 0, 5, 5, kRed).Button(7, spec, version);
+    w.Rectangle(5, 1, 0, 0, 5, 5, kRed).Button(7, desc, version);
     w.Tag(23, {7, 0, 0x80, 0x00});  // DefineButtonCxform: additions of no bits
     w.Tag(17, {7, 0, 0, 0, 9, 0, 0x20, 0, 0, 0, 0});  // DefineButtonSound: IdleToOverUp stops sound 9
     const auto m = Read_Ok(w.Fws());

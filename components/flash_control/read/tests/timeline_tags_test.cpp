@@ -24,28 +24,28 @@ std::vector<Place_Object> Places_Of(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(TimelineTags, PlacementsOfEveryFormKeepTheirFields) {
-  Cxform_Spec half;
+  Cxform_Desc half;
   half.mult[0] = 128;
   half.add[3] = -10;
-  Place_Spec full;
+  Place_Desc full;
   full.depth = 7;
   full.character = 3;
-  full.matrix = Matrix_Spec{0.5, 0.25, -0.25, 2, 10, 20};
+  full.matrix = Matrix_Desc{0.5, 0.25, -0.25, 2, 10, 20};
   full.color = half;
   full.ratio = 32768;
   full.name = "hero";
   full.clip_depth = 12;
   full.clip_actions = std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-  Place_Spec three = full;
+  Place_Desc three = full;
   three.version = 3;
   three.blend = 8;
   three.cache_as_bitmap = true;
-  three.filters = std::vector<Filter_Spec>{Filter_Spec::Blur(5, 6, 2)};
-  Place_Spec move;
+  three.filters = std::vector<Filter_Desc>{Filter_Desc::Blur(5, 6, 2)};
+  Place_Desc move;
   move.depth = 7;
   move.move = true;
   move.ratio = 1;
-  Place_Spec nothing;  // neither a character nor a move: not placed at all
+  Place_Desc nothing;  // neither a character nor a move: not placed at all
   nothing.depth = 8;
 
   Swf_Writer w(100, 100, 12);
@@ -100,23 +100,23 @@ TEST(TimelineTags, PlacementsOfEveryFormKeepTheirFields) {
 TEST(TimelineTags, FiltersOfEveryKind) {
   const std::vector<float> identity = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
   struct Case {
-    Filter_Spec spec;
+    Filter_Desc desc;
     Filter::Kind kind;
     int passes;
   } cases[] = {
-      {Filter_Spec::Shadow_Or_Glow(0, {1, 2, 3, 4}, 4, 5, 0.785, 6, 1.5, true, false, 3), Filter::Kind::Drop_Shadow, 3},
-      {Filter_Spec::Blur(8, 2, 1), Filter::Kind::Blur, 1},
-      {Filter_Spec::Shadow_Or_Glow(2, {9, 9, 9, 255}, 10, 10, 0, 0, 2, false, true, 2), Filter::Kind::Glow, 2},
-      {Filter_Spec::Bevel({0, 0, 0, 255}, {255, 255, 255, 255}, 3, 1, 4, 1, 1), Filter::Kind::Bevel, 1},
-      {Filter_Spec::Gradient(4, {{0, {255, 0, 0, 0}}, {255, {255, 0, 0, 255}}}, 6, 3), Filter::Kind::Gradient_Glow, 3},
-      {Filter_Spec::Convolution(3, 1, 2, 0.5f, {1, 0, 1}, {1, 2, 3, 4}, false, true), Filter::Kind::Convolution, 1},
-      {Filter_Spec::Color_Matrix(identity), Filter::Kind::Color_Matrix, 1},
-      {Filter_Spec::Gradient(7, {{0, {0, 0, 0, 255}}, {128, {0, 0, 0, 0}}, {255, {255, 255, 255, 255}}}, 2, 1),
+      {Filter_Desc::Shadow_Or_Glow(0, {1, 2, 3, 4}, 4, 5, 0.785, 6, 1.5, true, false, 3), Filter::Kind::Drop_Shadow, 3},
+      {Filter_Desc::Blur(8, 2, 1), Filter::Kind::Blur, 1},
+      {Filter_Desc::Shadow_Or_Glow(2, {9, 9, 9, 255}, 10, 10, 0, 0, 2, false, true, 2), Filter::Kind::Glow, 2},
+      {Filter_Desc::Bevel({0, 0, 0, 255}, {255, 255, 255, 255}, 3, 1, 4, 1, 1), Filter::Kind::Bevel, 1},
+      {Filter_Desc::Gradient(4, {{0, {255, 0, 0, 0}}, {255, {255, 0, 0, 255}}}, 6, 3), Filter::Kind::Gradient_Glow, 3},
+      {Filter_Desc::Convolution(3, 1, 2, 0.5f, {1, 0, 1}, {1, 2, 3, 4}, false, true), Filter::Kind::Convolution, 1},
+      {Filter_Desc::Color_Matrix(identity), Filter::Kind::Color_Matrix, 1},
+      {Filter_Desc::Gradient(7, {{0, {0, 0, 0, 255}}, {128, {0, 0, 0, 0}}, {255, {255, 255, 255, 255}}}, 2, 1),
        Filter::Kind::Gradient_Bevel, 1},
   };
-  std::vector<Filter_Spec> all;
-  for (const Case& c : cases) all.push_back(c.spec);
-  Place_Spec p;
+  std::vector<Filter_Desc> all;
+  for (const Case& c : cases) all.push_back(c.desc);
+  Place_Desc p;
   p.version = 3;
   p.character = 1;
   p.filters = all;
@@ -167,7 +167,7 @@ TEST(TimelineTags, BlendModeNumbers) {
                {12, Blend_Mode::Erase},    {13, Blend_Mode::Overlay},    {14, Blend_Mode::Hardlight},
                {15, Blend_Mode::Normal},   {255, Blend_Mode::Normal}};
   for (const Case& c : cases) {
-    Place_Spec p;
+    Place_Desc p;
     p.version = 3;
     p.character = 1;
     p.blend = c.value;

@@ -22,9 +22,9 @@ Color Hex(std::uint32_t rgb, std::uint8_t a = 255) {
   return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), a};
 }
 
-Line_Spec Line(double width, std::uint32_t rgb, std::uint8_t start_cap = 0, std::uint8_t end_cap = 0,
+Line_Desc Line(double width, std::uint32_t rgb, std::uint8_t start_cap = 0, std::uint8_t end_cap = 0,
                std::uint8_t join = 0) {
-  Line_Spec l;
+  Line_Desc l;
   l.width = width;
   l.color = Hex(rgb);
   l.start_cap = start_cap;
@@ -34,16 +34,16 @@ Line_Spec Line(double width, std::uint32_t rgb, std::uint8_t start_cap = 0, std:
   return l;
 }
 
-Place_Spec At(std::uint16_t depth, std::uint16_t id, double x, double y, double sx = 1, double sy = 1) {
-  Place_Spec p;
+Place_Desc At(std::uint16_t depth, std::uint16_t id, double x, double y, double sx = 1, double sy = 1) {
+  Place_Desc p;
   p.depth = depth;
   p.character = id;
-  p.matrix = Matrix_Spec::Scale(sx, sy, x, y);
+  p.matrix = Matrix_Desc::Scale(sx, sy, x, y);
   return p;
 }
 
 // A star of five points, clockwise on screen.
-void Star(Shape_Spec& s, double cx, double cy, double outer, double inner, unsigned fill, unsigned line = 0) {
+void Star(Shape_Desc& s, double cx, double cy, double outer, double inner, unsigned fill, unsigned line = 0) {
   for (int i = 0; i <= 10; ++i) {
     const double r = i % 2 ? inner : outer, a = -kPi / 2 + kPi * (i % 10) / 5;
     const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
@@ -58,11 +58,11 @@ void Star(Shape_Spec& s, double cx, double cy, double outer, double inner, unsig
 std::vector<std::uint8_t> Shapes() {
   Swf_Writer w(480, 180, 12);
   w.Background({245, 245, 240});
-  Shape_Spec curves;  // circles of curves, and one fill's overlapping sub-paths: the part both cover is empty
-  const unsigned blue = curves.Add_Fill(Fill_Spec::Solid(Hex(0x2E6FC8)));
+  Shape_Desc curves;  // circles of curves, and one fill's overlapping sub-paths: the part both cover is empty
+  const unsigned blue = curves.Add_Fill(Fill_Desc::Solid(Hex(0x2E6FC8)));
   curves.Circle(60, 60, 45, blue).Circle(100, 100, 45, blue);
-  Star(curves, 60, 140, 30, 12, curves.Add_Fill(Fill_Spec::Solid(Hex(0xE0700F))), curves.Add_Line(Line(1, 0x603000)));
-  Shape_Spec lines;  // caps (round, none, square) and joins (round, bevel, miter)
+  Star(curves, 60, 140, 30, 12, curves.Add_Fill(Fill_Desc::Solid(Hex(0xE0700F))), curves.Add_Line(Line(1, 0x603000)));
+  Shape_Desc lines;  // caps (round, none, square) and joins (round, bevel, miter)
   const std::uint32_t colours[] = {0xC8262E, 0x2E8F3E, 0x6A3FB8};
   for (int i = 0; i < 3; ++i) {
     const unsigned l = lines.Add_Line(Line(14, colours[i], static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
@@ -70,7 +70,7 @@ std::vector<std::uint8_t> Shapes() {
     const double x = 20 + i * 95;
     lines.Style(0, 0, l, std::make_pair(x, 150.0)).Line_To(x + 35, 40).Line_To(x + 70, 150);
   }
-  Shape_Spec hair;
+  Shape_Desc hair;
   hair.Style(0, 0, hair.Add_Line(Line(0, 0x000000)), std::make_pair(10.0, 170.0)).Curve_To(150, 120, 290, 170);
   w.Shape(1, 3, curves).Shape(2, 4, lines).Shape(3, 3, hair);
   w.Place(At(1, 1, 0, 0)).Place(At(2, 2, 170, 0)).Place(At(3, 3, 170, 0)).Show_Frame();
@@ -86,21 +86,21 @@ std::vector<std::uint8_t> Gradients() {
   std::uint16_t id = 1;
   // Row 1: linear with pad, reflect, repeat; linear-RGB interpolation.
   for (int i = 0; i < 4; ++i) {
-    Shape_Spec s;
-    const Matrix_Spec m = Matrix_Spec::Gradient_Box(10 + i * 118 + 30, 10, 48, 100);
+    Shape_Desc s;
+    const Matrix_Desc m = Matrix_Desc::Gradient_Box(10 + i * 118 + 30, 10, 48, 100);
     s.Rect(10 + i * 118, 10, 108, 100,
-           s.Add_Fill(Fill_Spec::Gradient(0x10, m, rainbow, static_cast<std::uint8_t>(i < 3 ? i : 0), i == 3 ? 1 : 0)));
+           s.Add_Fill(Fill_Desc::Gradient(0x10, m, rainbow, static_cast<std::uint8_t>(i < 3 ? i : 0), i == 3 ? 1 : 0)));
     w.Shape(id, 4, s).Place(At(id, id, 0, 0));
     ++id;
   }
   // Row 2: radial, focal, repeating radial; a bitmap fill repeating.
   for (int i = 0; i < 3; ++i) {
-    Shape_Spec s;
+    Shape_Desc s;
     const double x = 10 + i * 118;
     const std::uint8_t type = i == 1 ? 0x13 : 0x12;
     s.Circle(x + 54, 175, 54,
-             s.Add_Fill(Fill_Spec::Gradient(type, i == 2 ? Matrix_Spec::Gradient_Box(x + 34, 155, 40, 40)
-                                                         : Matrix_Spec::Gradient_Box(x, 121, 108, 108),
+             s.Add_Fill(Fill_Desc::Gradient(type, i == 2 ? Matrix_Desc::Gradient_Box(x + 34, 155, 40, 40)
+                                                         : Matrix_Desc::Gradient_Box(x, 121, 108, 108),
                                             i == 2 ? rainbow : light, i == 2 ? 2 : 0, 0, 0.7)));
     w.Shape(id, 4, s).Place(At(id, id, 0, 0));
     ++id;
@@ -109,11 +109,11 @@ std::vector<std::uint8_t> Gradients() {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) check[static_cast<std::size_t>(y * 16 + x)] = ((x / 4 + y / 4) % 2) ? 0xFFE0A030u : 0xFF3050A0u;
   w.Bitmap_Argb(50, 16, 16, check);
-  Shape_Spec tiles;
-  Matrix_Spec rotated = Matrix_Spec::Bitmap_At(364, 121, 1.5);
+  Shape_Desc tiles;
+  Matrix_Desc rotated = Matrix_Desc::Bitmap_At(364, 121, 1.5);
   rotated.b = 0.4 * 20;
   rotated.c = -0.4 * 20;
-  tiles.Rect(364, 121, 108, 108, tiles.Add_Fill(Fill_Spec::Bitmap(50, rotated, 0x40)));
+  tiles.Rect(364, 121, 108, 108, tiles.Add_Fill(Fill_Desc::Bitmap(50, rotated, 0x40)));
   w.Shape(id, 3, tiles).Place(At(id, id, 0, 0)).Show_Frame();
   return w.Fws();
 }
@@ -138,14 +138,14 @@ std::vector<std::uint8_t> Bitmaps() {
   } views[] = {{20, 48, 1, 0}, {110, 20, 1.8, 0}, {260, 30, 1.2, 0.5}};
   std::uint16_t id = 1;
   for (const auto& v : views) {
-    Shape_Spec s;
-    Matrix_Spec m = Matrix_Spec::Bitmap_At(0, 0, v.scale);
+    Shape_Desc s;
+    Matrix_Desc m = Matrix_Desc::Bitmap_At(0, 0, v.scale);
     m.a = std::cos(v.turn) * v.scale * 20;
     m.d = m.a;
     m.b = std::sin(v.turn) * v.scale * 20;
     m.c = -m.b;
     const double size = n * v.scale;
-    s.Style(0, s.Add_Fill(Fill_Spec::Bitmap(9, m, 0x41)), 0, std::make_pair(0.0, 0.0));
+    s.Style(0, s.Add_Fill(Fill_Desc::Bitmap(9, m, 0x41)), 0, std::make_pair(0.0, 0.0));
     const double ca = std::cos(v.turn), sa = std::sin(v.turn);
     s.Line_To(size * ca, size * sa).Line_To(size * (ca - sa), size * (sa + ca)).Line_To(-size * sa, size * ca).Line_To(0, 0);
     w.Shape(id, 3, s).Place(At(id, id, v.x, v.y));
@@ -158,16 +158,16 @@ std::vector<std::uint8_t> Bitmaps() {
 std::vector<std::uint8_t> Morphs() {
   Swf_Writer w(480, 120, 12);
   w.Background({250, 250, 250});
-  Morph_Spec m;
-  m.fills.push_back({Fill_Spec::Solid(Hex(0xC8262E)), Fill_Spec::Solid(Hex(0x2E6FC8))});
-  Line_Spec thin = Line(1, 0x400000), thick = Line(5, 0x102040);
+  Morph_Desc m;
+  m.fills.push_back({Fill_Desc::Solid(Hex(0xC8262E)), Fill_Desc::Solid(Hex(0x2E6FC8))});
+  Line_Desc thin = Line(1, 0x400000), thick = Line(5, 0x102040);
   m.lines.push_back({thin, thick});
   // A square that grows into a wide, bulging shape.
   m.start.Rect(0, 30, 40, 40, 1, 1);
   m.end.Move_To(-10, 10).Line_To(60, 10).Curve_To(80, 50, 60, 90).Line_To(-10, 90).Curve_To(10, 50, -10, 10);
   w.Morph(1, 2, m);
   for (int i = 0; i < 5; ++i) {
-    Place_Spec p = At(static_cast<std::uint16_t>(i + 1), 1, 20 + i * 95, 10);
+    Place_Desc p = At(static_cast<std::uint16_t>(i + 1), 1, 20 + i * 95, 10);
     p.ratio = static_cast<std::uint16_t>(i * 65535 / 4);
     w.Place(p);
   }
@@ -178,14 +178,14 @@ std::vector<std::uint8_t> Morphs() {
 std::vector<std::uint8_t> Masks() {
   Swf_Writer w(480, 160, 12);
   w.Background({30, 30, 30});
-  Shape_Spec stripes;
-  const unsigned gold = stripes.Add_Fill(Fill_Spec::Solid(Hex(0xFFD000)));
-  const unsigned orange = stripes.Add_Fill(Fill_Spec::Solid(Hex(0xFF6000)));
+  Shape_Desc stripes;
+  const unsigned gold = stripes.Add_Fill(Fill_Desc::Solid(Hex(0xFFD000)));
+  const unsigned orange = stripes.Add_Fill(Fill_Desc::Solid(Hex(0xFF6000)));
   for (int i = 0; i < 48; ++i) stripes.Rect(i * 10, 0, 10, 160, i % 2 ? gold : orange);
-  Shape_Spec disc;
-  disc.Circle(0, 0, 60, disc.Add_Fill(Fill_Spec::Solid(Hex(0xFFFFFF))));
-  Shape_Spec star;
-  Star(star, 0, 0, 70, 30, star.Add_Fill(Fill_Spec::Solid(Hex(0xFFFFFF))));
+  Shape_Desc disc;
+  disc.Circle(0, 0, 60, disc.Add_Fill(Fill_Desc::Solid(Hex(0xFFFFFF))));
+  Shape_Desc star;
+  Star(star, 0, 0, 70, 30, star.Add_Fill(Fill_Desc::Solid(Hex(0xFFFFFF))));
   Swf_Writer inner(10, 10, 12);  // a clip masking the stripes with a star, itself masked by a disc
   inner.Place_Mask(1, 3, 2, 0, 0).Place(2, 1, -200, -80).Show_Frame();
   Swf_Writer moving(10, 10, 12);  // a disc mask moving over the stripes
@@ -202,43 +202,43 @@ std::vector<std::uint8_t> Masks() {
 std::vector<std::uint8_t> Effects() {
   Swf_Writer w(480, 240, 12);
   w.Background({200, 200, 200});
-  Shape_Spec back;  // stripes for the blend modes to act on
+  Shape_Desc back;  // stripes for the blend modes to act on
   for (int i = 0; i < 8; ++i)
-    back.Rect(0, i * 15, 480, 15, back.Add_Fill(Fill_Spec::Solid(Hex(i % 2 ? 0x204080 : 0xE0E0E0))));
-  Shape_Spec disc;
-  disc.Circle(0, 0, 24, disc.Add_Fill(Fill_Spec::Gradient(0x12, Matrix_Spec::Gradient_Box(-24, -24, 48, 48),
+    back.Rect(0, i * 15, 480, 15, back.Add_Fill(Fill_Desc::Solid(Hex(i % 2 ? 0x204080 : 0xE0E0E0))));
+  Shape_Desc disc;
+  disc.Circle(0, 0, 24, disc.Add_Fill(Fill_Desc::Gradient(0x12, Matrix_Desc::Gradient_Box(-24, -24, 48, 48),
                                                           {{0, Hex(0xFFA040)}, {255, Hex(0xC02020)}})));
   w.Shape(1, 3, back).Shape(2, 3, disc).Place(At(1, 1, 0, 0));
   // Row 1: colour transforms (tint, alpha, inverted), then blend modes.
   const std::uint8_t modes[] = {0, 3, 4, 8, 9, 7, 10, 13};  // normal, multiply, screen, add, subtract, difference, invert, overlay
   for (int i = 0; i < 8; ++i) {
-    Place_Spec p = At(static_cast<std::uint16_t>(10 + i), 2, 30 + i * 60, 60);
+    Place_Desc p = At(static_cast<std::uint16_t>(10 + i), 2, 30 + i * 60, 60);
     p.version = 3;
     p.blend = modes[i];
     w.Place(p);
   }
   // Row 2: colour transforms, then filters.
-  Cxform_Spec tint, faded, inverted;
+  Cxform_Desc tint, faded, inverted;
   tint.mult[1] = tint.mult[2] = 64;
   tint.add[2] = 160;
   faded.mult[3] = 96;
   inverted.mult[0] = inverted.mult[1] = inverted.mult[2] = -256;
   inverted.add[0] = inverted.add[1] = inverted.add[2] = 255;
-  const Cxform_Spec transforms[] = {tint, faded, inverted};
+  const Cxform_Desc transforms[] = {tint, faded, inverted};
   for (int i = 0; i < 3; ++i) {
-    Place_Spec p = At(static_cast<std::uint16_t>(20 + i), 2, 30 + i * 60, 180);
+    Place_Desc p = At(static_cast<std::uint16_t>(20 + i), 2, 30 + i * 60, 180);
     p.color = transforms[i];
     w.Place(p);
   }
-  const std::vector<Filter_Spec> filters[] = {
-      {Filter_Spec::Shadow_Or_Glow(0, Hex(0x000000, 180), 6, 6, kPi / 4, 8, 1, false, false, 2)},
-      {Filter_Spec::Blur(10, 10, 2)},
-      {Filter_Spec::Shadow_Or_Glow(2, Hex(0x30FF60), 12, 12, 0, 0, 2, false, false, 2)},
-      {Filter_Spec::Bevel(Hex(0x000000, 200), Hex(0xFFFFFF, 220), 6, kPi / 4, 5, 1.5, 2)},
-      {Filter_Spec::Color_Matrix({0.33f, 0.33f, 0.33f, 0, 0, 0.33f, 0.33f, 0.33f, 0, 0, 0.33f, 0.33f, 0.33f, 0, 0, 0, 0, 0, 1, 0})},
+  const std::vector<Filter_Desc> filters[] = {
+      {Filter_Desc::Shadow_Or_Glow(0, Hex(0x000000, 180), 6, 6, kPi / 4, 8, 1, false, false, 2)},
+      {Filter_Desc::Blur(10, 10, 2)},
+      {Filter_Desc::Shadow_Or_Glow(2, Hex(0x30FF60), 12, 12, 0, 0, 2, false, false, 2)},
+      {Filter_Desc::Bevel(Hex(0x000000, 200), Hex(0xFFFFFF, 220), 6, kPi / 4, 5, 1.5, 2)},
+      {Filter_Desc::Color_Matrix({0.33f, 0.33f, 0.33f, 0, 0, 0.33f, 0.33f, 0.33f, 0, 0, 0.33f, 0.33f, 0.33f, 0, 0, 0, 0, 0, 1, 0})},
   };
   for (int i = 0; i < 5; ++i) {
-    Place_Spec p = At(static_cast<std::uint16_t>(30 + i), 2, 210 + i * 60, 180);
+    Place_Desc p = At(static_cast<std::uint16_t>(30 + i), 2, 210 + i * 60, 180);
     p.version = 3;
     p.filters = filters[i];
     w.Place(p);
@@ -248,11 +248,11 @@ std::vector<std::uint8_t> Effects() {
 }
 
 // A font of blocky capitals made of rectangles: A, B, C, E, F, H, L, O, T (em square 1024).
-Font_Spec Block_Font() {
-  Font_Spec f;
+Font_Desc Block_Font() {
+  Font_Desc f;
   f.name = "Blocks";
   const auto glyph = [&f](char code, const std::vector<std::array<double, 4>>& rects) {
-    Glyph_Spec g;
+    Glyph_Desc g;
     g.code = static_cast<std::uint16_t>(code);
     for (const auto& r : rects) g.outline.Rect(r[0] / 20, (r[1] - 800) / 20, r[2] / 20, r[3] / 20, 1);
     g.advance = 700;
@@ -271,8 +271,8 @@ std::vector<std::uint8_t> Texts() {
   Swf_Writer w(480, 240, 12);
   w.Background({255, 252, 240});
   w.Font(1, 2, Block_Font());
-  Text_Spec t;  // static text in the embedded font
-  Text_Record_Spec r;
+  Text_Desc t;  // static text in the embedded font
+  Text_Record_Desc r;
   r.font = 1;
   r.height = 720;  // 36 pixels
   r.color = Color{200, 40, 40, 255};
@@ -287,14 +287,14 @@ std::vector<std::uint8_t> Texts() {
   t.y0 = -720;
   t.y1 = 100;
   w.Text(2, 2, t).Place(At(1, 2, 20, 60));
-  Edit_Text_Spec device;  // a field in the platform's fonts: Latin and Chinese, with a border
+  Edit_Text_Desc device;  // a field in the platform's fonts: Latin and Chinese, with a border
   device.x0 = 0;
   device.x1 = 4400;
   device.y0 = 0;
   device.y1 = 640;
   device.text = "Device text \xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C";
   device.border = true;
-  Font_Spec sans;
+  Font_Desc sans;
   sans.name = "_sans";
   sans.layout = false;
   w.Font(3, 2, sans);
@@ -302,7 +302,7 @@ std::vector<std::uint8_t> Texts() {
   device.height = 400;
   device.color = Color{20, 40, 120, 255};
   w.Edit_Text(4, device).Place(At(2, 4, 20, 80));
-  Edit_Text_Spec html = device;  // the HTML subset, wrapped over lines, centred
+  Edit_Text_Desc html = device;  // the HTML subset, wrapped over lines, centred
   html.html = true;
   html.word_wrap = html.multiline = true;
   html.border = false;
@@ -321,13 +321,13 @@ std::vector<std::uint8_t> Buttons() {
   w.Background({235, 240, 250});
   const std::uint32_t faces[] = {0x2E6FC8, 0x4AC0FF, 0x1E3F78};
   for (int i = 0; i < 3; ++i) {
-    Shape_Spec s;
-    s.Rect(0, 0, 120, 50, s.Add_Fill(Fill_Spec::Gradient(0x10, Matrix_Spec{0, 50 * 20 / 32768.0, -120 * 20 / 32768.0, 0, 1200, 500, true},
+    Shape_Desc s;
+    s.Rect(0, 0, 120, 50, s.Add_Fill(Fill_Desc::Gradient(0x10, Matrix_Desc{0, 50 * 20 / 32768.0, -120 * 20 / 32768.0, 0, 1200, 500, true},
                                                           {{0, Hex(0xFFFFFF)}, {255, Hex(faces[i])}})),
            s.Add_Line(Line(2, 0x102040)));
     w.Shape(static_cast<std::uint16_t>(i + 1), 4, s);
   }
-  Button_Spec b;
+  Button_Desc b;
   b.records = {{1 | 8, 1, 1, {}, {}, {}, {}}, {2, 2, 1, {}, {}, {}, {}}, {4, 3, 1, {}, {}, {}, {}}};
   w.Button(10, b).Place(At(1, 10, 40, 25)).Show_Frame();
   return w.Fws();
@@ -336,18 +336,18 @@ std::vector<std::uint8_t> Buttons() {
 std::vector<std::uint8_t> Timeline() {
   Swf_Writer w(480, 120, 24);
   w.Background({20, 24, 40});
-  Shape_Spec blade;
-  blade.Style(0, blade.Add_Fill(Fill_Spec::Solid(Hex(0xFFD040))), 0, std::make_pair(0.0, 0.0));
+  Shape_Desc blade;
+  blade.Style(0, blade.Add_Fill(Fill_Desc::Solid(Hex(0xFFD040))), 0, std::make_pair(0.0, 0.0));
   blade.Line_To(36, -8).Curve_To(44, 0, 36, 8).Line_To(0, 0);
   w.Shape(1, 2, blade);
   Swf_Writer spin(10, 10, 24);  // a clip of 12 frames turning its blade
   for (int f = 0; f < 12; ++f) {
-    Place_Spec p;
+    Place_Desc p;
     p.depth = 1;
     p.move = f > 0;
     if (f == 0) p.character = 1;
     const double a = f * kPi / 6;
-    p.matrix = Matrix_Spec{std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0};
+    p.matrix = Matrix_Desc{std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0};
     spin.Place(p).Show_Frame();
   }
   w.Sprite(2, spin);

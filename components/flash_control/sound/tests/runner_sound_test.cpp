@@ -15,7 +15,7 @@ namespace {
 
 using namespace testing;
 using swf::testing::Bit_Writer;
-using swf::testing::Button_Spec;
+using swf::testing::Button_Desc;
 using swf::testing::Color;
 using swf::testing::Swf_Writer;
 namespace fs = std::filesystem;
@@ -106,7 +106,7 @@ TEST_F(Runner_Sound, A_Button_Sounds_When_Pressed) {
   Swf_Writer w(100, 100, 12);
   w.Background({255, 255, 255});
   w.Rectangle(1, 1, 0, 0, 100, 100, Color{255, 0, 0});
-  Button_Spec b;
+  Button_Desc b;
   b.records = {{1 | 2 | 4 | 8, 1, 1, {}, {}, {}, {}}};
   w.Button(10, b);
   Define_Sound(w, 2, Format_Byte(3, 3, true, false), 4410, Little_Endian(sine));

@@ -39,7 +39,7 @@ Asm& New_Sound(Asm& a, const std::string& name, const char* target = nullptr) {
 
 // The clip (character 2) at depth 1, named.
 void Place_Clip(Swf_Writer& w, const std::string& name) {
-  swf::testing::Place_Spec p;
+  swf::testing::Place_Desc p;
   p.depth = 1;
   p.character = 2;
   p.name = name;

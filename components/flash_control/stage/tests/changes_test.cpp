@@ -14,10 +14,10 @@ namespace {
 using stage_testing::Color;
 using stage_testing::Load;
 using stage_testing::Picture;
-using swf::testing::Cxform_Spec;
-using swf::testing::Filter_Spec;
-using swf::testing::Matrix_Spec;
-using swf::testing::Place_Spec;
+using swf::testing::Cxform_Desc;
+using swf::testing::Filter_Desc;
+using swf::testing::Matrix_Desc;
+using swf::testing::Place_Desc;
 using stage_testing::Swf_Writer;
 
 // Stage 200 x 150: a gradient-free but anti-aliased scene under what changes.
@@ -32,16 +32,16 @@ void Scene(Swf_Writer& w) {
   w.Place(1, 1, 0, 0).Place(5, 4, 150, 100);
 }
 
-Place_Spec Moved_To(std::uint16_t depth, double x, double y) {
-  Place_Spec p;
+Place_Desc Moved_To(std::uint16_t depth, double x, double y) {
+  Place_Desc p;
   p.depth = depth;
   p.move = true;
-  p.matrix = Matrix_Spec::Translate(x, y);
+  p.matrix = Matrix_Desc::Translate(x, y);
   return p;
 }
 
-Place_Spec Placed(std::uint16_t depth, std::uint16_t id, double x, double y) {
-  Place_Spec p = Moved_To(depth, x, y);
+Place_Desc Placed(std::uint16_t depth, std::uint16_t id, double x, double y) {
+  Place_Desc p = Moved_To(depth, x, y);
   p.move = false;
   p.character = id;
   return p;
@@ -70,10 +70,10 @@ std::vector<Case> Cases() {
       {"a tint",
        [](Swf_Writer& w) {
          w.Place(3, 3, 30, 40).Show_Frame();
-         Place_Spec p;
+         Place_Desc p;
          p.depth = 3;
          p.move = true;
-         Cxform_Spec cx;
+         Cxform_Desc cx;
          cx.mult[0] = 128;
          cx.add[2] = 90;
          p.color = cx;
@@ -88,12 +88,12 @@ std::vector<Case> Cases() {
        {143, 93, 183, 120}},
       {"a blurred clip moves",
        [](Swf_Writer& w) {
-         Place_Spec p;
+         Place_Desc p;
          p.version = 3;
          p.depth = 3;
          p.character = 3;
-         p.matrix = Matrix_Spec::Translate(40, 40);
-         p.filters = std::vector<Filter_Spec>{Filter_Spec::Blur(6, 6, 2)};
+         p.matrix = Matrix_Desc::Translate(40, 40);
+         p.filters = std::vector<Filter_Desc>{Filter_Desc::Blur(6, 6, 2)};
          w.Place(p).Show_Frame();
          w.Place(Moved_To(3, 44, 41)).Show_Frame().Show_Frame();
        },

@@ -20,7 +20,7 @@ using namespace swf::testing;
 Surface Blended(Color top, std::uint8_t mode) {
   Swf_Writer w(40, 20, 12);
   w.Background({0x80, 0x80, 0x80}).Rectangle(1, 3, 0, 0, 20, 20, top);
-  Place_Spec p;
+  Place_Desc p;
   p.version = 3;
   p.character = 1;
   p.blend = mode;
@@ -55,18 +55,18 @@ TEST(Effects, AlphaAndEraseActOnTheirParentsLayer) {
   // half, a child with Alpha (half transparent) or Erase.
   for (std::uint8_t mode : {std::uint8_t{11}, std::uint8_t{12}}) {
     Swf_Writer clip(10, 10, 12);
-    Place_Spec cut;
+    Place_Desc cut;
     cut.version = 3;
     cut.depth = 2;
     cut.character = 2;
     cut.blend = mode;
-    cut.color = Cxform_Spec{};
+    cut.color = Cxform_Desc{};
     cut.color->mult[3] = 128;
     clip.Place(1, 1, 0, 0).Place(cut).Show_Frame();
     Swf_Writer w(40, 20, 12);
     w.Background({0, 0, 0}).Rectangle(1, 1, 0, 0, 40, 20, Color{255, 0, 0}).Rectangle(2, 3, 0, 0, 20, 20, Color{0, 0, 255});
     w.Sprite(3, clip);
-    Place_Spec p;
+    Place_Desc p;
     p.version = 3;
     p.character = 3;
     p.blend = 2;  // layer
@@ -82,20 +82,20 @@ TEST(Effects, AlphaAndEraseActOnTheirParentsLayer) {
 TEST(Effects, FiltersReachBeyondTheShape) {
   struct Case {
     const char* name;
-    Filter_Spec filter;
+    Filter_Desc filter;
     int x, y;  // a pixel outside the square that the filter reaches
   } cases[] = {
-      {"blur", Filter_Spec::Blur(8, 8, 1), 29, 15},
-      {"glow", Filter_Spec::Shadow_Or_Glow(2, {0, 255, 0, 255}, 8, 8, 0, 0, 2, false, false, 1), 29, 15},
-      {"drop shadow", Filter_Spec::Shadow_Or_Glow(0, {0, 0, 0, 255}, 2, 2, 0.785398, 6, 1, false, false, 1), 28, 28},
+      {"blur", Filter_Desc::Blur(8, 8, 1), 29, 15},
+      {"glow", Filter_Desc::Shadow_Or_Glow(2, {0, 255, 0, 255}, 8, 8, 0, 0, 2, false, false, 1), 29, 15},
+      {"drop shadow", Filter_Desc::Shadow_Or_Glow(0, {0, 0, 0, 255}, 2, 2, 0.785398, 6, 1, false, false, 1), 28, 28},
   };
   for (const Case& c : cases) {
     Swf_Writer w(50, 50, 12);
     w.Background({255, 255, 255}).Rectangle(1, 1, 10, 10, 16, 16, Color{255, 0, 0});
-    Place_Spec p;
+    Place_Desc p;
     p.version = 3;
     p.character = 1;
-    p.filters = std::vector<Filter_Spec>{c.filter};
+    p.filters = std::vector<Filter_Desc>{c.filter};
     w.Place(p).Show_Frame();
     const Surface s = Picture_Of(w.Fws(), 50, 50);
     EXPECT_NE(Rgb(s, c.x, c.y), 0xFFFFFFu) << c.name;
@@ -107,10 +107,10 @@ TEST(Effects, CacheAsBitmapDrawsAsWithout) {
   const auto picture = [](bool cached) {
     Swf_Writer w(50, 50, 12);
     w.Background({10, 20, 30}).Circle(1, 3, 25, 25, 17, Color{200, 100, 50, 180});
-    Place_Spec p;
+    Place_Desc p;
     p.version = 3;
     p.character = 1;
-    p.matrix = Matrix_Spec{0.9, 0.3, -0.3, 0.9, 2.5, 1.25};
+    p.matrix = Matrix_Desc{0.9, 0.3, -0.3, 0.9, 2.5, 1.25};
     if (cached) p.cache_as_bitmap = true;
     w.Place(p).Show_Frame();
     return Picture_Of(w.Fws(), 50, 50);

@@ -88,14 +88,14 @@ TEST(Stage_Input, KeysReachTheKeyListenersWithTheirCodesAndCharacters) {
 std::vector<std::uint8_t> Button_Movie(bool hand) {
   Swf_Writer w(100, 100, 24);
   w.Background({255, 255, 255}).Rectangle(1, 1, 0, 0, 40, 40, Color{255, 0, 0});
-  swf::testing::Button_Spec b;
+  swf::testing::Button_Desc b;
   b.records = {{1 | 2 | 4 | 8, 1, 1, {}, {}, {}, {}}};
   b.actions = {{1u << 3, 0, Asm().Trace({"release"}).Bytes()}, {0, 'x', Asm().Trace({"x"}).Bytes()}};
   w.Button(10, b);
-  swf::testing::Place_Spec p;
+  swf::testing::Place_Desc p;
   p.depth = 1;
   p.character = 10;
-  p.matrix = swf::testing::Matrix_Spec::Scale(1, 1, 30, 30);
+  p.matrix = swf::testing::Matrix_Desc::Scale(1, 1, 30, 30);
   p.name = "b";
   w.Place(p);
   if (!hand) w.Do_Action(Asm().Get("b").Push({"useHandCursor", false}).Op(Op::Set_Member).Bytes());
@@ -131,14 +131,14 @@ std::vector<std::uint8_t> Clip_Button_Movie() {
   w.Background({255, 255, 255}).Rectangle(1, 1, 0, 0, 40, 40, Color{255, 0, 0});
   w.Rectangle(2, 1, 0, 0, 10, 10, Color{0, 0, 255});
   w.Sprite(3, clip);
-  swf::testing::Button_Spec b;
+  swf::testing::Button_Desc b;
   b.records = {{1 | 2 | 4 | 8, 2, 1, {}, {}, {}, {}}};
   w.Button(10, b);
   for (const auto& [depth, character, x, name] : {std::tuple{1, 3, 0, "c"}, std::tuple{2, 10, 80, "b"}}) {
-    swf::testing::Place_Spec p;
+    swf::testing::Place_Desc p;
     p.depth = static_cast<std::uint16_t>(depth);
     p.character = static_cast<std::uint16_t>(character);
-    p.matrix = swf::testing::Matrix_Spec::Scale(1, 1, x, x);
+    p.matrix = swf::testing::Matrix_Desc::Scale(1, 1, x, x);
     p.name = name;
     w.Place(p);
   }

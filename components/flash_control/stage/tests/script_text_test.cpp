@@ -17,9 +17,9 @@ using stage_testing::Color;
 using stage_testing::Picture_Of;
 using stage_testing::Rgb;
 using stage_testing::Swf_Writer;
-using tivolda::swf::testing::Edit_Text_Spec;
-using tivolda::swf::testing::Font_Spec;
-using tivolda::swf::testing::Place_Spec;
+using tivolda::swf::testing::Edit_Text_Desc;
+using tivolda::swf::testing::Font_Desc;
+using tivolda::swf::testing::Place_Desc;
 
 // Pixels of the rectangle that are mostly red (letters in 0xFF0000).
 int Red_Pixels(const Surface& s, int x0, int y0, int x1, int y1) {
@@ -61,7 +61,7 @@ TEST(Script_Text, PlacedFieldsShowTheTextTheirScriptsGive) {
   cases.push_back({"text set", "", std::move(Asm().Get("t").Push({"text", "HHHH"}).Op(Op::Set_Member))});
   cases.push_back({"variable set", "shown", std::move(Asm().Set("shown", "HHHH"))});
   for (Case& c : cases) {
-    Edit_Text_Spec e;
+    Edit_Text_Desc e;
     e.x0 = 200;
     e.x1 = 1800;
     e.y0 = 200;
@@ -71,12 +71,12 @@ TEST(Script_Text, PlacedFieldsShowTheTextTheirScriptsGive) {
     e.height = 400;
     e.color = Color{255, 0, 0, 255};
     e.variable = c.variable;
-    Font_Spec device;  // a font without glyphs: the text shows in a device font
+    Font_Desc device;  // a font without glyphs: the text shows in a device font
     device.name = "_sans";
     device.layout = false;
     Swf_Writer w(100, 50, 12);
     c.script.Op(Op::Stop);
-    Place_Spec place;
+    Place_Desc place;
     place.character = 1;
     place.name = "t";
     w.Background({255, 255, 255}).Font(7, 2, device).Edit_Text(1, e).Place(place);

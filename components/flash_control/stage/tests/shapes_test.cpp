@@ -76,8 +76,8 @@ TEST(DrawShapes, LinesDrawOverTheirFillAndCurvesMakeACircle) {
 // Two sub-paths of one fill that overlap: the part both cover is empty,
 // as Adobe's player draws it; DefineShape4's winding flag fills it.
 TEST(DrawShapes, OverlappingSubPathsOfOneFillByTheFormatsRule) {
-  Shape_Spec s;
-  const unsigned fill = s.Add_Fill(Fill_Spec::Solid({255, 0, 0, 255}));
+  Shape_Desc s;
+  const unsigned fill = s.Add_Fill(Fill_Desc::Solid({255, 0, 0, 255}));
   s.Rect(10, 10, 40, 40, fill).Rect(30, 30, 40, 40, fill);
   for (bool nonzero : {false, true}) {
     Swf_Writer w(100, 100, 12);
@@ -91,16 +91,16 @@ TEST(DrawShapes, OverlappingSubPathsOfOneFillByTheFormatsRule) {
 }
 
 TEST(DrawShapes, GradientsAndBitmapFills) {
-  Shape_Spec linear;
+  Shape_Desc linear;
   linear.Rect(0, 0, 100, 20,
-              linear.Add_Fill(Fill_Spec::Gradient(0x10, Matrix_Spec::Gradient_Box(0, 0, 100, 20),
+              linear.Add_Fill(Fill_Desc::Gradient(0x10, Matrix_Desc::Gradient_Box(0, 0, 100, 20),
                                                   {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}})));
-  Shape_Spec radial;
+  Shape_Desc radial;
   radial.Rect(0, 30, 40, 40,
-              radial.Add_Fill(Fill_Spec::Gradient(0x12, Matrix_Spec::Gradient_Box(0, 30, 40, 40),
+              radial.Add_Fill(Fill_Desc::Gradient(0x12, Matrix_Desc::Gradient_Box(0, 30, 40, 40),
                                                   {{0, {255, 255, 255, 255}}, {255, {0, 0, 0, 255}}})));
-  Shape_Spec bitmap;  // a 2 x 2 bitmap, each pixel 10 x 10, clipped and not smoothed
-  bitmap.Rect(50, 30, 20, 20, bitmap.Add_Fill(Fill_Spec::Bitmap(9, Matrix_Spec::Bitmap_At(50, 30, 10), 0x43)));
+  Shape_Desc bitmap;  // a 2 x 2 bitmap, each pixel 10 x 10, clipped and not smoothed
+  bitmap.Rect(50, 30, 20, 20, bitmap.Add_Fill(Fill_Desc::Bitmap(9, Matrix_Desc::Bitmap_At(50, 30, 10), 0x43)));
   Swf_Writer w(100, 100, 12);
   w.Background({0, 0, 0}).Bitmap_Argb(9, 2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
   w.Shape(1, 3, linear).Shape(2, 3, radial).Shape(3, 3, bitmap);
@@ -142,10 +142,10 @@ TEST(DrawShapes, ScalingGridKeepsCornersAndStretchesTheCentre) {
     clip.Place(1, 1, 0, 0).Place(2, 2, 0, 0).Show_Frame();
     w.Sprite(3, clip);
     if (c.grid) w.Scaling_Grid(3, 10, 10, 80, 80);
-    Place_Spec p;
+    Place_Desc p;
     p.depth = 1;
     p.character = 3;
-    p.matrix = Matrix_Spec::Scale(c.sx, 1, 0, 0);
+    p.matrix = Matrix_Desc::Scale(c.sx, 1, 0, 0);
     w.Place(p).Show_Frame();
     const Surface s = Picture_Of(w.Fws(), 400, 150);
     for (const auto& [x, want] : c.probes) EXPECT_TRUE(Near(Rgb(s, x, 50), want, 8)) << x << ": " << Hex(Rgb(s, x, 50));
@@ -153,17 +153,17 @@ TEST(DrawShapes, ScalingGridKeepsCornersAndStretchesTheCentre) {
 }
 
 TEST(DrawShapes, MorphsAtTheirRatio) {
-  Morph_Spec m;
-  m.fills.push_back({Fill_Spec::Solid({255, 0, 0, 255}), Fill_Spec::Solid({0, 0, 255, 255})});
+  Morph_Desc m;
+  m.fills.push_back({Fill_Desc::Solid({255, 0, 0, 255}), Fill_Desc::Solid({0, 0, 255, 255})});
   m.start.Rect(0, 0, 20, 20, 1);
   m.end.Move_To(0, 0).Line_To(80, 0).Line_To(80, 20).Line_To(0, 20).Line_To(0, 0);
   Swf_Writer w(100, 40, 12);
   w.Background({0, 0, 0}).Morph(1, 1, m);
-  Place_Spec p;
+  Place_Desc p;
   p.character = 1;
   p.ratio = 0;
   w.Place(p).Show_Frame();
-  Place_Spec half;
+  Place_Desc half;
   half.move = true;
   half.ratio = 32768;
   w.Place(half).Show_Frame();
@@ -201,23 +201,23 @@ TEST(DrawShapes, ClipsDrawWhereTheyArePlaced) {
 
 TEST(DrawShapes, ColourTransformsMultiplyDownTheTree) {
   Swf_Writer clip(10, 10, 12);
-  Cxform_Spec half_red;
+  Cxform_Desc half_red;
   half_red.mult[0] = 128;
   clip.Place_Object(1, 1, 0, 0, half_red).Show_Frame();
   Swf_Writer w(40, 20, 12);
   w.Background({0, 0, 0}).Rectangle(1, 1, 0, 0, 10, 10, Color{255, 255, 255}).Sprite(2, clip);
-  Cxform_Spec no_green;
+  Cxform_Desc no_green;
   no_green.mult[1] = 0;
   no_green.add[2] = -255;
-  Place_Spec p;
+  Place_Desc p;
   p.character = 2;
   p.color = no_green;
   w.Place(p);
-  Place_Spec faded;
+  Place_Desc faded;
   faded.depth = 2;
   faded.character = 1;
-  faded.matrix = Matrix_Spec::Translate(20, 0);
-  faded.color = Cxform_Spec{};
+  faded.matrix = Matrix_Desc::Translate(20, 0);
+  faded.color = Cxform_Desc{};
   faded.color->mult[3] = 128;
   w.Place(faded).Show_Frame();
   const Surface s = Picture_Of(w.Fws(), 40, 20);

@@ -21,10 +21,10 @@ using namespace swf::testing;
 
 // A font whose glyph 0 is a block 512 wide and 1024 high above the baseline
 // (its em square is 1024), advancing 1024.
-Font_Spec Block_Font() {
-  Font_Spec f;
+Font_Desc Block_Font() {
+  Font_Desc f;
   f.name = "Block";
-  Glyph_Spec g;
+  Glyph_Desc g;
   g.code = 'A';
   g.outline.Rect(0, -51.2, 25.6, 51.2, 1);  // in "pixels" of 20 em units
   g.advance = 1024;
@@ -34,16 +34,16 @@ Font_Spec Block_Font() {
 
 TEST(DrawText, StaticTextInAnEmbeddedFont) {
   for (int version : {2, 3}) {
-    Font_Spec font = Block_Font();
+    Font_Desc font = Block_Font();
     if (version == 3)  // DefineFont3's em square is 20 times finer
-      for (Glyph_Spec& g : font.glyphs) {
-        g.outline = Shape_Spec{};
+      for (Glyph_Desc& g : font.glyphs) {
+        g.outline = Shape_Desc{};
         g.outline.Rect(0, -1024, 512, 1024, 1);
         g.advance = 20480;
       }
-    Text_Spec t;
-    t.matrix = Matrix_Spec::Translate(10, 40);
-    Text_Record_Spec r;
+    Text_Desc t;
+    t.matrix = Matrix_Desc::Translate(10, 40);
+    Text_Record_Desc r;
     r.font = 1;
     r.height = 400;  // 20 pixels: each glyph 10 wide, 20 high, 20 apart
     r.color = Color{0, 0, 255, 255};
@@ -62,7 +62,7 @@ TEST(DrawText, StaticTextInAnEmbeddedFont) {
 }
 
 TEST(DrawText, EditTextInADeviceFontWithItsBorder) {
-  Edit_Text_Spec e;
+  Edit_Text_Desc e;
   e.x0 = 200;
   e.x1 = 1800;
   e.y0 = 200;
@@ -72,7 +72,7 @@ TEST(DrawText, EditTextInADeviceFontWithItsBorder) {
   e.font = 7;
   e.height = 400;
   e.color = Color{255, 0, 0, 255};
-  Font_Spec device;  // a font without glyphs: the text shows in a device font
+  Font_Desc device;  // a font without glyphs: the text shows in a device font
   device.name = "_sans";
   device.layout = false;
   Swf_Writer w(100, 50, 12);
@@ -90,8 +90,8 @@ TEST(DrawText, EditTextInADeviceFontWithItsBorder) {
 TEST(DrawText, ALosslessBitmapAtItsOwnSize) {
   std::vector<std::uint32_t> pixels(16 * 8, 0xFF00FF00u);
   for (int x = 0; x < 16; ++x) pixels[static_cast<std::size_t>(x)] = 0xFFFF0000u;  // the top row red
-  Shape_Spec s;
-  s.Rect(20, 10, 16, 8, s.Add_Fill(Fill_Spec::Bitmap(3, Matrix_Spec::Bitmap_At(20, 10), 0x41)));
+  Shape_Desc s;
+  s.Rect(20, 10, 16, 8, s.Add_Fill(Fill_Desc::Bitmap(3, Matrix_Desc::Bitmap_At(20, 10), 0x41)));
   Swf_Writer w(60, 30, 12);
   w.Background({0, 0, 0}).Bitmap_Argb(3, 16, 8, pixels).Shape(1, 3, s).Place(1, 1, 0, 0).Show_Frame();
   const Surface pic = Picture_Of(w.Fws(), 60, 30);

@@ -36,22 +36,22 @@ enum class Field_Kind : std::uint8_t {
   Map_Mode,    // "wrap", "clamp", "ignore" or "color"
 };
 
-struct Field_Spec {
+struct Field_Layout {
   std::u16string_view name;
   Field_Kind kind;
   double number = 0;             // default of numbers, colours and flags
   std::u16string_view text = {};  // default of texts
 };
 
-struct Filter_Spec {
+struct Filter_Layout {
   std::u16string_view name;
   Filter::Kind kind;
-  std::vector<Field_Spec> fields;  // in constructor order
+  std::vector<Field_Layout> fields;  // in constructor order
 };
 
-const std::vector<Filter_Spec>& Specs() {
+const std::vector<Filter_Layout>& Layouts() {
   using K = Field_Kind;
-  static const std::vector<Filter_Spec> specs = {
+  static const std::vector<Filter_Layout> layouts = {
       {u"DropShadowFilter", Filter::Kind::Drop_Shadow,
        {{u"distance", K::Number, 4}, {u"angle", K::Number, 45}, {u"color", K::Color, 0}, {u"alpha", K::Alpha, 1},
         {u"blurX", K::Blur, 4}, {u"blurY", K::Blur, 4}, {u"strength", K::Strength, 1}, {u"quality", K::Quality, 1},
@@ -84,11 +84,11 @@ const std::vector<Filter_Spec>& Specs() {
         {u"componentY", K::Component, 0}, {u"scaleX", K::Number, 0}, {u"scaleY", K::Number, 0},
         {u"mode", K::Map_Mode, 0, u"wrap"}, {u"color", K::Color, 0}, {u"alpha", K::Alpha, 0}}},
   };
-  return specs;
+  return layouts;
 }
 
 struct Filter_Data : Native_Data {
-  const Filter_Spec* spec = nullptr;
+  const Filter_Layout* layout = nullptr;
   std::vector<Value> values;  // per field; arrays as std::vector<double> below
   std::vector<std::vector<double>> lists;
   void Trace(Tracer& t) const override {
@@ -133,7 +133,7 @@ std::vector<double> Default_List(Field_Kind kind) {
 
 // Stores a field's new value as its kind keeps it.
 void Store(Vm& vm, Filter_Data& d, std::size_t i, const Value& v) {
-  const Field_Spec& f = d.spec->fields[i];
+  const Field_Layout& f = d.layout->fields[i];
   switch (f.kind) {
     case Field_Kind::Blur: d.values[i] = Num(Clamp(vm.To_Number(v), 0, 255)); break;
     case Field_Kind::Strength: d.values[i] = Num(Clamp(vm.To_Number(v), 0, 255)); break;
@@ -161,26 +161,26 @@ void Store(Vm& vm, Filter_Data& d, std::size_t i, const Value& v) {
   }
 }
 
-const Filter_Spec* Spec_Of(const Call& call) {
+const Filter_Layout* Layout_Of(const Call& call) {
   const int id = Native_Id(call);
-  const auto& specs = Specs();
-  return id >= 1 && static_cast<std::size_t>(id) <= specs.size() ? &specs[static_cast<std::size_t>(id) - 1] : nullptr;
+  const auto& layouts = Layouts();
+  return id >= 1 && static_cast<std::size_t>(id) <= layouts.size() ? &layouts[static_cast<std::size_t>(id) - 1] : nullptr;
 }
 
 Value Filter_Ctor(Vm& vm, Call& call) {
   Object* o = call.this_object();
-  const Filter_Spec* spec = Spec_Of(call);
-  if (!o || !spec || vm.version() < 8) return {};
+  const Filter_Layout* layout = Layout_Of(call);
+  if (!o || !layout || vm.version() < 8) return {};
   // Called again on a filter (apply): only the arguments given change it.
   Filter_Data* d = Native_Of<Filter_Data>(o);
-  if (!d || d->spec != spec) {
+  if (!d || d->layout != layout) {
     auto made = std::make_unique<Filter_Data>();
     d = made.get();
-    d->spec = spec;
-    d->values.resize(spec->fields.size());
-    d->lists.resize(spec->fields.size());
-    for (std::size_t i = 0; i < spec->fields.size(); ++i) {
-      const Field_Spec& f = spec->fields[i];
+    d->layout = layout;
+    d->values.resize(layout->fields.size());
+    d->lists.resize(layout->fields.size());
+    for (std::size_t i = 0; i < layout->fields.size(); ++i) {
+      const Field_Layout& f = layout->fields[i];
       if (f.kind == Field_Kind::Flag) d->values[i] = Value::Boolean(f.number != 0);
       else if (!f.text.empty()) d->values[i] = Value::String(Text(f.text));
       else if (f.kind == Field_Kind::Object) d->values[i] = Value::Null();
@@ -189,7 +189,7 @@ Value Filter_Ctor(Vm& vm, Call& call) {
     }
     o->set_native(std::move(made));
   }
-  for (std::size_t i = 0; i < spec->fields.size() && i < call.count(); ++i) Store(vm, *d, i, call.arg(i));
+  for (std::size_t i = 0; i < layout->fields.size() && i < call.count(); ++i) Store(vm, *d, i, call.arg(i));
   return {};
 }
 
@@ -209,7 +209,7 @@ Filter_Data* Data_For(const Call& call, std::size_t& field) {
   Filter_Data* d = This_Native<Filter_Data>(call);
   const int id = Native_Id(call);
   field = static_cast<std::size_t>(id % 64);
-  if (!d || d->spec != &Specs()[static_cast<std::size_t>(id / 64)] || field >= d->values.size()) return nullptr;
+  if (!d || d->layout != &Layouts()[static_cast<std::size_t>(id / 64)] || field >= d->values.size()) return nullptr;
   return d;
 }
 
@@ -217,7 +217,7 @@ Value Get_Field(Vm& vm, Call& call) {
   std::size_t i = 0;
   Filter_Data* d = Data_For(call, i);
   if (!d) return {};
-  if (Is_List(d->spec->fields[i].kind)) {
+  if (Is_List(d->layout->fields[i].kind)) {
     std::vector<Value> items;
     for (double x : d->lists[i]) items.push_back(Num(x));
     return Value::Of(vm.New_Array(items));
@@ -235,7 +235,7 @@ Value Clone(Vm& vm, Call& call) {
   const Filter_Data* d = This_Native<Filter_Data>(call);
   if (!d) return {};
   Object* filters = Flash_Package(vm, u"filters");
-  const Value made = Construct_Named(vm, filters, d->spec->name, {});
+  const Value made = Construct_Named(vm, filters, d->layout->name, {});
   if (Filter_Data* copy = Native_Of<Filter_Data>(made)) {
     copy->values = d->values;
     copy->lists = d->lists;
@@ -256,8 +256,8 @@ Rgba Rgb_Of(const Value& v, double alpha) {
 
 std::optional<Filter> Filter_Of(const Value& v) {
   const Filter_Data* d = Native_Of<Filter_Data>(v);
-  if (!d || d->spec->name == u"DisplacementMapFilter") return std::nullopt;
-  const auto& fields = d->spec->fields;
+  if (!d || d->layout->name == u"DisplacementMapFilter") return std::nullopt;
+  const auto& fields = d->layout->fields;
   const auto index = [&](Text_View name) -> std::size_t {
     for (std::size_t i = 0; i < fields.size(); ++i)
       if (fields[i].name == name) return i;
@@ -283,7 +283,7 @@ std::optional<Filter> Filter_Of(const Value& v) {
   };
   constexpr double kPi = 3.14159265358979323846;
   Filter f;
-  f.kind = d->spec->kind;
+  f.kind = d->layout->kind;
   f.blur_x = num(u"blurX", 0);
   f.blur_y = num(u"blurY", 0);
   f.passes = static_cast<int>(num(u"quality", 1));
@@ -338,20 +338,20 @@ void Install_Filter_Classes(Vm& vm) {
   Object* filters = Flash_Package(vm, u"filters");
   const Class_Parts base = Library_Class(vm, filters, u"BitmapFilter", Base_Ctor, nullptr, 0);
   Install_Flagged(vm, base.proto, Only_From_8, {{u"clone", Clone}});
-  const auto& specs = Specs();
-  for (std::size_t k = 0; k < specs.size(); ++k) {
-    const Filter_Spec& spec = specs[k];
+  const auto& layouts = Layouts();
+  for (std::size_t k = 0; k < layouts.size(); ++k) {
+    const Filter_Layout& layout = layouts[k];
     Object* ctor = vm.New_Function(Filter_Ctor, static_cast<int>(k + 1));
     ctor->function()->construct = Filter_Construct;
     // The prototype is a BitmapFilter, made without running its constructor.
     const Value proto = Value::Of(Instance_Without_Constructor(vm, base.ctor));
     ctor->Put(u"prototype", proto, Dont_Enum | Dont_Delete);
-    filters->Put(spec.name, Value::Of(ctor), 0);
-    for (std::size_t i = 0; i < spec.fields.size(); ++i) {
+    filters->Put(layout.name, Value::Of(ctor), 0);
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
       const int id = static_cast<int>(k * 64 + i);
       Object* getter = vm.New_Function(Get_Field, id);
       Object* setter = vm.New_Function(Set_Field, id);
-      Property& p = proto.object()->Put(spec.fields[i].name, Value{}, 0);
+      Property& p = proto.object()->Put(layout.fields[i].name, Value{}, 0);
       p.accessor = true;
       p.getter = getter;
       p.setter = setter;

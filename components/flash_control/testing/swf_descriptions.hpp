@@ -127,23 +127,23 @@ inline void Write_Rect(Bit_Writer& b, std::int32_t x0, std::int32_t x1, std::int
 
 // x' = a*x + c*y + tx; the translation in pixels (twips for gradient and
 // bitmap matrices, which live in shape space anyway: give `twips`).
-struct Matrix_Spec {
+struct Matrix_Desc {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   bool twips = false;
-  static Matrix_Spec Translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
-  static Matrix_Spec Scale(double sx, double sy, double x = 0, double y = 0) { return {sx, 0, 0, sy, x, y}; }
+  static Matrix_Desc Translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
+  static Matrix_Desc Scale(double sx, double sy, double x = 0, double y = 0) { return {sx, 0, 0, sy, x, y}; }
   // A gradient's square (-16384..16384 twips) onto the pixel rectangle x, y, w, h.
-  static Matrix_Spec Gradient_Box(double x, double y, double w, double h) {
+  static Matrix_Desc Gradient_Box(double x, double y, double w, double h) {
     return {w * 20 / 32768.0, 0, 0, h * 20 / 32768.0, (x + w / 2) * 20, (y + h / 2) * 20, true};
   }
   // A bitmap's pixels onto the stage's, `scale` stage pixels each (the matrix
   // takes a bitmap pixel to twips: 20 shows it at its own size).
-  static Matrix_Spec Bitmap_At(double x, double y, double scale = 1) {
+  static Matrix_Desc Bitmap_At(double x, double y, double scale = 1) {
     return {scale * 20, 0, 0, scale * 20, x * 20, y * 20, true};
   }
 };
 
-inline void Write_Matrix(Bit_Writer& b, const Matrix_Spec& m) {
+inline void Write_Matrix(Bit_Writer& b, const Matrix_Desc& m) {
   b.Align();
   // The scale pair, then the rotation pair, each left out when it is the identity's.
   const auto pair = [&b](double first, double second, bool present) {
@@ -167,12 +167,12 @@ inline void Write_Matrix(Bit_Writer& b, const Matrix_Spec& m) {
   b.Align();
 }
 
-struct Cxform_Spec {
+struct Cxform_Desc {
   std::int32_t mult[4] = {256, 256, 256, 256};
   std::int32_t add[4] = {0, 0, 0, 0};
 };
 
-inline void Write_Cxform(Bit_Writer& b, const Cxform_Spec& cx, bool alpha) {
+inline void Write_Cxform(Bit_Writer& b, const Cxform_Desc& cx, bool alpha) {
   b.Align();
   const int channels = alpha ? 4 : 3;
   bool has_mult = false, has_add = false;
@@ -192,23 +192,23 @@ inline void Write_Cxform(Bit_Writer& b, const Cxform_Spec& cx, bool alpha) {
   b.Align();
 }
 
-struct Fill_Spec {
+struct Fill_Desc {
   std::uint8_t type = 0x00;  // 0x00 solid; 0x10 linear, 0x12 radial, 0x13 focal; 0x40-0x43 bitmap
   Color color;
-  Matrix_Spec matrix;
+  Matrix_Desc matrix;
   std::uint8_t spread = 0, interpolation = 0;
   std::vector<std::pair<std::uint8_t, Color>> stops;
   double focal = 0;
   std::uint16_t bitmap = 0;
 
-  static Fill_Spec Solid(Color c) {
-    Fill_Spec f;
+  static Fill_Desc Solid(Color c) {
+    Fill_Desc f;
     f.color = c;
     return f;
   }
-  static Fill_Spec Gradient(std::uint8_t type, Matrix_Spec m, std::vector<std::pair<std::uint8_t, Color>> stops,
+  static Fill_Desc Gradient(std::uint8_t type, Matrix_Desc m, std::vector<std::pair<std::uint8_t, Color>> stops,
                             std::uint8_t spread = 0, std::uint8_t interpolation = 0, double focal = 0) {
-    Fill_Spec f;
+    Fill_Desc f;
     f.type = type;
     f.matrix = m;
     f.stops = std::move(stops);
@@ -217,8 +217,8 @@ struct Fill_Spec {
     f.focal = focal;
     return f;
   }
-  static Fill_Spec Bitmap(std::uint16_t id, Matrix_Spec m, std::uint8_t type = 0x41) {
-    Fill_Spec f;
+  static Fill_Desc Bitmap(std::uint16_t id, Matrix_Desc m, std::uint8_t type = 0x41) {
+    Fill_Desc f;
     f.type = type;
     f.bitmap = id;
     f.matrix = m;
@@ -227,7 +227,7 @@ struct Fill_Spec {
 };
 
 // Writes a fill once (plain) or as a start and end pair (morph, `end` given).
-inline void Write_Fill(Bit_Writer& b, const Fill_Spec& f, bool alpha, const Fill_Spec* end = nullptr) {
+inline void Write_Fill(Bit_Writer& b, const Fill_Desc& f, bool alpha, const Fill_Desc* end = nullptr) {
   b.U8(f.type);
   if (f.type == 0x00) {
     b.Color_Of(f.color, alpha);
@@ -256,17 +256,17 @@ inline void Write_Fill(Bit_Writer& b, const Fill_Spec& f, bool alpha, const Fill
   }
 }
 
-struct Line_Spec {
+struct Line_Desc {
   double width = 1;  // pixels
   Color color;
   // LINESTYLE2 (DefineShape4, DefineMorphShape2)
   std::uint8_t start_cap = 0, end_cap = 0, join = 0;  // 0 round, 1 none / bevel, 2 square / miter
   double miter = 3;
   bool no_hscale = false, no_vscale = false, pixel_hinting = false, no_close = false;
-  std::optional<Fill_Spec> fill;
+  std::optional<Fill_Desc> fill;
 };
 
-inline void Write_Line2_Flags(Bit_Writer& b, const Line_Spec& l) {
+inline void Write_Line2_Flags(Bit_Writer& b, const Line_Desc& l) {
   b.Bits(l.start_cap, 2);
   b.Bits(l.join, 2);
   b.Flag(l.fill.has_value());
@@ -279,7 +279,7 @@ inline void Write_Line2_Flags(Bit_Writer& b, const Line_Spec& l) {
   if (l.join == 2) b.Fixed8(l.miter);
 }
 
-inline void Write_Line(Bit_Writer& b, const Line_Spec& l, int version) {
+inline void Write_Line(Bit_Writer& b, const Line_Desc& l, int version) {
   b.U16(static_cast<std::uint32_t>(Twips(l.width)));
   if (version < 4) {
     b.Color_Of(l.color, version >= 3);
@@ -295,38 +295,38 @@ inline void Write_Line(Bit_Writer& b, const Line_Spec& l, int version) {
 
 // A shape's style tables and records: pen moves, style changes and edges,
 // in pixels. Style numbers count from 1 within the current group.
-class Shape_Spec {
+class Shape_Desc {
  public:
   struct Record {
     enum Kind { Change, Line, Curve } kind = Change;
     std::optional<std::pair<double, double>> move;
     std::optional<unsigned> fill0, fill1, line;
     bool new_styles = false;
-    std::vector<Fill_Spec> fills;
-    std::vector<Line_Spec> lines;
+    std::vector<Fill_Desc> fills;
+    std::vector<Line_Desc> lines;
     double cx = 0, cy = 0, x = 0, y = 0;
   };
 
-  std::vector<Fill_Spec> fills;
-  std::vector<Line_Spec> lines;
+  std::vector<Fill_Desc> fills;
+  std::vector<Line_Desc> lines;
   std::vector<Record> records;
 
-  unsigned Add_Fill(Fill_Spec f) {
+  unsigned Add_Fill(Fill_Desc f) {
     fills.push_back(std::move(f));
     return static_cast<unsigned>(fills.size());
   }
-  unsigned Add_Line(Line_Spec l) {
+  unsigned Add_Line(Line_Desc l) {
     lines.push_back(std::move(l));
     return static_cast<unsigned>(lines.size());
   }
-  Shape_Spec& Move_To(double x, double y) {
+  Shape_Desc& Move_To(double x, double y) {
     Record r;
     r.move = std::make_pair(x, y);
     records.push_back(std::move(r));
     return *this;
   }
   // Sets the styles (and moves, when given) in one style change record.
-  Shape_Spec& Style(std::optional<unsigned> fill0, std::optional<unsigned> fill1, std::optional<unsigned> line,
+  Shape_Desc& Style(std::optional<unsigned> fill0, std::optional<unsigned> fill1, std::optional<unsigned> line,
                     std::optional<std::pair<double, double>> move = std::nullopt) {
     Record r;
     r.fill0 = fill0;
@@ -336,7 +336,7 @@ class Shape_Spec {
     records.push_back(std::move(r));
     return *this;
   }
-  Shape_Spec& New_Styles(std::vector<Fill_Spec> f, std::vector<Line_Spec> l, unsigned fill0, unsigned fill1,
+  Shape_Desc& New_Styles(std::vector<Fill_Desc> f, std::vector<Line_Desc> l, unsigned fill0, unsigned fill1,
                          unsigned line) {
     Record r;
     r.new_styles = true;
@@ -348,7 +348,7 @@ class Shape_Spec {
     records.push_back(std::move(r));
     return *this;
   }
-  Shape_Spec& Line_To(double x, double y) {
+  Shape_Desc& Line_To(double x, double y) {
     Record r;
     r.kind = Record::Line;
     r.x = x;
@@ -356,7 +356,7 @@ class Shape_Spec {
     records.push_back(std::move(r));
     return *this;
   }
-  Shape_Spec& Curve_To(double cx, double cy, double x, double y) {
+  Shape_Desc& Curve_To(double cx, double cy, double x, double y) {
     Record r;
     r.kind = Record::Curve;
     r.cx = cx;
@@ -367,12 +367,12 @@ class Shape_Spec {
     return *this;
   }
   // A rectangle run clockwise on screen: `fill` on its inside (fill 1), outlined by `line`.
-  Shape_Spec& Rect(double x, double y, double w, double h, unsigned fill, unsigned line = 0) {
+  Shape_Desc& Rect(double x, double y, double w, double h, unsigned fill, unsigned line = 0) {
     Style(0, fill, line, std::make_pair(x, y));
     return Line_To(x + w, y).Line_To(x + w, y + h).Line_To(x, y + h).Line_To(x, y);
   }
   // A circle from eight curves, clockwise on screen, fill on its inside.
-  Shape_Spec& Circle(double cx, double cy, double r, unsigned fill, unsigned line = 0) {
+  Shape_Desc& Circle(double cx, double cy, double r, unsigned fill, unsigned line = 0) {
     const double pi = 3.14159265358979323846;
     Style(0, fill, line, std::make_pair(cx + r, cy));
     for (int i = 0; i < 8; ++i) {
@@ -385,7 +385,7 @@ class Shape_Spec {
   // Bounds of every point, widened by the widest line.
   void Bounds(std::int32_t& x0, std::int32_t& x1, std::int32_t& y0, std::int32_t& y1) const {
     double a = 1e9, b = -1e9, c = 1e9, d = -1e9, pad = 0;
-    for (const Line_Spec& l : lines) pad = std::max(pad, l.width / 2);
+    for (const Line_Desc& l : lines) pad = std::max(pad, l.width / 2);
     const auto add = [&](double x, double y) {
       a = std::min(a, x);
       b = std::max(b, x);
@@ -396,7 +396,7 @@ class Shape_Spec {
       if (r.move) add(r.move->first, r.move->second);
       if (r.kind == Record::Curve) add(r.cx, r.cy);
       if (r.kind != Record::Change) add(r.x, r.y);
-      for (const Line_Spec& l : r.lines) pad = std::max(pad, l.width / 2);
+      for (const Line_Desc& l : r.lines) pad = std::max(pad, l.width / 2);
     }
     if (a > b) a = b = c = d = 0;
     x0 = Twips(a - pad);
@@ -412,7 +412,7 @@ class Shape_Spec {
   }
 
   // Style arrays of DefineShape `version` (0: none, a glyph's or a morph's records).
-  static void Write_Styles(Bit_Writer& b, const std::vector<Fill_Spec>& fills, const std::vector<Line_Spec>& lines,
+  static void Write_Styles(Bit_Writer& b, const std::vector<Fill_Desc>& fills, const std::vector<Line_Desc>& lines,
                            int version) {
     if (fills.size() >= 255 && version >= 2) {
       b.U8(0xFF);
@@ -420,14 +420,14 @@ class Shape_Spec {
     } else {
       b.U8(static_cast<std::uint32_t>(fills.size()));
     }
-    for (const Fill_Spec& f : fills) Write_Fill(b, f, version >= 3);
+    for (const Fill_Desc& f : fills) Write_Fill(b, f, version >= 3);
     if (lines.size() >= 255) {
       b.U8(0xFF);
       b.U16(static_cast<std::uint32_t>(lines.size()));
     } else {
       b.U8(static_cast<std::uint32_t>(lines.size()));
     }
-    for (const Line_Spec& l : lines) Write_Line(b, l, version);
+    for (const Line_Desc& l : lines) Write_Line(b, l, version);
   }
 
   // The records (after the style arrays, which `version` > 0 writes first).
@@ -504,17 +504,17 @@ class Shape_Spec {
 
 // A morph: styles in start and end pairs, the start's records with styles,
 // the end's with the same edges in their end positions.
-struct Morph_Spec {
-  std::vector<std::pair<Fill_Spec, Fill_Spec>> fills;
-  std::vector<std::pair<Line_Spec, Line_Spec>> lines;
-  Shape_Spec start, end;
+struct Morph_Desc {
+  std::vector<std::pair<Fill_Desc, Fill_Desc>> fills;
+  std::vector<std::pair<Line_Desc, Line_Desc>> lines;
+  Shape_Desc start, end;
 };
 
 // FILTERLIST entries, each written whole.
-struct Filter_Spec {
+struct Filter_Desc {
   std::vector<std::uint8_t> bytes;
 
-  static Filter_Spec Blur(double bx, double by, int passes) {
+  static Filter_Desc Blur(double bx, double by, int passes) {
     Bit_Writer b;
     b.U8(1);
     b.Fixed(bx);
@@ -523,7 +523,7 @@ struct Filter_Spec {
     b.Bits(0, 3);
     return {b.bytes()};
   }
-  static Filter_Spec Shadow_Or_Glow(std::uint8_t id, Color c, double bx, double by, double angle, double distance,
+  static Filter_Desc Shadow_Or_Glow(std::uint8_t id, Color c, double bx, double by, double angle, double distance,
                                     double strength, bool inner, bool knockout, int passes) {
     Bit_Writer b;
     b.U8(id);
@@ -541,7 +541,7 @@ struct Filter_Spec {
     b.Bits(static_cast<std::uint32_t>(passes), 5);
     return {b.bytes()};
   }
-  static Filter_Spec Bevel(Color shadow, Color highlight, double blur, double angle, double distance, double strength,
+  static Filter_Desc Bevel(Color shadow, Color highlight, double blur, double angle, double distance, double strength,
                            int passes) {
     Bit_Writer b;
     b.U8(3);
@@ -559,7 +559,7 @@ struct Filter_Spec {
     b.Bits(static_cast<std::uint32_t>(passes), 4);
     return {b.bytes()};
   }
-  static Filter_Spec Gradient(std::uint8_t id, std::vector<std::pair<std::uint8_t, Color>> stops, double blur,
+  static Filter_Desc Gradient(std::uint8_t id, std::vector<std::pair<std::uint8_t, Color>> stops, double blur,
                               int passes) {
     Bit_Writer b;
     b.U8(id);
@@ -578,7 +578,7 @@ struct Filter_Spec {
     b.Bits(static_cast<std::uint32_t>(passes), 4);
     return {b.bytes()};
   }
-  static Filter_Spec Convolution(int mx, int my, float divisor, float bias, const std::vector<float>& cells,
+  static Filter_Desc Convolution(int mx, int my, float divisor, float bias, const std::vector<float>& cells,
                                  Color fallback, bool clamp, bool preserve_alpha) {
     Bit_Writer b;
     b.U8(5);
@@ -593,7 +593,7 @@ struct Filter_Spec {
     b.Flag(preserve_alpha);
     return {b.bytes()};
   }
-  static Filter_Spec Color_Matrix(const std::vector<float>& m) {
+  static Filter_Desc Color_Matrix(const std::vector<float>& m) {
     Bit_Writer b;
     b.U8(6);
     for (float v : m) b.Float(v);
@@ -601,44 +601,44 @@ struct Filter_Spec {
   }
 };
 
-inline void Write_Filters(Bit_Writer& b, const std::vector<Filter_Spec>& filters) {
+inline void Write_Filters(Bit_Writer& b, const std::vector<Filter_Desc>& filters) {
   b.U8(static_cast<std::uint32_t>(filters.size()));
-  for (const Filter_Spec& f : filters) b.Raw(f.bytes);
+  for (const Filter_Desc& f : filters) b.Raw(f.bytes);
 }
 
 // PlaceObject2 or PlaceObject3 with whatever fields are given.
-struct Place_Spec {
+struct Place_Desc {
   int version = 2;
   std::uint16_t depth = 1;
   bool move = false;
   std::optional<std::uint16_t> character;
-  std::optional<Matrix_Spec> matrix;
-  std::optional<Cxform_Spec> color;
+  std::optional<Matrix_Desc> matrix;
+  std::optional<Cxform_Desc> color;
   std::optional<std::uint16_t> ratio;
   std::optional<std::string> name;
   std::optional<std::uint16_t> clip_depth;
-  std::optional<std::vector<Filter_Spec>> filters;
+  std::optional<std::vector<Filter_Desc>> filters;
   std::optional<std::uint8_t> blend;
   std::optional<bool> cache_as_bitmap;
   std::optional<std::vector<std::uint8_t>> clip_actions;
 };
 
-struct Glyph_Spec {
+struct Glyph_Desc {
   std::uint16_t code = 0;
-  Shape_Spec outline;  // in em units (1024, or 20480 for DefineFont3), given as "pixels" / 20
+  Shape_Desc outline;  // in em units (1024, or 20480 for DefineFont3), given as "pixels" / 20
   std::int16_t advance = 0;
 };
 
-struct Font_Spec {
+struct Font_Desc {
   std::string name = "Test";
   bool bold = false, italic = false, layout = true;
-  std::vector<Glyph_Spec> glyphs;
+  std::vector<Glyph_Desc> glyphs;
   std::uint16_t ascent = 800, descent = 224;
   std::int16_t leading = 0;
   std::vector<std::pair<std::pair<std::uint16_t, std::uint16_t>, std::int16_t>> kerning;
 };
 
-struct Text_Record_Spec {
+struct Text_Record_Desc {
   std::optional<std::uint16_t> font;
   std::optional<Color> color;
   std::optional<std::int16_t> x, y;  // twips
@@ -646,13 +646,13 @@ struct Text_Record_Spec {
   std::vector<std::pair<std::uint32_t, std::int32_t>> glyphs;  // index, advance (twips)
 };
 
-struct Text_Spec {
+struct Text_Desc {
   std::int32_t x0 = 0, x1 = 2000, y0 = 0, y1 = 400;  // twips
-  Matrix_Spec matrix;
-  std::vector<Text_Record_Spec> records;
+  Matrix_Desc matrix;
+  std::vector<Text_Record_Desc> records;
 };
 
-struct Edit_Text_Spec {
+struct Edit_Text_Desc {
   std::int32_t x0 = 0, x1 = 2000, y0 = 0, y1 = 400;  // twips
   std::optional<std::string> text;
   bool word_wrap = false, multiline = false, password = false, read_only = true, auto_size = false,
@@ -668,18 +668,18 @@ struct Edit_Text_Spec {
   std::string variable;
 };
 
-struct Button_Record_Spec {
+struct Button_Record_Desc {
   std::uint8_t states = 1;  // 1 up, 2 over, 4 down, 8 hit
   std::uint16_t character = 0, depth = 1;
-  Matrix_Spec matrix;
-  Cxform_Spec color;
-  std::vector<Filter_Spec> filters;
+  Matrix_Desc matrix;
+  Cxform_Desc color;
+  std::vector<Filter_Desc> filters;
   std::optional<std::uint8_t> blend;
 };
 
-struct Button_Spec {
+struct Button_Desc {
   bool track_as_menu = false;
-  std::vector<Button_Record_Spec> records;
+  std::vector<Button_Record_Desc> records;
   // DefineButton2: condition bits (low byte, then OverDownToIdle as bit 8), key code, actions.
   struct Action {
     std::uint16_t conditions = 0;
